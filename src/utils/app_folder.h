@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace wimdesk {
+
+// The folder of the running program's own executable, symlinks resolved: the application
+// folder that holds main.qml, custom_ui, vehicle_schema/res/sprites and arial.ttf.
+std::string application_folder();
+
+}  // namespace wimdesk

@@ -1,0 +1,105 @@
+#pragma once
+#include <libxml/tree.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "field_value.h"
+#include "vehicle_classes.h"
+
+namespace wimdesk {
+
+// Operation set flags: how a stored text becomes a field value.
+enum : unsigned { OBJECTIFIED = 1u, CONVERTED = 2u, FORMATTED = 4u };
+using OpSet = unsigned;
+using TagOp = std::pair<std::string, OpSet>;
+
+// A conversion from a stored text to a field value; it never throws (none for what it can't read).
+using Conversion = std::function<FieldValue(const std::string&)>;
+
+Conversion get_conversion_partial(const std::string& tag_path, OpSet ops);
+
+// A value typed in display units back to the text to store (tonnes to kN, km/h to m/s, ...).
+// Throws Error where a number is needed and the value is none.
+std::optional<std::string> deformat_string(const std::optional<std::string>& value, const std::string& tag_path);
+
+DateTime getWIMDate(const std::string& text);   // throws Error when it is no record timestamp text
+long long getTimeInMs(const std::string& text);  // throws Error likewise
+
+std::vector<std::vector<int>> grps_to_combs_type(const std::vector<int>& sizes);
+
+// Replaces every child (with the text after it) by one element `name` per value, no whitespace
+// between them; the element's own leading text stays.
+void replaceChildrenWith(xmlNodePtr element, const std::string& name, const std::vector<double>& values);
+
+// Limits of one tag path, lower then upper, in stored units; none for an open side.
+using Limits = std::pair<std::optional<std::string>, std::optional<std::string>>;
+using TagLimits = std::vector<std::pair<std::string, Limits>>;
+
+struct LightClass {
+    long long subclass = 0;
+    std::optional<std::string> axle_configuration;
+    std::string axle_groups;
+};
+
+// One opened SWD file: the tree, the row view and the catalogue.
+class SWD {
+public:
+    SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename);
+    ~SWD();
+    SWD(const SWD&) = delete;
+    SWD& operator=(const SWD&) = delete;
+
+    // The number of rows of the view.
+    size_t length() const { return sorted_indices.size(); }
+
+    // The vehicle of a row, or nullptr when the row names none.
+    xmlNodePtr vehicle_at(long long index) const;
+
+    // --- reads ---
+    FieldValue get_text(long long index, const TagOp& tag_path_operation) const;
+    std::vector<FieldValue> get_text(long long index, const std::vector<TagOp>& tag_paths_operations) const;
+    // One entry per vehicle in document order; each entry holds one value per pair.
+    std::vector<std::vector<FieldValue>> get_all_text(const std::vector<TagOp>& tag_paths_operations,
+                                                      const std::optional<std::string>& lane = std::nullopt,
+                                                      bool void_fallback = false) const;
+    // One key per vehicle (index order): the value under "objectified", or Void.
+    std::vector<FieldValue> ordering_keys(const std::string& tag_path) const;
+    std::vector<std::pair<FieldValue, double>> get_tag_nsize_acws(const std::string& tag_path, int size,
+                                                                  const std::optional<std::string>& lane) const;
+
+    // --- save stream: every chunk in order to the sink; throws before the first when no site name ---
+    void get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered = false) const;
+
+    // --- edits (all or nothing; throw Error with the refusal) ---
+    void edit_text(long long index, const std::string& tag_path, const std::string& value, bool converted = false);
+    LightClass light_d_classify(const std::vector<double>& axle_distance) const;
+    void delete_axle(long long index, long long axle);
+    void split_axle(long long index, long long axle);
+    void add_axle(long long index, double distance);
+    void divide_vehicle(long long index, double distance);
+    void check_divide_vehicle(long long index, double distance) const;
+
+    // --- row view ---
+    long long sort_by_column(const std::string& tag_path, long long selectedRow);
+    std::optional<long long> filter_by_column(const TagLimits& tag_paths_limits, long long selectedRow, bool reverse);
+
+    xmlDocPtr doc = nullptr;
+    xmlNodePtr xml = nullptr;
+    std::vector<xmlNodePtr> vehicles;
+    std::unique_ptr<VehicleClasses> vehicle_classes;
+    std::vector<size_t> sorted_indices;
+    std::optional<std::string> sorted_column;
+    bool reverse_sort = false;
+
+private:
+    void take_vehicles();
+};
+
+}  // namespace wimdesk
