@@ -1,0 +1,235 @@
+#include "ini_reader.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "error.h"
+#include "number_text.h"
+
+namespace wimdesk {
+
+namespace {
+
+constexpr int MAX_INTERPOLATION_DEPTH = 10;
+const char* const DEFAULT_SECTION = "DEFAULT";
+
+std::string fold(std::string_view key)
+{
+    std::string out(key);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view rtrim(std::string_view text)
+{
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Rule 4: "[", at least one character other than "]", then "]"; the name is the text up to
+// the first "]", anything after it is ignored.
+std::optional<std::string> section_header(std::string_view stripped)
+{
+    if (stripped.size() < 3 || stripped.front() != '[') return std::nullopt;
+    size_t close = stripped.find(']', 1);
+    if (close == std::string_view::npos || close == 1) return std::nullopt;
+    return std::string(stripped.substr(1, close - 1));
+}
+
+// Lines of a text, ended by "\n", "\r\n" or "\r".
+std::vector<std::string_view> split_lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+IniFile IniFile::load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return parse("", path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return parse("", path);
+    return parse(text, path);
+}
+
+IniFile IniFile::parse(std::string_view text, const std::string& name)
+{
+    IniFile ini;
+    ini.name_ = name;
+    ini.defaults_.name = DEFAULT_SECTION;
+
+    constexpr long NONE = -1, DEFAULTS = -2;
+    long current = NONE;          // section index, NONE or DEFAULTS
+    long key_index = -1;          // the key that a continuation line extends
+    size_t indent_level = 0;      // indentation of the line that began the current key
+    bool defaults_seen = false;
+    std::vector<std::set<std::string>> seen_keys;
+    std::set<std::string> default_keys;
+    std::vector<std::string> bad_lines;
+
+    auto fail = [&](size_t lineno, const std::string& problem) {
+        throw Error(name + ": line " + std::to_string(lineno) + ": " + problem);
+    };
+    auto section = [&]() -> Section& { return current == DEFAULTS ? ini.defaults_ : ini.sections_[size_t(current)]; };
+
+    std::vector<std::string_view> lines = split_lines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t lineno = i + 1;
+        std::string_view line = lines[i];
+        std::string_view stripped = trim_blanks(line);
+
+        if (!stripped.empty() && (stripped.front() == '#' || stripped.front() == ';')) continue;  // rule 2
+        if (stripped.empty()) {  // rule 3: inside a value it becomes an empty line of that value
+            if (current != NONE && key_index >= 0) section().keys[size_t(key_index)].second += '\n';
+            continue;
+        }
+        size_t indent = 0;
+        while (indent < line.size() && is_blank(line[indent])) ++indent;
+        if (current != NONE && key_index >= 0 && indent > indent_level) {  // rule 6
+            std::string& value = section().keys[size_t(key_index)].second;
+            value += '\n';
+            value += stripped;
+            continue;
+        }
+        indent_level = indent;
+
+        if (auto header = section_header(stripped)) {  // rule 4
+            key_index = -1;
+            if (*header == DEFAULT_SECTION) {  // rule 7
+                if (defaults_seen) fail(lineno, "section " + quoted(*header) + " occurs twice");
+                defaults_seen = true;
+                current = DEFAULTS;
+                continue;
+            }
+            if (ini.has_section(*header)) fail(lineno, "section " + quoted(*header) + " occurs twice");
+            ini.sections_.push_back(Section{*header, {}});
+            ini.order_.push_back(*header);
+            seen_keys.emplace_back();
+            current = long(ini.sections_.size()) - 1;
+            continue;
+        }
+        if (current == NONE) fail(lineno, "text before the first section header: " + quoted(stripped));
+
+        size_t delimiter = stripped.find_first_of("=:");  // rule 5
+        if (delimiter == std::string_view::npos) {
+            bad_lines.push_back("line " + std::to_string(lineno) + " " + quoted(stripped));
+            continue;
+        }
+        std::string_view raw_key = rtrim(stripped.substr(0, delimiter));
+        if (raw_key.empty()) fail(lineno, "key line with an empty key: " + quoted(stripped));
+        std::string key = fold(raw_key);
+        std::set<std::string>& keys = current == DEFAULTS ? default_keys : seen_keys[size_t(current)];
+        if (!keys.insert(key).second)
+            fail(lineno, "key " + quoted(key) + " occurs twice in section " + quoted(section().name));
+        section().keys.emplace_back(key, std::string(trim_blanks(stripped.substr(delimiter + 1))));
+        key_index = long(section().keys.size()) - 1;
+    }
+
+    if (!bad_lines.empty()) {
+        std::string message = name + ": lines that are no section header, key line, comment or continuation:";
+        for (size_t i = 0; i < bad_lines.size(); ++i) message += (i ? ", " : " ") + bad_lines[i];
+        throw Error(message);
+    }
+
+    // Empty lines at the end of a value are dropped.
+    auto finish = [](Section& s) {
+        for (auto& kv : s.keys) kv.second = std::string(rtrim(kv.second));
+    };
+    finish(ini.defaults_);
+    for (Section& s : ini.sections_) finish(s);
+    return ini;
+}
+
+bool IniFile::has_section(const std::string& section) const { return find(section) != nullptr; }
+
+const IniFile::Section* IniFile::find(const std::string& section) const
+{
+    for (const Section& s : sections_)
+        if (s.name == section) return &s;
+    return nullptr;
+}
+
+const std::string* IniFile::lookup(const Section* s, const std::string& folded_key) const
+{
+    if (s)
+        for (const auto& kv : s->keys)
+            if (kv.first == folded_key) return &kv.second;
+    for (const auto& kv : defaults_.keys)
+        if (kv.first == folded_key) return &kv.second;
+    return nullptr;
+}
+
+std::optional<std::string> IniFile::raw(const std::string& section, const std::string& key) const
+{
+    const Section* s = find(section);
+    if (!s) return std::nullopt;
+    const std::string* value = lookup(s, fold(key));
+    if (!value) return std::nullopt;
+    return *value;
+}
+
+std::string IniFile::get(const std::string& section, const std::string& key) const
+{
+    const Section* s = find(section);
+    if (!s) throw Error(name_ + ": no section " + quoted(section));
+    std::string folded = fold(key);
+    const std::string* value = lookup(s, folded);
+    if (!value) throw Error(name_ + ": section " + quoted(section) + ": key " + quoted(folded) + " is missing");
+    std::string out;
+    interpolate(s, folded, *value, 1, out);
+    return out;
+}
+
+// Rule 8, as configparser's basic interpolation does it: only values that hold a "%" are
+// interpolated further, each one level deeper.
+void IniFile::interpolate(const Section* s, const std::string& key, std::string_view rest, int depth,
+                          std::string& out) const
+{
+    auto fail = [&](const std::string& problem) {
+        throw Error(name_ + ": section " + quoted(s->name) + ": key " + quoted(key) + ": " + problem);
+    };
+    if (depth > MAX_INTERPOLATION_DEPTH) fail("interpolation nested deeper than ten levels");
+    while (!rest.empty()) {
+        size_t percent = rest.find('%');
+        if (percent == std::string_view::npos) {
+            out += rest;
+            return;
+        }
+        out += rest.substr(0, percent);
+        rest.remove_prefix(percent);
+        if (rest.size() >= 2 && rest[1] == '%') {
+            out += '%';
+            rest.remove_prefix(2);
+        } else if (rest.size() >= 2 && rest[1] == '(') {
+            size_t close = rest.find(')', 2);
+            if (close == std::string_view::npos || close == 2 || close + 1 >= rest.size() || rest[close + 1] != 's')
+                fail("bad interpolation reference " + quoted(rest));
+            std::string reference = fold(rest.substr(2, close - 2));
+            rest.remove_prefix(close + 2);
+            const std::string* value = lookup(s, reference);
+            if (!value) fail("interpolation refers to the missing key " + quoted(reference));
+            if (value->find('%') != std::string::npos)
+                interpolate(s, key, *value, depth + 1, out);
+            else
+                out += *value;
+        } else {
+            fail("'%' must be followed by '%' or '(': " + quoted(rest));
+        }
+    }
+}
+
+}  // namespace wimdesk

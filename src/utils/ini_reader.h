@@ -1,0 +1,48 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The INI dialect of vehicle_classes.conf (specification Part 3.1, rules 1 to 9).
+namespace wimdesk {
+
+class IniFile {
+public:
+    // Reads the file at path; a file that cannot be opened reads as empty. Throws Error, naming
+    // the file and the problem, when the text breaks rule 9.
+    static IniFile load(const std::string& path);
+    // The same for a text in memory; name stands for the file in messages.
+    static IniFile parse(std::string_view text, const std::string& name);
+
+    // The section names in file order; DEFAULT is no section of its own and is not listed.
+    const std::vector<std::string>& sections() const { return order_; }
+    bool has_section(const std::string& section) const;
+
+    // The uninterpolated value of key (case-insensitive) in section, else in DEFAULT.
+    std::optional<std::string> raw(const std::string& section, const std::string& key) const;
+    // The interpolated value (%(name)s, %%); throws Error when the key is absent or the
+    // interpolation fails.
+    std::string get(const std::string& section, const std::string& key) const;
+
+    // The name given at loading (the file path), for messages.
+    const std::string& name() const { return name_; }
+
+private:
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> keys;  // folded key, value
+    };
+    const Section* find(const std::string& section) const;
+    const std::string* lookup(const Section* s, const std::string& folded_key) const;
+    void interpolate(const Section* s, const std::string& key, std::string_view rest, int depth,
+                     std::string& out) const;
+
+    std::string name_;
+    Section defaults_;
+    std::vector<Section> sections_;
+    std::vector<std::string> order_;
+};
+
+}  // namespace wimdesk
