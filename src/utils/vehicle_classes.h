@@ -27,6 +27,7 @@ public:
     std::vector<std::pair<std::vector<long long>, double>> max_axle_weight;
 
     // The distances lie within this class's bounds (inclusive; same count as the bound lists).
+    // A one-axle class has empty bound lists and matches exactly the empty distance list.
     bool match(const std::vector<double>& axle_distance) const;
 
     // Overloaded axle sets: (axle indices, (permitted weight, overload)).
@@ -53,11 +54,13 @@ public:
     long long noclass = DEFAULT_NO_CLASS;
     std::optional<std::string> country;
 
+    // The subclass of the first class (ascending subclass) that matches, else noclass.
     long long match(const std::vector<double>& axle_distance) const;
     const VehicleClass& vehicleclass(long long subclass) const;  // throws "Subclass {} not found"
+    // Axle group sizes, front to back; a distance above group_max_distance starts a new group.
     std::vector<long long> groups(const std::vector<double>& axle_distance) const;
 
-    // Queries.
+    // Queries (Part 3.2).
     std::vector<long long> subclasses() const;
     std::vector<long long> categories() const;
     std::vector<std::string> axle_configurations() const;
@@ -65,12 +68,16 @@ public:
         std::string letter, name;
         std::vector<std::string> codes;
     };
+    // axle_configurations with categorise: the six letters of the category table, in its order.
     std::vector<CategoryCodes> categorised_axle_configurations() const;
     // Categories given as integers or their decimal texts; throws Error on anything else.
     std::vector<long long> with_category(const std::vector<std::string>& category) const;
     std::vector<long long> with_category(long long category) const;
+    std::vector<long long> with_category(const std::vector<long long>& category) const;
     std::vector<long long> with_axle_configuration(const std::vector<std::string>& axle_configurations,
                                                    bool rematch = false, bool invertselection = false) const;
+    // Moves wim/cls by the gross-weight limits; true when the passes stopped before the pass
+    // numbered maxiterations (below 1: no pass, the record untouched, false).
     bool reclassify(ReclassRecord& vehicle, int maxiterations = 8) const;
 };
 
