@@ -1,6 +1,8 @@
 // Catalogue queries, reclassification and overload checks (Part 3.2).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -20,7 +22,7 @@ namespace {
 VehicleClasses load(const std::string& text)
 {
     static int counter = 0;
-    std::string path = testing::TempDir() + "class_queries_" + std::to_string(counter++) + ".conf";
+    std::string path = testing::TempDir() + "class_queries_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".conf";
     std::ofstream(path, std::ios::binary) << text;
     VehicleClasses v(path);
     std::remove(path.c_str());

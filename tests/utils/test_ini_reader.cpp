@@ -1,6 +1,8 @@
 // The INI dialect of vehicle_classes.conf, rule by rule (Part 3.1, rules 1 to 9).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -49,7 +51,7 @@ TEST(IniReader, FileThatCannotBeOpenedReadsAsEmpty)
 
 TEST(IniReader, LoadsAFile)
 {
-    std::string path = testing::TempDir() + "ini_reader_load.conf";
+    std::string path = testing::TempDir() + "ini_reader_load_" + std::to_string(getpid()) + ".conf";
     {
         std::ofstream out(path, std::ios::binary);
         out << "[a]\r\nx = 1\r\ny = two\r\n";

@@ -1,6 +1,8 @@
 // The vehicle class catalogue: loading, matching and grouping (Part 3.1).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -28,7 +30,7 @@ public:
     {
         static int counter = 0;
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = testing::TempDir() + "vc_" + info->test_suite_name() + "_" + info->name() + "_" +
+        path_ = testing::TempDir() + "vc_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name() + "_" +
                 std::to_string(counter++) + ".conf";
         std::ofstream(path_, std::ios::binary) << text;
     }

@@ -1,0 +1,102 @@
+// Record timestamp text against the reference vectors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "record_time.h"
+
+using namespace wimdesk;
+
+namespace {
+
+std::vector<std::vector<std::string>> read_tsv(const std::string& path)
+{
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        size_t start = 0;
+        for (;;) {
+            size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+const std::string VECTORS = std::string(WIMDESK_FIXTURES) + "/vectors/timestamps.tsv";
+
+}  // namespace
+
+// Columns: text, readable, iso_microseconds, ms_since_1970, written_back (empty when unreadable).
+TEST(RecordTimeVectors, AllColumns)
+{
+    auto rows = read_tsv(VECTORS);
+    ASSERT_GT(rows.size(), 300u);
+    size_t readable = 0, unreadable = 0;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 5u) << row[0];
+        std::optional<DateTime> t = parse_record_time(row[0]);
+        if (row[1] == "0") {
+            ++unreadable;
+            EXPECT_FALSE(t.has_value()) << "'" << row[0] << "'";
+            continue;
+        }
+        ASSERT_EQ(row[1], "1");
+        ++readable;
+        ASSERT_TRUE(t.has_value()) << "'" << row[0] << "'";
+        EXPECT_EQ(iso_text(*t), row[2]) << row[0];
+        EXPECT_EQ(milliseconds_since_epoch(*t), std::stoll(row[3])) << row[0];
+        EXPECT_EQ(format_record_time(*t), row[4]) << row[0];
+        // What is written reads back to the same time, cut to milliseconds.
+        std::optional<DateTime> back = parse_record_time(row[4]);
+        ASSERT_TRUE(back.has_value()) << row[4];
+        EXPECT_EQ(back->microsecond, t->microsecond / 1000 * 1000) << row[0];
+        EXPECT_EQ(format_record_time(*back), row[4]) << row[0];
+    }
+    EXPECT_GT(readable, 0u);
+    EXPECT_GT(unreadable, 0u);
+}
+
+TEST(RecordTime, PitfallExample)
+{
+    std::optional<DateTime> t = parse_record_time("1978-08-31-21-42-17-923");
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(milliseconds_since_epoch(*t), 273447737922);
+    EXPECT_EQ(microseconds_since_epoch(*t), 273447737923000);
+}
+
+TEST(RecordTime, Fields)
+{
+    std::optional<DateTime> t = parse_record_time("2021-05-03-12-34-56-5");
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(*t, (DateTime{2021, 5, 3, 12, 34, 56, 500000}));
+    EXPECT_EQ(format_record_time(DateTime{2021, 5, 3, 12, 34, 56, 123999}), "2021-05-03-12-34-56-123");
+    EXPECT_EQ(iso_text(DateTime{1, 1, 1, 0, 0, 0, 0}), "0001-01-01T00:00:00.000000");
+}
+
+TEST(RecordTime, DaysFromCivil)
+{
+    EXPECT_EQ(days_from_civil(1970, 1, 1), 0);
+    EXPECT_EQ(days_from_civil(1969, 12, 31), -1);
+    EXPECT_EQ(days_from_civil(2000, 3, 1), 11017);
+    EXPECT_EQ(days_from_civil(2000, 2, 29), 11016);
+    EXPECT_EQ(days_from_civil(2021, 5, 3), 18750);
+}
+
+TEST(RecordTime, Ordering)
+{
+    DateTime a{2021, 5, 3, 12, 34, 56, 1}, b{2021, 5, 3, 12, 34, 56, 2};
+    EXPECT_LT(a, b);
+    EXPECT_GT(b, a);
+    EXPECT_NE(a, b);
+    EXPECT_LE(a, a);
+}
