@@ -1,0 +1,18 @@
+#pragma once
+#include <libxml/tree.h>
+
+#include <string>
+
+namespace wimdesk {
+
+// Parses an SWD file into a tree in one pass, setting the axle weights of every axle group to
+// the group mean as soon as each vehicle has been read. Nothing is loaded from outside the file
+// (no external entities, no DTD, no network). Throws Error naming the file and the problem; the
+// caller owns the returned document.
+xmlDocPtr parse_swd_file(const std::string& path);
+
+// Sets every weight of an axle group that holds different weights to the group mean (axle group
+// string read as hexadecimal digits). Throws Error naming the problem.
+void equalise_group_weights(xmlNodePtr vehicle);
+
+}  // namespace wimdesk

@@ -1,0 +1,204 @@
+// The document: construction and the reads of rows, columns and axle groups.
+#include "utilities.h"
+
+#include <cstdio>
+
+#include "document_load.h"
+#include "number_text.h"
+#include "tag_path.h"
+
+namespace wimdesk {
+
+namespace {
+
+struct DocFree {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
+bool is_text_node(xmlNodePtr n) { return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE; }
+
+// The converted value at a tag path, or none when the text is absent, empty or unconvertible.
+FieldValue value_at(xmlNodePtr vehicle, const std::string& tag_path, const Conversion& conversion)
+{
+    auto text = find_text(vehicle, tag_path);
+    if (!text || text->empty()) return {};
+    return conversion(*text);
+}
+
+void diagnostic(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+}  // namespace
+
+SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename)
+{
+    std::unique_ptr<xmlDoc, DocFree> tree(parse_swd_file(swd_filename));
+    doc = tree.get();
+    xml = xmlDocGetRootElement(doc);
+    take_vehicles();
+    vehicle_classes = std::make_unique<VehicleClasses>(vehicle_classes_filename);
+    sorted_indices.resize(vehicles.size());
+    for (size_t i = 0; i < vehicles.size(); ++i) sorted_indices[i] = i;
+    tree.release();
+}
+
+SWD::~SWD() { xmlFreeDoc(doc); }
+
+void SWD::take_vehicles()
+{
+    vehicles.clear();
+    if (xml && xml->type == XML_ELEMENT_NODE && std::string_view(reinterpret_cast<const char*>(xml->name)) == "swd")
+        vehicles = select_elements(xml, "site/vehicles/vehicle");
+}
+
+xmlNodePtr SWD::vehicle_at(long long index) const
+{
+    if (index < 0 || size_t(index) >= sorted_indices.size()) return nullptr;
+    return vehicles[sorted_indices[size_t(index)]];
+}
+
+FieldValue SWD::get_text(long long index, const TagOp& tag_path_operation) const
+{
+    Conversion conversion = get_conversion_partial(tag_path_operation.first, tag_path_operation.second);
+    xmlNodePtr vehicle = vehicle_at(index);
+    if (!vehicle) return {};
+    auto text = find_text(vehicle, tag_path_operation.first);
+    if (!text) return {};
+    return conversion(*text);
+}
+
+std::vector<FieldValue> SWD::get_text(long long index, const std::vector<TagOp>& tag_paths_operations) const
+{
+    std::vector<FieldValue> values;
+    values.reserve(tag_paths_operations.size());
+    for (const auto& pair : tag_paths_operations) values.push_back(get_text(index, pair));
+    return values;
+}
+
+std::vector<std::vector<FieldValue>> SWD::get_all_text(const std::vector<TagOp>& tag_paths_operations,
+                                                       const std::optional<std::string>& lane,
+                                                       bool void_fallback) const
+{
+    std::vector<Conversion> conversions;
+    for (const auto& [tag_path, ops] : tag_paths_operations) conversions.push_back(get_conversion_partial(tag_path, ops));
+
+    std::vector<std::vector<FieldValue>> entries;
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        xmlNodePtr vehicle = vehicles[i];
+        if (lane) {
+            auto lane_text = find_text(vehicle, "wim/lane");
+            if (!lane_text) {
+                diagnostic("vehicle " + std::to_string(i) + ": no text at wim/lane");
+                continue;
+            }
+            if (*lane_text != *lane) continue;
+        }
+        std::vector<FieldValue> entry;
+        entry.reserve(conversions.size());
+        bool complete = true;
+        for (size_t k = 0; k < conversions.size() && complete; ++k) {
+            FieldValue value = value_at(vehicle, tag_paths_operations[k].first, conversions[k]);
+            if (is_none(value)) {
+                if (!void_fallback) complete = false;
+                value = Void{};
+            }
+            entry.push_back(std::move(value));
+        }
+        if (complete) entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<FieldValue> SWD::ordering_keys(const std::string& tag_path) const
+{
+    Conversion conversion = get_conversion_partial(tag_path, OBJECTIFIED);
+    std::vector<FieldValue> keys;
+    keys.reserve(vehicles.size());
+    for (xmlNodePtr vehicle : vehicles) {
+        FieldValue key = value_at(vehicle, tag_path, conversion);
+        if (is_none(key)) key = Void{};
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+std::vector<std::pair<FieldValue, double>> SWD::get_tag_nsize_acws(const std::string& tag_path, int size,
+                                                                   const std::optional<std::string>& lane) const
+{
+    Conversion tag_conversion = get_conversion_partial(tag_path, CONVERTED);
+    Conversion weight_conversion = get_conversion_partial("wim/acws", OBJECTIFIED | CONVERTED);
+
+    std::vector<std::pair<FieldValue, double>> pairs;
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        xmlNodePtr vehicle = vehicles[i];
+        if (lane) {
+            auto lane_text = find_text(vehicle, "wim/lane");
+            if (!lane_text || *lane_text != *lane) continue;
+        }
+        auto axgrps = find_text(vehicle, "wim/axgrps");
+        if (!axgrps || axgrps->empty()) continue;
+        std::vector<int> sizes;
+        for (char c : *axgrps) {
+            if (c < '0' || c > '9') break;
+            sizes.push_back(c - '0');
+        }
+        if (sizes.size() != axgrps->size()) continue;
+        auto tag_text = find_text(vehicle, tag_path);
+        if (!tag_text) continue;
+        FieldValue tag_value = tag_conversion(*tag_text);
+
+        for (const auto& group : grps_to_combs_type(sizes)) {
+            if (int(group.size()) != size) continue;
+            double weight = 0;
+            bool summed = true;
+            for (int a : group) {
+                std::string w_path = "wim/acws/w[" + std::to_string(a + 1) + "]";
+                auto w_text = find_text(vehicle, w_path);
+                FieldValue w = w_text ? weight_conversion(*w_text) : FieldValue{};
+                if (auto x = std::get_if<double>(&w)) {
+                    weight += *x;
+                    continue;
+                }
+                diagnostic("vehicle " + std::to_string(i) + ": " +
+                           (w_text ? "axle weight '" + *w_text + "' at " + w_path + " is not a number"
+                                   : "no axle weight at " + w_path));
+                summed = false;
+                break;
+            }
+            if (summed && !is_none(tag_value)) pairs.emplace_back(tag_value, weight);
+        }
+    }
+    return pairs;
+}
+
+std::vector<std::vector<int>> grps_to_combs_type(const std::vector<int>& sizes)
+{
+    std::vector<std::vector<int>> groups;
+    groups.reserve(sizes.size());
+    int next = 0;
+    for (int size : sizes) {
+        std::vector<int> group;
+        for (int k = 0; k < size; ++k) group.push_back(next++);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+void replaceChildrenWith(xmlNodePtr element, const std::string& name, const std::vector<double>& values)
+{
+    xmlNodePtr child = element->children;
+    while (child && is_text_node(child)) child = child->next;
+    while (child) {
+        xmlNodePtr next = child->next;
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+        child = next;
+    }
+    for (double value : values) {
+        xmlNodePtr item = xmlNewDocNode(element->doc, nullptr, reinterpret_cast<const xmlChar*>(name.c_str()), nullptr);
+        std::string text = number_text(value);
+        xmlAddChild(item, xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar*>(text.data()), int(text.size())));
+        xmlAddChild(element, item);
+    }
+}
+
+}  // namespace wimdesk

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "error.h"
+#include "tag_path.h"
+#include "utilities.h"
+
+namespace wimdesk {
+
+void PrintTo(const FieldValue& v, std::ostream* os)
+{
+    static const char* const kinds[] = {"none", "Void", "text", "integer", "real", "date-time"};
+    *os << kinds[v.index()] << "(" << to_text(v) << ")";
+}
+
+namespace {
+
+const std::string DIR = std::string(WIMDESK_FIXTURES) + "/document/";
+const std::string CLASSES = DIR + "vehicle_classes.conf";
+
+using S = std::string;
+using L = long long;
+
+std::string dump(xmlNodePtr node)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, node->doc, node, 0, 0);
+    std::string out(reinterpret_cast<const char*>(xmlBufferContent(buffer)));
+    xmlBufferFree(buffer);
+    return out;
+}
+
+// An SWD file with the given vehicles, written to the test's temporary folder.
+std::string write_swd(const std::string& name, const std::string& vehicles)
+{
+    std::filesystem::path path = std::filesystem::path(testing::TempDir()) / ("wimdesk_document_" + name);
+    std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" ?>\n<swd version=\"1\"><site><name>s</name><vehicles>\n"
+                                          << vehicles << "\n</vehicles></site></swd>\n";
+    return path.string();
+}
+
+std::string error_of(const std::string& swd, const std::string& classes = CLASSES)
+{
+    try {
+        SWD doc(swd, classes);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(opened)";
+}
+
+class Document : public testing::Test {
+protected:
+    SWD doc{DIR + "document.swd", CLASSES};
+};
+
+TEST_F(Document, OpensWithEveryVehicleInDocumentOrder)
+{
+    EXPECT_EQ(doc.vehicles.size(), 6u);
+    EXPECT_EQ(doc.length(), 6u);
+    EXPECT_EQ(doc.sorted_indices, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(doc.sorted_column);
+    EXPECT_FALSE(doc.reverse_sort);
+    EXPECT_EQ(doc.vehicle_classes->noclass, 140);
+    EXPECT_STREQ(reinterpret_cast<const char*>(doc.xml->name), "swd");
+}
+
+TEST_F(Document, GroupWeightsAreEqualisedAtOpening)
+{
+    // Groups 1 and 2 of 50, 58, 62: the pair gets its mean, every weight is rewritten as number
+    // text, the indentation before the first weight stays and nothing follows the last.
+    EXPECT_EQ(dump(find_element(doc.vehicles[0], "wim/acws")),
+              "<acws>\n            <w>50.0</w><w>60.0</w><w>60.0</w></acws>");
+    // Uniform groups (60 and 60.0 are equal) keep their bytes.
+    EXPECT_EQ(dump(find_element(doc.vehicles[1], "wim/acws")),
+              "<acws>\n            <w>50</w> <w>60</w>  <w>60.0</w></acws>");
+    // "a" is a hexadecimal digit at opening: one group of ten axles.
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(doc.get_text(2, {"wim/acws/w[" + std::to_string(k) + "]", 0}), FieldValue(S("14.5")));
+    // The gross weight is neither checked nor recomputed.
+    EXPECT_EQ(doc.get_text(0, {"wim/gvw", 0}), FieldValue(S("98.1")));
+}
+
+TEST_F(Document, GetTextReadsOneRowThroughTheView)
+{
+    EXPECT_EQ(doc.get_text(0, {"wim/gvw", CONVERTED | FORMATTED}), FieldValue(S("10.00")));
+    EXPECT_EQ(doc.get_text(0, {"wim/v", CONVERTED | FORMATTED}), FieldValue(S("90.00")));
+    EXPECT_EQ(doc.get_text(0, {"wim/ts", CONVERTED}), FieldValue(L(1620045296500)));
+    EXPECT_EQ(doc.get_text(0, {"other/pb/note", 0}), FieldValue(S("first")));
+    EXPECT_EQ(doc.get_text(0, std::vector<TagOp>{{"wim/cls", OBJECTIFIED}, {"wim/nothing", 0}, {"wim/ads/d[1]", FORMATTED}}),
+              (std::vector<FieldValue>{L(11), {}, S("3.46")}));
+    EXPECT_TRUE(doc.get_text(0, std::vector<TagOp>{}).empty());
+
+    doc.sorted_indices = {3, 0};
+    EXPECT_EQ(doc.get_text(0, {"wim/naxles", 0}), FieldValue(S("5")));
+    EXPECT_EQ(doc.get_text(1, {"wim/naxles", 0}), FieldValue(S("3")));
+}
+
+TEST_F(Document, GetTextOfARowThatNamesNoVehicleIsNone)
+{
+    std::vector<TagOp> pairs{{"wim/ts", 0}, {"wim/gvw", OBJECTIFIED}};
+    for (long long row : {-1LL, 6LL, 100LL}) {
+        EXPECT_TRUE(is_none(doc.get_text(row, {"wim/ts", 0}))) << row;
+        EXPECT_EQ(doc.get_text(row, pairs), (std::vector<FieldValue>{{}, {}})) << row;
+    }
+    doc.sorted_indices = {5};
+    EXPECT_TRUE(is_none(doc.get_text(1, {"wim/ts", 0})));
+}
+
+TEST_F(Document, GetAllTextLeavesOutOrFillsMissingValues)
+{
+    std::vector<TagOp> pairs{{"wim/ts", OBJECTIFIED}, {"wim/gvw", OBJECTIFIED}};
+    doc.sorted_indices = {1};  // the view does not matter
+    auto entries = doc.get_all_text(pairs);
+    // Vehicle 4 has the gross weight "heavy", vehicle 5 an empty gross weight element.
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0], (std::vector<FieldValue>{getWIMDate("2021-05-03-12-34-56-5"), 98.1}));
+    EXPECT_EQ(entries[3][1], FieldValue(127.53));
+
+    auto filled = doc.get_all_text(pairs, std::nullopt, true);
+    ASSERT_EQ(filled.size(), 6u);
+    EXPECT_EQ(filled[4], (std::vector<FieldValue>{getWIMDate("2021-05-04-10-00-00-000"), Void{}}));
+    EXPECT_EQ(filled[5][1], FieldValue(Void{}));
+
+    EXPECT_EQ(doc.ordering_keys("wim/gvw"), (std::vector<FieldValue>{98.1, 170.0, 145.0, 127.53, Void{}, Void{}}));
+}
+
+TEST_F(Document, GetAllTextComparesLanesAsText)
+{
+    testing::internal::CaptureStdout();
+    auto lane1 = doc.get_all_text({{"wim/lane", 0}, {"wim/naxles", OBJECTIFIED}}, std::string("1"));
+    std::string out = testing::internal::GetCapturedStdout();
+    // Vehicle 5 is in lane 01, vehicle 4 has no lane and is reported on its own line.
+    EXPECT_EQ(lane1, (std::vector<std::vector<FieldValue>>{{S("1"), L(3)}, {S("1"), L(10)}, {S("1"), L(5)}}));
+    EXPECT_NE(out.find("wim/lane"), std::string::npos);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+
+    testing::internal::CaptureStdout();
+    auto lane01 = doc.get_all_text({{"wim/ts", 0}}, std::string("01"), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lane01, (std::vector<std::vector<FieldValue>>{{S("2021-05-04-11-00-00-000")}}));
+}
+
+TEST_F(Document, GroupWeightsOfOneSize)
+{
+    // 122 gives two pairs, one per group of two; "a" is no decimal digit here and is skipped.
+    auto pairs = doc.get_tag_nsize_acws("wim/ts", 2, std::string("1"));
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0].first, FieldValue(L(1620045296500)));
+    EXPECT_DOUBLE_EQ(pairs[0].second, 120.0 / 9.81);
+    EXPECT_EQ(pairs[1], (std::pair<FieldValue, double>{getTimeInMs("2021-05-04-09-00-00-000"), 4.0}));
+    EXPECT_EQ(pairs[2], (std::pair<FieldValue, double>{getTimeInMs("2021-05-04-09-00-00-000"), 8.0}));
+
+    EXPECT_TRUE(doc.get_tag_nsize_acws("wim/ts", 10, std::nullopt).empty());
+    // Under "converted" alone the gross weight is number text in tonnes; the unreadable one is left out.
+    auto singles = doc.get_tag_nsize_acws("wim/gvw", 1, std::nullopt);
+    ASSERT_EQ(singles.size(), 3u);
+    EXPECT_EQ(singles[0].first, FieldValue(S("9.999999999999998")));
+    EXPECT_EQ(singles[2], (std::pair<FieldValue, double>{S("13.0"), 1.0}));
+}
+
+TEST(DocumentHelpers, GroupsAndChildReplacement)
+{
+    EXPECT_EQ(grps_to_combs_type({1, 0, 3}), (std::vector<std::vector<int>>{{0}, {}, {1, 2, 3}}));
+    EXPECT_TRUE(grps_to_combs_type({}).empty());
+
+    const char xml[] = "<ads>\n  <d>1</d>\n  <!-- c -->\n  <?p?>text<d>2</d>\n</ads>";
+    xmlDocPtr tree = xmlReadMemory(xml, int(sizeof xml - 1), nullptr, nullptr, 0);
+    xmlNodePtr ads = xmlDocGetRootElement(tree);
+    replaceChildrenWith(ads, "d", {1.5, 2.0, 1e-05});
+    EXPECT_EQ(dump(ads), "<ads>\n  <d>1.5</d><d>2.0</d><d>1e-05</d></ads>");
+    replaceChildrenWith(ads, "d", {});
+    EXPECT_EQ(dump(ads), "<ads>\n  </ads>");
+    xmlFreeDoc(tree);
+}
+
+TEST(DocumentOpening, FilesWithoutTheVehicleListOpenEmpty)
+{
+    for (const char* content : {"<other><site><vehicles><vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim>"
+                                "</vehicle></vehicles></site></other>",
+                                "<swd><site><name>x</name></site></swd>", "<swd><vehicles/></swd>"}) {
+        std::string path = write_swd("empty.swd", "");
+        std::ofstream(path, std::ios::binary) << content;
+        SWD doc(path, CLASSES);
+        EXPECT_TRUE(doc.vehicles.empty()) << content;
+        EXPECT_EQ(doc.length(), 0u);
+    }
+}
+
+TEST(DocumentOpening, FailuresNameTheFileAndTheProblem)
+{
+    const std::string one = "<vehicle><wim><axgrps>%</axgrps><acws><w>10</w><w>20</w><w>30</w></acws></wim></vehicle>";
+    auto with_axgrps = [&](const std::string& axgrps) {
+        std::string v = one;
+        return v.replace(v.find('%'), 1, axgrps);
+    };
+    struct Case {
+        std::string name, vehicles, problem;
+    } cases[] = {
+        {"no_axgrps.swd", "<vehicle><wim><acws><w>10</w></acws></wim></vehicle>", "no axle group string"},
+        {"empty_axgrps.swd", with_axgrps(""), "no axle group string"},
+        {"hex.swd", with_axgrps("1g"), "no hexadecimal digit"},
+        {"zero.swd", with_axgrps("102"), "size 0"},
+        {"too_many.swd", with_axgrps("22"), "counts 4 axles but the vehicle has 3 axle weights"},
+        {"weight.swd", "<vehicle><wim><axgrps>2</axgrps><acws><w>10</w><w>heavy</w></acws></wim></vehicle>",
+         "'heavy' is not a number"},
+        {"broken.swd", "<vehicle><wim></vehicle>", "not well-formed"},
+    };
+    for (const auto& c : cases) {
+        std::string path = write_swd(c.name, "<vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim></vehicle>\n" + c.vehicles);
+        std::string message = error_of(path);
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+        EXPECT_NE(message.find("line 4"), std::string::npos) << message;  // the failing vehicle
+    }
+
+    std::string missing = DIR + "no_such_file.swd";
+    EXPECT_NE(error_of(missing).find(missing + ": cannot open"), std::string::npos) << error_of(missing);
+    EXPECT_NE(error_of(DIR).find("cannot open"), std::string::npos);
+
+    std::string classes = DIR + "invalid_classes.conf";
+    EXPECT_NE(error_of(DIR + "document.swd", classes).find(classes), std::string::npos);
+}
+
+// Records every load that libxml2 asks for while it is installed, and makes it.
+std::vector<std::string> g_loads;
+xmlExternalEntityLoader g_default_loader = nullptr;
+xmlParserInputPtr recording_loader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
+{
+    g_loads.push_back(url ? url : "");
+    return g_default_loader(url, id, ctxt);
+}
+
+bool asked_for(const char* name)
+{
+    return std::any_of(g_loads.begin(), g_loads.end(), [&](const std::string& url) { return url.find(name) != std::string::npos; });
+}
+
+class ExternalLoads : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = g_default_loader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(recording_loader);
+        g_loads.clear();
+    }
+    void TearDown() override { xmlSetExternalEntityLoader(previous_); }
+
+    static void expect_nothing_leaked(const SWD& doc)
+    {
+        std::string saved;
+        doc.get_swd_generator([&](std::string_view chunk) { saved += chunk; });
+        EXPECT_EQ(saved.find("LEAKED"), std::string::npos) << saved;
+        EXPECT_EQ(dump(doc.xml).find("LEAKED"), std::string::npos);
+    }
+
+    xmlExternalEntityLoader previous_ = nullptr;
+};
+
+TEST_F(ExternalLoads, AnExternalEntityIsNeverRead)
+{
+    std::string path = DIR + "external_entity.swd";
+    // The fixture is a real threat: a plain parse with entity substitution asks for the file.
+    xmlDocPtr plain = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NOENT);
+    ASSERT_TRUE(asked_for("secret.txt"));
+    ASSERT_NE(dump(xmlDocGetRootElement(plain)).find("LEAKED-SECRET"), std::string::npos);
+    xmlFreeDoc(plain);
+    g_loads.clear();
+
+    SWD doc(path, CLASSES);
+    EXPECT_TRUE(g_loads.empty());
+    ASSERT_EQ(doc.vehicles.size(), 1u);
+    expect_nothing_leaked(doc);
+    EXPECT_EQ(xmlGetExternalEntityLoader(), recording_loader);  // restored after the parse
+}
+
+TEST_F(ExternalLoads, AnExternalDtdIsNeverRead)
+{
+    std::string path = DIR + "external_dtd.swd";
+    xmlDocPtr plain = xmlReadFile(path.c_str(), nullptr, XML_PARSE_DTDLOAD | XML_PARSE_NOENT);
+    ASSERT_TRUE(asked_for("secret.dtd"));
+    ASSERT_NE(dump(xmlDocGetRootElement(plain)).find("LEAKED-DTD"), std::string::npos);
+    xmlFreeDoc(plain);
+    g_loads.clear();
+
+    SWD doc(path, CLASSES);
+    EXPECT_TRUE(g_loads.empty());
+    expect_nothing_leaked(doc);
+}
+
+}  // namespace
+}  // namespace wimdesk
