@@ -188,9 +188,9 @@ std::string IniFile::get(const std::string& section, const std::string& key) con
     if (!s) throw Error(name_ + ": no section " + quoted(section));
     std::string folded = fold(key);
     const std::string* value = lookup(s, folded);
-    if (!value) throw Error(name_ + ": section " + quoted(section) + ": key " + quoted(folded) + " is missing");
+    if (!value) throw Error(name_ + ": section " + quoted(section) + ": key " + quoted(key) + " is missing");
     std::string out;
-    interpolate(s, folded, *value, 1, out);
+    interpolate(s, key, *value, 1, out);
     return out;
 }
 
