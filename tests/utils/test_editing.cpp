@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <libxml/tree.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "tag_path.h"
+#include "utilities.h"
+
+using namespace wimdesk;
+
+namespace {
+
+const std::string DIR = std::string(WIMDESK_FIXTURES) + "/editing/";
+
+std::unique_ptr<SWD> open_fixture() { return std::make_unique<SWD>(DIR + "vehicles.swd", DIR + "vehicle_classes.conf"); }
+
+std::string dump(xmlNodePtr node)
+{
+    if (!node) return "(none)";
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, node->doc, node, 0, 0);
+    std::string out(reinterpret_cast<const char*>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return out;
+}
+
+std::string element(const SWD& swd, long long row, const std::string& tag_path)
+{
+    return dump(find_element(swd.vehicle_at(row), tag_path));
+}
+
+std::string text(const SWD& swd, long long row, const std::string& tag_path)
+{
+    return find_text(swd.vehicle_at(row), tag_path).value_or("(none)");
+}
+
+// What a failed edit must leave exactly as it was.
+struct Snapshot {
+    std::string vehicle, tree;
+    std::vector<size_t> rows;
+    size_t vehicles;
+    bool operator==(const Snapshot& o) const
+    {
+        return vehicle == o.vehicle && tree == o.tree && rows == o.rows && vehicles == o.vehicles;
+    }
+};
+
+Snapshot snapshot(const SWD& swd, long long row)
+{
+    return {dump(swd.vehicle_at(row)), dump(swd.xml), swd.sorted_indices, swd.vehicles.size()};
+}
+
+using Tamper = std::function<void(xmlNodePtr vehicle)>;
+
+Tamper unlink_element(const std::string& tag_path)
+{
+    return [tag_path](xmlNodePtr vehicle) {
+        xmlNodePtr e = find_element(vehicle, tag_path);
+        ASSERT_NE(e, nullptr) << tag_path;
+        xmlUnlinkNode(e);
+        xmlFreeNode(e);
+    };
+}
+
+Tamper store(const std::string& tag_path, std::optional<std::string> value)
+{
+    return [tag_path, value](xmlNodePtr vehicle) {
+        xmlNodePtr e = find_element(vehicle, tag_path);
+        ASSERT_NE(e, nullptr) << tag_path;
+        set_text(e, value);
+    };
+}
+
+}  // namespace
+
+TEST(WeightEdit, SetsTheWholeGroupAndTheGrossWeight)
+{
+    auto swd = open_fixture();
+    const std::string ads = element(*swd, 0, "wim/ads"), axgrps = element(*swd, 0, "wim/axgrps");
+    swd->edit_text(0, "wim/acws/w[2]", "10", true);
+    EXPECT_EQ(element(*swd, 0, "wim/acws"),
+              "<acws><w>50</w><w>98.10000000000001</w><w>98.10000000000001</w></acws>");
+    EXPECT_EQ(text(*swd, 0, "wim/gvw"), "246.20000000000005");  // 50.0 + 98.1... + 98.1..., left to right
+    EXPECT_EQ(element(*swd, 0, "wim/ads"), ads);
+    EXPECT_EQ(element(*swd, 0, "wim/axgrps"), axgrps);
+    EXPECT_EQ(text(*swd, 0, "wim/naxles"), "3");
+    EXPECT_EQ(text(*swd, 0, "wim/cls"), "40");
+
+    // Unconverted: the typed text is stored as it is, a group of one sets one weight.
+    swd->edit_text(0, "wim/acws/w[1]", "55");
+    EXPECT_EQ(element(*swd, 0, "wim/acws"),
+              "<acws><w>55</w><w>98.10000000000001</w><w>98.10000000000001</w></acws>");
+    EXPECT_EQ(text(*swd, 0, "wim/gvw"), "251.20000000000005");
+}
+
+TEST(DistanceEdit, RewritesAllDistancesAndReclassifies)
+{
+    auto swd = open_fixture();
+    const std::string acws = element(*swd, 0, "wim/acws"), gvw = element(*swd, 0, "wim/gvw");
+
+    swd->edit_text(0, "wim/ads/d[1]", "3.50", true);
+    EXPECT_EQ(element(*swd, 0, "wim/ads"), "<ads><d>3.5</d><d>1.3</d></ads>");
+    EXPECT_EQ(text(*swd, 0, "wim/cls"), "40");
+    EXPECT_EQ(element(*swd, 0, "wim/axconfig"), "<axconfig>H3</axconfig>");
+    EXPECT_EQ(text(*swd, 0, "wim/axgrps"), "12");
+
+    // No class has 3.5, 3.0: the catalogue's own unclassified number, no code, new groups.
+    swd->edit_text(0, "wim/ads/d[2]", "3");
+    EXPECT_EQ(element(*swd, 0, "wim/ads"), "<ads><d>3.5</d><d>3.0</d></ads>");
+    EXPECT_EQ(text(*swd, 0, "wim/cls"), "99");
+    EXPECT_EQ(element(*swd, 0, "wim/axconfig"), "<axconfig/>");
+    EXPECT_EQ(text(*swd, 0, "wim/axgrps"), "111");
+
+    EXPECT_EQ(element(*swd, 0, "wim/acws"), acws);
+    EXPECT_EQ(element(*swd, 0, "wim/gvw"), gvw);
+    EXPECT_EQ(text(*swd, 0, "wim/naxles"), "3");
+}
+
+TEST(DistanceEdit, KeepsTheElementsAndTheLayoutBetweenThem)
+{
+    auto swd = open_fixture();
+    swd->edit_text(1, "wim/ads/d[1]", "3.0", true);
+    EXPECT_EQ(element(*swd, 1, "wim/ads"), "<ads> <d>3.0</d> <d>3.5</d> </ads>");
+    // A distance far below the catalogue's minimum is taken: no minimum applies to a cell edit.
+    swd->edit_text(1, "wim/ads/d[2]", "0.1", true);
+    EXPECT_EQ(element(*swd, 1, "wim/ads"), "<ads> <d>3.0</d> <d>0.1</d> </ads>");
+}
+
+TEST(OtherEdit, StoresTheValue)
+{
+    struct Case {
+        std::string tag_path, value;
+        bool converted;
+        std::string stored;
+    } cases[] = {
+        {"wim/v", "90", true, "<v>25.0</v>"},
+        {"wim/gvw", "20", true, "<gvw>196.20000000000002</gvw>"},
+        {"wim/rcs", "3", true, "<rcs>3.0</rcs>"},
+        {"wim/ts", "yesterday", true, "<ts>yesterday</ts>"},
+        {"wim/cls", "no class", true, "<cls>no class</cls>"},
+        {"wim/axgrps", "9", false, "<axgrps>9</axgrps>"},
+        {"other/pb/note", "a<b", true, "<note>a&lt;b</note>"},
+        {"other/pb/note", "", true, "<note></note>"},
+        {"wim/gvw", "", true, "<gvw></gvw>"},
+        {"wim/v", "", false, "<v></v>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag_path + " = '" + c.value + "'");
+        auto swd = open_fixture();
+        const std::string acws = element(*swd, 0, "wim/acws");
+        swd->edit_text(0, c.tag_path, c.value, c.converted);
+        EXPECT_EQ(element(*swd, 0, c.tag_path), c.stored);
+        EXPECT_EQ(element(*swd, 0, "wim/acws"), acws);
+    }
+}
+
+TEST(OtherEdit, AnUnreadableTimeReadsAsNone)
+{
+    auto swd = open_fixture();
+    swd->edit_text(0, "wim/ts", "2021-05-03", true);
+    EXPECT_TRUE(is_none(swd->get_text(0, {"wim/ts", OBJECTIFIED})));
+    EXPECT_EQ(text(*swd, 0, "wim/ts"), "2021-05-03");
+}
+
+TEST(EditFailure, LeavesTheDocumentAsItWas)
+{
+    struct Case {
+        const char* name;
+        long long row;
+        std::string tag_path, value;
+        bool converted;
+        Tamper tamper;
+    } cases[] = {
+        {"row -1", -1, "wim/v", "90", true, nullptr},
+        {"row past the end", 7, "wim/v", "90", true, nullptr},
+        {"weight no number", 0, "wim/acws/w[2]", "ten", true, nullptr},
+        {"weight empty, converted", 0, "wim/acws/w[2]", "", true, nullptr},
+        {"weight empty", 0, "wim/acws/w[2]", "", false, nullptr},
+        {"weight inf, converted", 0, "wim/acws/w[2]", "inf", true, nullptr},
+        {"weight -inf", 0, "wim/acws/w[2]", "-inf", false, nullptr},
+        {"weight nan", 0, "wim/acws/w[1]", "nan", false, nullptr},
+        {"weight NaN, converted", 0, "wim/acws/w[1]", "NaN", true, nullptr},
+        {"distance no number", 0, "wim/ads/d[1]", "far", true, nullptr},
+        {"distance empty", 0, "wim/ads/d[1]", "", true, nullptr},
+        {"distance inf, converted", 0, "wim/ads/d[1]", "inf", true, nullptr},
+        {"distance nan", 0, "wim/ads/d[2]", "nan", false, nullptr},
+        {"distance -Infinity-like", 0, "wim/ads/d[2]", "-INF", true, nullptr},
+        {"gross weight no number", 0, "wim/gvw", "heavy", true, nullptr},
+        {"speed no number", 0, "wim/v", "fast", true, nullptr},
+        {"rcs no number", 0, "wim/rcs", "x", true, nullptr},
+        {"axle groups read as decimal", 2, "wim/acws/w[1]", "10", true, nullptr},
+        {"W5 of three axles", 0, "wim/acws/w[5]", "10", true, nullptr},
+        {"W0", 0, "wim/acws/w[0]", "10", true, nullptr},
+        {"weight without position", 0, "wim/acws/w", "10", true, nullptr},
+        {"no axle group string", 0, "wim/acws/w[1]", "10", true, store("wim/axgrps", std::nullopt)},
+        {"group axle without weight", 0, "wim/acws/w[2]", "10", true, store("wim/axgrps", "13")},
+        {"other weight no number", 0, "wim/acws/w[1]", "10", true, store("wim/acws/w[3]", "x")},
+        {"no gross weight element", 0, "wim/acws/w[1]", "10", true, unlink_element("wim/gvw")},
+        {"distance 3 of two", 0, "wim/ads/d[3]", "2", true, nullptr},
+        {"distance 0", 0, "wim/ads/d[0]", "2", true, nullptr},
+        {"distance without text", 0, "wim/ads/d[1]", "2", true, store("wim/ads/d[2]", std::nullopt)},
+        {"distance text no number", 0, "wim/ads/d[1]", "2", true, store("wim/ads/d[2]", "1,3")},
+        {"no cls", 0, "wim/ads/d[1]", "2", true, unlink_element("wim/cls")},
+        {"no axconfig", 0, "wim/ads/d[1]", "2", true, unlink_element("wim/axconfig")},
+        {"no axgrps", 0, "wim/ads/d[1]", "2", true, unlink_element("wim/axgrps")},
+        {"note without element", 3, "other/pb/note", "hello", true, nullptr},
+        {"unknown element", 0, "wim/nothing", "1", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto swd = open_fixture();
+        if (c.tamper) c.tamper(swd->vehicle_at(c.row));
+        const Snapshot before = snapshot(*swd, c.row);
+        EXPECT_THROW(swd->edit_text(c.row, c.tag_path, c.value, c.converted), Error);
+        EXPECT_TRUE(snapshot(*swd, c.row) == before);
+    }
+}
+
+TEST(LightClassify, ClassCodeAndGroups)
+{
+    auto swd = open_fixture();
+    struct Case {
+        std::vector<double> distances;
+        long long subclass;
+        std::optional<std::string> code;
+        std::string groups;
+    } cases[] = {
+        {{3.0, 1.3}, 40, "H3", "12"},
+        {{1.3}, 30, std::nullopt, "2"},  // matched, but the class has no code
+        {{3.0}, 10, "C2", "11"},
+        {{3.2, 1.3, 1.75, 6.1, 1.31}, 99, std::nullopt, "132"},
+        {{}, 99, std::nullopt, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groups);
+        LightClass light = swd->light_d_classify(c.distances);
+        EXPECT_EQ(light.subclass, c.subclass);
+        EXPECT_EQ(light.axle_configuration, c.code);
+        EXPECT_EQ(light.axle_groups, c.groups);
+    }
+}
