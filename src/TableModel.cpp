@@ -1,1 +1,237 @@
 #include "TableModel.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+#include "TableModel_save.h"
+#include "error.h"
+#include "field_value.h"
+#include "utilities.h"
+
+namespace {
+
+using wimdesk::CONVERTED;
+using wimdesk::FORMATTED;
+using wimdesk::OpSet;
+
+constexpr OpSet SHOWN = FORMATTED | CONVERTED;
+
+struct Column {
+    const char* header;
+    const char* tag_path;
+    int width;
+    OpSet ops;
+};
+
+// The table's columns: header, tag path in the vehicle, width in pixels, how the cell is read.
+const Column COLUMNS[] = {
+    {"Time", "wim/ts", 150, 0},
+    {"Ln", "wim/lane", 40, SHOWN},
+    {"Cls", "wim/cls", 60, SHOWN},
+    {"Spd", "wim/v", 60, SHOWN},
+    {"Ax", "wim/naxles", 40, SHOWN},
+    {"GRP", "wim/axgrps", 60, SHOWN},
+    {"RCS", "wim/rcs", 60, SHOWN},
+    {"GVW", "wim/gvw", 60, SHOWN},
+    {"W1", "wim/acws/w[1]", 60, SHOWN},
+    {"W2", "wim/acws/w[2]", 60, SHOWN},
+    {"W3", "wim/acws/w[3]", 60, SHOWN},
+    {"W4", "wim/acws/w[4]", 60, SHOWN},
+    {"W5", "wim/acws/w[5]", 60, SHOWN},
+    {"W6", "wim/acws/w[6]", 60, SHOWN},
+    {"W7", "wim/acws/w[7]", 60, SHOWN},
+    {"W8", "wim/acws/w[8]", 60, SHOWN},
+    {"A1", "wim/ads/d[1]", 60, SHOWN},
+    {"A2", "wim/ads/d[2]", 60, SHOWN},
+    {"A3", "wim/ads/d[3]", 60, SHOWN},
+    {"A4", "wim/ads/d[4]", 60, SHOWN},
+    {"A5", "wim/ads/d[5]", 60, SHOWN},
+    {"A6", "wim/ads/d[6]", 60, SHOWN},
+    {"A7", "wim/ads/d[7]", 60, SHOWN},
+    {"Note", "other/pb/note", 600, SHOWN},
+};
+constexpr int COLUMN_COUNT = static_cast<int>(std::size(COLUMNS));
+static_assert(COLUMN_COUNT == 24);
+
+const char CATALOGUE_NAME[] = "vehicle_classes.conf";
+
+std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    for (const Column& c : COLUMNS) {
+        columns_data << QString::fromLatin1(c.header);
+        key_names.emplace_back(c.tag_path);
+    }
+}
+
+TableModel::~TableModel() = default;
+
+void TableModel::report_failure(const char* message) { std::cerr << message << std::endl; }
+
+wimdesk::SWD& TableModel::document() const
+{
+    if (!datatable) throw wimdesk::Error("No file is open");
+    return *datatable;
+}
+
+bool TableModel::in_view(long long row) const
+{
+    return datatable && row >= 0 && static_cast<unsigned long long>(row) < datatable->length();
+}
+
+long long TableModel::selected_vehicle_row() const
+{
+    document();
+    if (!in_view(selected_row)) throw wimdesk::Error("No vehicle is selected");
+    return selected_row;
+}
+
+const std::string& TableModel::key_path(int column) const
+{
+    if (column < 0 || column >= COLUMN_COUNT)
+        throw wimdesk::Error("No column " + std::to_string(column));
+    return key_names[static_cast<size_t>(column)];
+}
+
+void TableModel::announce_row(long long row)
+{
+    const int r = static_cast<int>(row);
+    emit dataChanged(index(r, 0), index(r, COLUMN_COUNT - 1), {});
+}
+
+// --- item model ---
+
+int TableModel::rowCount(const QModelIndex&) const { return rowCount(); }
+
+int TableModel::rowCount() const { return datatable ? static_cast<int>(datatable->length()) : 0; }
+
+int TableModel::columnCount(const QModelIndex&) const { return COLUMN_COUNT; }
+
+QVariant TableModel::data(const QModelIndex& index, int role) const
+{
+    if (!datatable || !index.isValid() || !in_view(index.row()) || index.column() < 0 ||
+        index.column() >= COLUMN_COUNT)
+        return {};
+    const Column& column = COLUMNS[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return guarded([&] {
+            const auto value = datatable->get_text(index.row(), {key_names[index.column()], column.ops});
+            return QVariant(QString::fromStdString(wimdesk::to_text(value)));
+        });
+    case Qt::TextAlignmentRole: {
+        const bool note = std::string_view(column.tag_path).find("other/pb/note") != std::string_view::npos;
+        return static_cast<int>(note ? Qt::AlignLeft : Qt::AlignHCenter);
+    }
+    case SchemaRole:
+        return guarded([&] {
+            const QPixmap pixmap = schematic(index.row());
+            return QVariant::fromValue(pixmap);
+        });
+    default:
+        return {};
+    }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section;
+    if (section < 0 || section >= COLUMN_COUNT) return {};
+    return columns_data[section];
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex&) const
+{
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QHash<int, QByteArray> TableModel::roleNames() const
+{
+    return {{Qt::DisplayRole, "display"},
+            {Qt::TextAlignmentRole, "textalignment"},
+            {Qt::EditRole, "edit"},
+            {SchemaRole, "schema"}};
+}
+
+// --- selection, opening, saving, single values ---
+
+int TableModel::getSelectedRow() const { return selected_row; }
+
+void TableModel::setSelectedRow(int newSelectedRow)
+{
+    selected_row = newSelectedRow;
+    emit selectedRowChanged();
+}
+
+bool TableModel::dataLoaded() const { return datatable != nullptr; }
+
+int TableModel::columnWidthProvider(int column) const
+{
+    return guarded([&] {
+        key_path(column);
+        return COLUMNS[column].width;
+    });
+}
+
+bool TableModel::update(const QString& swd_xml)
+{
+    return guarded([&] {
+        QString path = swd_xml;
+        if (path.startsWith(QLatin1String("file:"), Qt::CaseSensitive)) path.remove(0, 5);
+        const std::filesystem::path file(local_path(path));
+        const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+        const std::string catalogue = folder + "/" + CATALOGUE_NAME;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(catalogue, ec)) return false;
+
+        auto opened = std::make_unique<wimdesk::SWD>(file.string(), catalogue);
+        datatable = std::move(opened);
+        opened_swd_xml = path;
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+        return true;
+    });
+}
+
+bool TableModel::save()
+{
+    return guarded([&] {
+        const wimdesk::SWD& doc = document();
+        wimdesk::write_file_replacing(local_path(opened_swd_xml),
+                                      [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
+        return true;
+    });
+}
+
+bool TableModel::save_as(const QString& filename, bool filtered)
+{
+    return guarded([&] {
+        const wimdesk::SWD& doc = document();
+        wimdesk::write_file_replacing(local_path(filename),
+                                      [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, filtered); });
+        opened_swd_xml = filename;
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+        return true;
+    });
+}
+
+QString TableModel::getOpenedXmlName() const { return opened_swd_xml; }
+
+QString TableModel::getDataBykey(const QString& key_path) const
+{
+    return guarded([&] {
+        const auto value = document().get_text(selected_row, {key_path.toStdString(), CONVERTED | FORMATTED});
+        return QString::fromStdString(wimdesk::to_text(value));
+    });
+}

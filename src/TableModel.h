@@ -1,12 +1,112 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
 
-// Placeholder until the table model lands.
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace wimdesk {
+class SWD;
+}
+
+// The one table model the scene binds to: 24 fixed columns over the open SWD document. It keeps
+// no copy of vehicle data; every answer is read from the document when it is asked for.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
+    Q_PROPERTY(int selectedRow READ getSelectedRow WRITE setSelectedRow NOTIFY selectedRowChanged)
+
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-    int rowCount(const QModelIndex& = QModelIndex()) const override { return 0; }
-    int columnCount(const QModelIndex& = QModelIndex()) const override { return 24; }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+    static constexpr int SchemaRole = Qt::UserRole + 1;
+
+    explicit TableModel(QObject* parent = nullptr);
+    ~TableModel() override;
+
+    // --- item model ---
+    int rowCount(const QModelIndex& parent) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // --- selection, opening, saving, single values ---
+    Q_INVOKABLE int getSelectedRow() const;
+    Q_INVOKABLE void setSelectedRow(int newSelectedRow);
+    Q_INVOKABLE bool dataLoaded() const;
+    Q_INVOKABLE int columnWidthProvider(int column) const;
+    Q_INVOKABLE int rowCount() const;
+    Q_INVOKABLE bool update(const QString& swd_xml);
+    Q_INVOKABLE bool save();
+    Q_INVOKABLE bool save_as(const QString& filename, bool filtered);
+    Q_INVOKABLE QString getOpenedXmlName() const;
+    Q_INVOKABLE QString getDataBykey(const QString& key_path) const;
+
+    // --- sort and filter ---
+    Q_INVOKABLE int sort(int column);
+    Q_INVOKABLE QString sortedColumn() const;
+    Q_INVOKABLE int filter(const QVariantList& filters, bool reverse);
+
+    // --- chart data: the whole document, whatever the view ---
+    Q_INVOKABLE QVariantList getAllDataByKeys(const QString& key_path1, const QString& key_path2,
+                                              const QString& lane) const;
+    Q_INVOKABLE QVariantList getAxesDomains() const;
+    Q_INVOKABLE QVariantList getAllUniqueDates() const;
+
+    // --- axle edits of the selected vehicle ---
+    Q_INVOKABLE QVariantList getAxleDistances() const;
+    Q_INVOKABLE double getVehicleLength() const;
+    Q_INVOKABLE void deleteAxle(int axle);
+    Q_INVOKABLE void splitAxle(int axle);
+    Q_INVOKABLE void addAxle(double distance);
+    Q_INVOKABLE void divideVehicle(double distance);
+
+    // --- schematic sprite sizes of the selected vehicle ---
+    Q_INVOKABLE int getHeadsize() const;
+    Q_INVOKABLE int getWheelsize() const;
+
+signals:
+    void selectedRowChanged();
+
+private:
+    // Every operation the scene calls runs through here: a failure puts its message on the
+    // error output, announces nothing and hands back the default of the result type.
+    template <typename F>
+    static auto guarded(F&& operation) -> decltype(operation());
+    static void report_failure(const char* message);
+
+    wimdesk::SWD& document() const;                      // throws when no file is open
+    long long selected_vehicle_row() const;             // throws when no row of the view is selected
+    const std::string& key_path(int column) const;      // throws for a column outside 0 to 23
+    bool in_view(long long row) const;
+    void announce_row(long long row);
+    QPixmap schematic(long long row) const;
+    std::vector<std::optional<double>> selected_axle_distances() const;
+
+    std::unique_ptr<wimdesk::SWD> datatable;
+    QString opened_swd_xml;
+    QStringList columns_data;
+    std::vector<std::string> key_names;
+    int selected_row = -1;
 };
+
+template <typename F>
+auto TableModel::guarded(F&& operation) -> decltype(operation())
+{
+    using Result = decltype(operation());
+    try {
+        return operation();
+    } catch (const std::exception& e) {
+        report_failure(e.what());
+    } catch (...) {
+        report_failure("Unexpected failure");
+    }
+    if constexpr (!std::is_void_v<Result>) return Result{};
+}

@@ -1,7 +1,33 @@
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QUrl>
+
+#include "ModelImageProvider.h"
+#include "TableModel.h"
+#include "app_folder.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QQmlApplicationEngine engine;
+
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(wimdesk::application_folder()));
+    const QString scene = folder + QStringLiteral("/main.qml");
+
+    // Owned by the application object, so it outlives the engine and the scene bound to it.
+    auto* model = new TableModel(&app);
+    engine.rootContext()->setContextProperty(QStringLiteral("TableModel"), model);
+    engine.addImageProvider(QStringLiteral("ModelImageProvider"), new ModelImageProvider(*model));
+
+    // The scale strip's font, so the scene can label in the same face.
+    const QString font = folder + QStringLiteral("/arial.ttf");
+    if (QFileInfo::exists(font)) QFontDatabase::addApplicationFont(font);
+
+    engine.load(QUrl::fromLocalFile(scene));
+    if (engine.rootObjects().isEmpty()) return -1;
+    return app.exec();
 }
