@@ -1,4 +1,4 @@
-// Catalogue queries, reclassification by gross weight and overload checks (Part 3.2).
+// Catalogue queries, reclassification by gross weight and overload checks.
 #include <algorithm>
 #include <cmath>
 #include <regex>

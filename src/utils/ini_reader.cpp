@@ -28,7 +28,7 @@ std::string_view rtrim(std::string_view text)
     return text;
 }
 
-// Rule 4: "[", at least one character other than "]", then "]"; the name is the text up to
+// Section header: "[", at least one character other than "]", then "]"; the name is the text up to
 // the first "]", anything after it is ignored.
 std::optional<std::string> section_header(std::string_view stripped)
 {
@@ -92,14 +92,14 @@ IniFile IniFile::parse(std::string_view text, const std::string& name)
         std::string_view line = lines[i];
         std::string_view stripped = trim_blanks(line);
 
-        if (!stripped.empty() && (stripped.front() == '#' || stripped.front() == ';')) continue;  // rule 2
-        if (stripped.empty()) {  // rule 3: inside a value it becomes an empty line of that value
+        if (!stripped.empty() && (stripped.front() == '#' || stripped.front() == ';')) continue;  // comment
+        if (stripped.empty()) {  // blank: inside a value it becomes an empty line of that value
             if (current != NONE && key_index >= 0) section().keys[size_t(key_index)].second += '\n';
             continue;
         }
         size_t indent = 0;
         while (indent < line.size() && is_blank(line[indent])) ++indent;
-        if (current != NONE && key_index >= 0 && indent > indent_level) {  // rule 6
+        if (current != NONE && key_index >= 0 && indent > indent_level) {  // continuation
             std::string& value = section().keys[size_t(key_index)].second;
             value += '\n';
             value += stripped;
@@ -107,9 +107,9 @@ IniFile IniFile::parse(std::string_view text, const std::string& name)
         }
         indent_level = indent;
 
-        if (auto header = section_header(stripped)) {  // rule 4
+        if (auto header = section_header(stripped)) {  // section header
             key_index = -1;
-            if (*header == DEFAULT_SECTION) {  // rule 7
+            if (*header == DEFAULT_SECTION) {  // fallback section
                 if (defaults_seen) fail(lineno, "section " + quoted(*header) + " occurs twice");
                 defaults_seen = true;
                 current = DEFAULTS;
@@ -124,7 +124,7 @@ IniFile IniFile::parse(std::string_view text, const std::string& name)
         }
         if (current == NONE) fail(lineno, "text before the first section header: " + quoted(stripped));
 
-        size_t delimiter = stripped.find_first_of("=:");  // rule 5
+        size_t delimiter = stripped.find_first_of("=:");  // key line
         if (delimiter == std::string_view::npos) {
             bad_lines.push_back("line " + std::to_string(lineno) + " " + quoted(stripped));
             continue;
@@ -194,7 +194,7 @@ std::string IniFile::get(const std::string& section, const std::string& key) con
     return out;
 }
 
-// Rule 8, as configparser's basic interpolation does it: only values that hold a "%" are
+// Interpolation: only values that hold a "%" are
 // interpolated further, each one level deeper.
 void IniFile::interpolate(const Section* s, const std::string& key, std::string_view rest, int depth,
                           std::string& out) const

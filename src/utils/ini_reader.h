@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-// The INI dialect of vehicle_classes.conf (specification Part 3.1, rules 1 to 9).
+// The INI dialect of vehicle_classes.conf.
 namespace wimdesk {
 
 class IniFile {
 public:
     // Reads the file at path; a file that cannot be opened reads as empty. Throws Error, naming
-    // the file and the problem, when the text breaks rule 9.
+    // the file and the problem, when the text breaks the dialect.
     static IniFile load(const std::string& path);
     // The same for a text in memory; name stands for the file in messages.
     static IniFile parse(std::string_view text, const std::string& name);

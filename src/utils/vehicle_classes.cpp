@@ -1,4 +1,4 @@
-// Loading the catalogue, matching distances to a subclass and axle grouping (Part 3.1).
+// Loading the catalogue, matching distances to a subclass and axle grouping.
 #include "vehicle_classes.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ std::vector<std::pair<std::vector<long long>, double>> axle_weight_limits(std::s
     return limits;
 }
 
-// The keys of one section, looked up with the failure rules of Part 3.1.
+// The keys of one section, looked up with the failure rules of the catalogue.
 class SectionReader {
 public:
     SectionReader(const IniFile& ini, const std::string& section) : ini_(ini), section_(section) {}

@@ -60,7 +60,7 @@ public:
     // Axle group sizes, front to back; a distance above group_max_distance starts a new group.
     std::vector<long long> groups(const std::vector<double>& axle_distance) const;
 
-    // Queries (Part 3.2).
+    // Queries.
     std::vector<long long> subclasses() const;
     std::vector<long long> categories() const;
     std::vector<std::string> axle_configurations() const;

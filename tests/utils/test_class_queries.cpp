@@ -1,4 +1,4 @@
-// Catalogue queries, reclassification and overload checks (Part 3.2).
+// Catalogue queries, reclassification and overload checks.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

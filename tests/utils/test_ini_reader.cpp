@@ -1,4 +1,4 @@
-// The INI dialect of vehicle_classes.conf, rule by rule (Part 3.1, rules 1 to 9).
+// The INI dialect of vehicle_classes.conf, rule by rule.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -40,7 +40,7 @@ std::string get_error(const IniFile& ini, const std::string& section, const std:
 
 }  // namespace
 
-// Rule 1: an unopenable file is an empty one.
+// An unopenable file is an empty one.
 TEST(IniReader, FileThatCannotBeOpenedReadsAsEmpty)
 {
     IniFile ini = IniFile::load("/nonexistent/folder/vehicle_classes.conf");
@@ -69,7 +69,7 @@ TEST(IniReader, EmptyTextHasNoSections)
     EXPECT_TRUE(parse("\n\n   \n# only a comment\n").sections().empty());
 }
 
-// Rule 2: whole-line comments only.
+// Whole-line comments only.
 TEST(IniReader, CommentLines)
 {
     IniFile ini = parse("# comment\n; another\n[s]\n  # indented comment\n\t; and this\nkey = a # b ; c\n");
@@ -83,7 +83,7 @@ TEST(IniReader, CommentInsideAContinuedValueIsSkipped)
     EXPECT_EQ(ini.get("s", "key"), "one\ntwo");
 }
 
-// Rule 3: blank lines.
+// Blank lines.
 TEST(IniReader, BlankLinesInsideAValueBecomeEmptyLinesAndTrailingOnesAreDropped)
 {
     IniFile ini = parse("[s]\nkey = one\n\n   \n  two\n\n\nother = 3\n\n");
@@ -97,7 +97,7 @@ TEST(IniReader, BlankLineAfterAKeyWithoutContinuationIsDropped)
     EXPECT_EQ(ini.get("s", "key"), "one");
 }
 
-// Rule 4: section headers.
+// Section headers.
 TEST(IniReader, SectionHeaders)
 {
     IniFile ini = parse("  [car 10]  \n[Truck_40] text after the bracket is ignored\n[car_10]\n[x]]\n");
@@ -118,7 +118,7 @@ TEST(IniReader, EmptyBracketsAreNoSectionHeader)
     EXPECT_NE(parse_error("[]\n"), "");
 }
 
-// Rule 5: key lines.
+// Key lines.
 TEST(IniReader, KeyLines)
 {
     IniFile ini = parse("[s]\n"
@@ -158,7 +158,7 @@ TEST(IniReader, AbsentKeyFailsTheLookup)
     EXPECT_NE(get_error(ini, "t", "a"), "");
 }
 
-// Rule 6: continuation lines.
+// Continuation lines.
 TEST(IniReader, ContinuationLinesByIndentation)
 {
     IniFile ini = parse("[s]\n"
@@ -192,7 +192,7 @@ TEST(IniReader, IndentedLineAfterASectionHeaderIsAKeyLine)
     EXPECT_EQ(ini.get("s", "a"), "1");
 }
 
-// Rule 7: DEFAULT.
+// DEFAULT.
 TEST(IniReader, DefaultIsTheFallbackOfEverySection)
 {
     IniFile ini = parse("[DEFAULT]\nshared = d\nover = d\n[a]\nover = a\n[classes]\n");
@@ -217,7 +217,7 @@ TEST(IniReader, DefaultAfterOtherSections)
     EXPECT_EQ(ini.get("s", "x"), "1");
 }
 
-// Rule 8: interpolation.
+// Interpolation.
 TEST(IniReader, Interpolation)
 {
     IniFile ini = parse("[DEFAULT]\nbase = 10\ndefault_ref = %(own)s!\n"
@@ -277,7 +277,7 @@ TEST(IniReader, InterpolationDepthIsAtMostTen)
     EXPECT_EQ(chain(12).get("s", "v2"), "end");
 }
 
-// Rule 9: load failures.
+// Load failures.
 TEST(IniReader, KeyLineBeforeTheFirstSectionFails)
 {
     std::string message = parse_error("key = 1\n[s]\n");

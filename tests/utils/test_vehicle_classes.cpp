@@ -1,4 +1,4 @@
-// The vehicle class catalogue: loading, matching and grouping (Part 3.1).
+// The vehicle class catalogue: loading, matching and grouping.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

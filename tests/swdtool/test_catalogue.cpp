@@ -1,5 +1,4 @@
 // The output contract of `swdtool classes` and `swdtool classify`, through the built binary.
-// The binary is found beside the test build: <build>/tests/utils/<this test> and <build>/app/swdtool.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,15 +12,7 @@
 
 namespace {
 
-std::string swdtool_path()
-{
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    std::string exe(buf, size_t(n));
-    std::string dir = exe.substr(0, exe.rfind('/'));
-    return dir + "/../../app/swdtool";
-}
+std::string swdtool_path() { return WIMDESK_SWDTOOL; }
 
 struct ToolRun {
     int status = -1;
@@ -48,7 +39,7 @@ protected:
     void SetUp() override
     {
         tool_ = swdtool_path();
-        if (access(tool_.c_str(), X_OK) != 0) GTEST_SKIP() << "swdtool not built at " << tool_;
+        ASSERT_EQ(access(tool_.c_str(), X_OK), 0) << "swdtool not built at " << tool_;
         dir_ = testing::TempDir() + "swdtool_" + std::to_string(getpid()) + "_";
     }
 
