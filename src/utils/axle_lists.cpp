@@ -18,9 +18,9 @@ void require_matching(const std::vector<double>& distances, const std::vector<do
                     std::to_string(distances.size()) + " axle distances");
 }
 
-void require_axle(size_t axle, size_t axles)
+void require_axle(long long axle, size_t axles)
 {
-    if (axle >= axles)
+    if (axle < 0 || size_t(axle) >= axles)
         throw Error("No axle " + std::to_string(axle) + " in a vehicle of " + std::to_string(axles) + " axles");
 }
 
@@ -35,42 +35,44 @@ std::vector<double> axle_positions(const std::vector<double>& distances)
     return positions;
 }
 
-AxleLists remove_axle(const std::vector<double>& distances, const std::vector<double>& weights, size_t axle)
+AxleLists remove_axle(const std::vector<double>& distances, const std::vector<double>& weights, long long axle)
 {
     require_matching(distances, weights);
     const size_t n = weights.size();
     if (n <= 2) throw Error("Cannot remove that axle");
     require_axle(axle, n);
+    const size_t k = size_t(axle);
 
     AxleLists out{distances, weights};
-    if (axle == 0) {
+    if (k == 0) {
         out.distances.erase(out.distances.begin());
-    } else if (axle == n - 1) {
+    } else if (k == n - 1) {
         out.distances.pop_back();
     } else {
-        out.distances[axle - 1] += out.distances[axle];
-        out.distances.erase(out.distances.begin() + std::ptrdiff_t(axle));
+        out.distances[k - 1] += out.distances[k];
+        out.distances.erase(out.distances.begin() + std::ptrdiff_t(k));
     }
-    out.weights.erase(out.weights.begin() + std::ptrdiff_t(axle));
+    out.weights.erase(out.weights.begin() + std::ptrdiff_t(k));
     return out;
 }
 
-AxleLists split_axle(const std::vector<double>& distances, const std::vector<double>& weights, size_t axle)
+AxleLists split_axle(const std::vector<double>& distances, const std::vector<double>& weights, long long axle)
 {
     require_matching(distances, weights);
     const size_t n = weights.size();
     require_axle(axle, n);
+    const size_t k = size_t(axle);
 
     AxleLists out{distances, weights};
     auto& d = out.distances;
-    if (axle > 0) d[axle - 1] -= SPLIT_AXLE_OFFSET;
-    d.insert(d.begin() + std::ptrdiff_t(axle), SPLIT_AXLE_DISTANCE);
-    if (axle < n - 1) d[axle + 1] -= SPLIT_AXLE_OFFSET;
+    if (k > 0) d[k - 1] -= SPLIT_AXLE_OFFSET;
+    d.insert(d.begin() + std::ptrdiff_t(k), SPLIT_AXLE_DISTANCE);
+    if (k < n - 1) d[k + 1] -= SPLIT_AXLE_OFFSET;
     if (std::any_of(d.begin(), d.end(), [](double x) { return x < 0.0; })) throw Error("Cannot split this axle");
 
     auto& w = out.weights;
-    w[axle] *= SPLIT_WEIGHT_FACTOR;
-    w.insert(w.begin() + std::ptrdiff_t(axle), w[axle]);
+    w[k] *= SPLIT_WEIGHT_FACTOR;
+    w.insert(w.begin() + std::ptrdiff_t(k), w[k]);
     return out;
 }
 

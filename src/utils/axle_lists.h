@@ -21,12 +21,12 @@ std::vector<double> axle_positions(const std::vector<double>& distances);
 
 // The lists without axle `axle`; the two distances around an inner axle become one.
 // Refuses "Cannot remove that axle" for a vehicle of two axles or fewer.
-AxleLists remove_axle(const std::vector<double>& distances, const std::vector<double>& weights, size_t axle);
+AxleLists remove_axle(const std::vector<double>& distances, const std::vector<double>& weights, long long axle);
 
 // Axle `axle` as two axles SPLIT_AXLE_DISTANCE apart, centred on its place, each with half the
 // weight. Refuses "Cannot split this axle" when a distance ends up below zero; the catalogue's
 // minimum is the caller's test (ads_valid).
-AxleLists split_axle(const std::vector<double>& distances, const std::vector<double>& weights, size_t axle);
+AxleLists split_axle(const std::vector<double>& distances, const std::vector<double>& weights, long long axle);
 
 struct InsertedAxle {
     std::vector<double> distances;

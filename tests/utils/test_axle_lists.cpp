@@ -64,6 +64,7 @@ TEST(RemoveAxle, Refusals)
     EXPECT_EQ(refusal([] { remove_axle({3.0}, {40, 50}, 0); }), "Cannot remove that axle");
     EXPECT_EQ(refusal([] { remove_axle({3.0}, {40, 50}, 1); }), "Cannot remove that axle");
     EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80, 80}, 3); }), "");
+    EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80, 80}, -1); }), "");
     EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80}, 0); }), "");  // lists that disagree
 }
 
@@ -97,6 +98,7 @@ TEST(SplitAxle, RefusesOnlyNegativeDistances)
     // A stored negative distance elsewhere in the vehicle is refused too.
     EXPECT_EQ(refusal([] { split_axle({-0.1, 3.0}, {50, 50, 50}, 2); }), "Cannot split this axle");
     EXPECT_NE(refusal([] { split_axle({3.0}, {50, 50}, 2); }), "");
+    EXPECT_NE(refusal([] { split_axle({3.0}, {50, 50}, -1); }), "");
 }
 
 struct InsertCase {
