@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -243,4 +244,19 @@ TEST(LightClassify, ClassCodeAndGroups)
         EXPECT_EQ(light.axle_configuration, c.code);
         EXPECT_EQ(light.axle_groups, c.groups);
     }
+}
+
+TEST(Edit, NumberTextIgnoresTheLocale)
+{
+    // Operators run German or French locales; the decimal point must stay a point.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not installed";
+    auto swd = open_fixture();
+    swd->edit_text(0, "wim/acws/w[2]", "10.5", true);
+    swd->edit_text(0, "wim/ads/d[1]", "3.25", true);
+    swd->add_axle(0, 6.5);
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(element(*swd, 0, "wim/acws"), "<acws><w>50.0</w><w>103.00500000000001</w><w>103.00500000000001</w><w>98.1</w></acws>");
+    EXPECT_EQ(element(*swd, 0, "wim/ads"), "<ads><d>3.25</d><d>1.2999999999999998</d><d>1.9500000000000002</d></ads>");
+    EXPECT_EQ(text(*swd, 0, "wim/gvw"), "354.11");
 }
