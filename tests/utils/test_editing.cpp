@@ -190,7 +190,7 @@ TEST(EditFailure, LeavesTheDocumentAsItWas)
         {"distance empty", 0, "wim/ads/d[1]", "", true, nullptr},
         {"distance inf, converted", 0, "wim/ads/d[1]", "inf", true, nullptr},
         {"distance nan", 0, "wim/ads/d[2]", "nan", false, nullptr},
-        {"distance -Infinity-like", 0, "wim/ads/d[2]", "-INF", true, nullptr},
+        {"distance -INF, converted", 0, "wim/ads/d[2]", "-INF", true, nullptr},
         {"gross weight no number", 0, "wim/gvw", "heavy", true, nullptr},
         {"speed no number", 0, "wim/v", "fast", true, nullptr},
         {"rcs no number", 0, "wim/rcs", "x", true, nullptr},
