@@ -109,11 +109,12 @@ void TableModel::announce_row(long long row)
 
 // --- item model ---
 
-int TableModel::rowCount(const QModelIndex&) const { return rowCount(); }
+// Cells have no children: a table model that answered rows under a cell would look like a tree.
+int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowCount(); }
 
 int TableModel::rowCount() const { return datatable ? static_cast<int>(datatable->length()) : 0; }
 
-int TableModel::columnCount(const QModelIndex&) const { return COLUMN_COUNT; }
+int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMN_COUNT; }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
@@ -150,8 +151,9 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     return columns_data[section];
 }
 
-Qt::ItemFlags TableModel::flags(const QModelIndex&) const
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 

@@ -1,0 +1,133 @@
+#pragma once
+// Shared pieces of the table model tests: fixtures in a scratch folder, the error output of a
+// call, and one recorder that sees every notice of the model in the order it was sent.
+#include <QDir>
+#include <QFile>
+#include <QModelIndex>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "TableModel.h"
+
+namespace app_test {
+
+inline QString fixture(const QString& name) { return QStringLiteral(WIMDESK_FIXTURES "/app/") + name; }
+
+// A scratch folder with the catalogue and copies of the named fixtures, so tests may edit and save.
+class Workspace {
+public:
+    explicit Workspace(const QStringList& files = {QStringLiteral("week.swd")}, bool catalogue = true)
+    {
+        if (catalogue) QFile::copy(fixture("vehicle_classes.conf"), path("vehicle_classes.conf"));
+        for (const QString& f : files) {
+            QFile::copy(fixture(f), path(f));
+            QFile(path(f)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString folder() const { return dir.path(); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+private:
+    QTemporaryDir dir;
+};
+
+inline QByteArray read_file(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+// What a piece of code writes on the error output (file descriptor 2).
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved = ::dup(2);
+        file = std::tmpfile();
+        ::dup2(::fileno(file), 2);
+    }
+    ~StderrCapture() { text(); }
+    QString text()
+    {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            ::close(saved);
+            saved = -1;
+            std::rewind(file);
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) captured.append(buffer, static_cast<int>(n));
+            std::fclose(file);
+        }
+        return QString::fromUtf8(captured);
+    }
+
+private:
+    int saved = -1;
+    std::FILE* file = nullptr;
+    QByteArray captured;
+};
+
+// Every notice of the model, in order, as text: "layoutChanged", "dataChanged 1,0 1,23 []",
+// "rowsInserted 3 3"; for layout and selection notices also what the model reads at that moment.
+class Notices {
+public:
+    explicit Notices(TableModel& model)
+    {
+        QObject::connect(&model, &TableModel::selectedRowChanged, &model,
+                         [this, &model] { log << QStringLiteral("selectedRowChanged %1").arg(model.getSelectedRow()); });
+        QObject::connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, &model, [this, &model] {
+            log << QStringLiteral("layoutAboutToBeChanged rows=%1").arg(model.rowCount());
+        });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &model,
+                         [this, &model] { log << QStringLiteral("layoutChanged rows=%1").arg(model.rowCount()); });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                         [this](const QModelIndex& a, const QModelIndex& b, const QVector<int>& roles) {
+                             log << QStringLiteral("dataChanged %1,%2 %3,%4 [%5]")
+                                        .arg(a.row()).arg(a.column()).arg(b.row()).arg(b.column()).arg(roles.size());
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, &model,
+                         [this](const QModelIndex& parent, int first, int last) {
+                             log << QStringLiteral("rowsAboutToBeInserted %1 %2%3").arg(first).arg(last).arg(parent.isValid() ? " child" : "");
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                         [this](const QModelIndex&, int first, int last) {
+                             log << QStringLiteral("rowsInserted %1 %2").arg(first).arg(last);
+                         });
+        for (auto signal : {&QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset})
+            QObject::connect(&model, signal, &model, [this] { log << QStringLiteral("reset"); });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, [this] { log << QStringLiteral("rowsRemoved"); });
+        QObject::connect(&model, &QAbstractItemModel::headerDataChanged, &model, [this] { log << QStringLiteral("headerDataChanged"); });
+    }
+    QStringList take()
+    {
+        QStringList out = log;
+        log.clear();
+        return out;
+    }
+    QStringList log;
+};
+
+inline QString cell(const TableModel& model, int row, int column, int role = Qt::DisplayRole)
+{
+    return model.data(model.index(row, column), role).toString();
+}
+
+inline QVariantList no_limits()
+{
+    QVariantList limits;
+    for (int i = 0; i < 14; ++i) limits << QString();
+    return limits;
+}
+
+}  // namespace app_test
