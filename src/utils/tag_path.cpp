@@ -1,7 +1,5 @@
 #include "tag_path.h"
 
-#include <cstring>
-
 #include "number_text.h"
 
 namespace wimdesk {
@@ -12,8 +10,11 @@ bool is_text_node(xmlNodePtr n) { return n->type == XML_TEXT_NODE || n->type == 
 
 bool has_name(xmlNodePtr n, std::string_view name)
 {
-    return n->type == XML_ELEMENT_NODE && std::strlen(reinterpret_cast<const char*>(n->name)) == name.size() &&
-           std::memcmp(n->name, name.data(), name.size()) == 0;
+    if (n->type != XML_ELEMENT_NODE) return false;
+    const char* own = reinterpret_cast<const char*>(n->name);
+    for (char c : name)
+        if (*own++ != c) return false;
+    return *own == '\0';
 }
 
 struct Step {
@@ -37,38 +38,49 @@ bool parse_step(std::string_view text, Step& step)
     return !step.name.empty();
 }
 
+// Offers each element that the rest of the path selects below parent to visit, in document
+// order, until visit returns true; no list is built, so a cell read allocates nothing here.
+template <typename Visit>
+bool walk(xmlNodePtr parent, std::string_view rest, Visit& visit)
+{
+    size_t slash = rest.find('/');
+    Step step;
+    if (!parse_step(rest.substr(0, slash), step)) return false;
+    bool last = slash == std::string_view::npos;
+    std::string_view tail = last ? std::string_view() : rest.substr(slash + 1);
+    long long seen = 0;
+    for (xmlNodePtr c = parent->children; c; c = c->next) {
+        if (!has_name(c, step.name)) continue;
+        ++seen;
+        if (step.position == 0 || seen == step.position)
+            if (last ? visit(c) : walk(c, tail, visit)) return true;
+        if (seen == step.position) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<xmlNodePtr> select_elements(xmlNodePtr vehicle, const std::string& tag_path)
 {
-    std::vector<xmlNodePtr> current{vehicle};
-    std::string_view rest(tag_path);
-    while (!current.empty()) {
-        size_t slash = rest.find('/');
-        std::string_view piece = rest.substr(0, slash);
-        Step step;
-        if (!parse_step(piece, step)) return {};
-        std::vector<xmlNodePtr> next;
-        for (xmlNodePtr parent : current) {
-            long long seen = 0;
-            for (xmlNodePtr c = parent->children; c; c = c->next) {
-                if (!has_name(c, step.name)) continue;
-                ++seen;
-                if (step.position == 0 || seen == step.position) next.push_back(c);
-                if (seen == step.position) break;
-            }
-        }
-        current.swap(next);
-        if (slash == std::string_view::npos) break;
-        rest.remove_prefix(slash + 1);
-    }
-    return current;
+    std::vector<xmlNodePtr> selected;
+    auto collect = [&](xmlNodePtr e) {
+        selected.push_back(e);
+        return false;
+    };
+    walk(vehicle, tag_path, collect);
+    return selected;
 }
 
 xmlNodePtr find_element(xmlNodePtr vehicle, const std::string& tag_path)
 {
-    auto selected = select_elements(vehicle, tag_path);
-    return selected.empty() ? nullptr : selected.front();
+    xmlNodePtr found = nullptr;
+    auto first = [&](xmlNodePtr e) {
+        found = e;
+        return true;
+    };
+    walk(vehicle, tag_path, first);
+    return found;
 }
 
 std::optional<std::string> element_text(xmlNodePtr element)
@@ -80,9 +92,10 @@ std::optional<std::string> element_text(xmlNodePtr element)
 
 std::optional<std::string> find_text(xmlNodePtr vehicle, const std::string& tag_path)
 {
-    for (xmlNodePtr e : select_elements(vehicle, tag_path))
-        if (auto text = element_text(e)) return text;
-    return std::nullopt;
+    std::optional<std::string> text;
+    auto first_text = [&](xmlNodePtr e) { return bool(text = element_text(e)); };
+    walk(vehicle, tag_path, first_text);
+    return text;
 }
 
 std::vector<xmlNodePtr> child_elements(xmlNodePtr parent, const char* name)

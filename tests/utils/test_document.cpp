@@ -180,6 +180,23 @@ TEST(DocumentHelpers, GroupsAndChildReplacement)
     xmlFreeDoc(tree);
 }
 
+TEST(DocumentHelpers, TagPathsTakeTheFirstTextInDocumentOrder)
+{
+    const char xml[] = "<vehicle><wim><acws><w/><w>2</w></acws><acws><w>3</w><w>4</w></acws></wim></vehicle>";
+    xmlDocPtr tree = xmlReadMemory(xml, int(sizeof xml - 1), nullptr, nullptr, 0);
+    xmlNodePtr vehicle = xmlDocGetRootElement(tree);
+    EXPECT_EQ(select_elements(vehicle, "wim/acws/w").size(), 4u);
+    EXPECT_EQ(find_text(vehicle, "wim/acws/w"), "2");     // the first w has no text
+    EXPECT_EQ(find_text(vehicle, "wim/acws/w[1]"), "3");  // the first w of each acws
+    EXPECT_EQ(find_text(vehicle, "wim/acws[2]/w[2]"), "4");
+    EXPECT_EQ(find_element(vehicle, "wim/acws/w"), vehicle->children->children->children);
+    for (const char* nothing : {"wim/acws/w[5]", "wim/acws/w[0]", "wim//w", "wim/acws/", "", "wim/acws/w[x]"}) {
+        EXPECT_FALSE(find_text(vehicle, nothing)) << nothing;
+        EXPECT_FALSE(find_element(vehicle, nothing)) << nothing;
+    }
+    xmlFreeDoc(tree);
+}
+
 TEST(DocumentOpening, FilesWithoutTheVehicleListOpenEmpty)
 {
     for (const char* content : {"<other><site><vehicles><vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim>"
