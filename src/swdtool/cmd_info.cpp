@@ -61,18 +61,16 @@ int run_info(const std::vector<std::string>& args)
     if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd") site = find_text(doc->xml, "site/name");
 
     // The stored texts of the earliest and the latest readable timestamp (the first of equals).
-    const std::string* first = nullptr;
-    const std::string* last = nullptr;
-    const DateTime* first_time = nullptr;
-    const DateTime* last_time = nullptr;
-    auto times = doc->get_all_text({{"wim/ts", 0}, {"wim/ts", OBJECTIFIED}}, std::nullopt, true);
-    for (const auto& entry : times) {
-        auto text = std::get_if<std::string>(&entry[0]);
-        auto time = std::get_if<DateTime>(&entry[1]);
-        if (!text || !time) continue;
-        if (!first_time || *time < *first_time) first = text, first_time = time;
-        if (!last_time || *time > *last_time) last = text, last_time = time;
+    std::vector<FieldValue> times = doc->ordering_keys("wim/ts");
+    std::optional<size_t> first, last;
+    for (size_t i = 0; i < times.size(); ++i) {
+        if (is_void(times[i])) continue;
+        if (!first || key_less(times[i], times[*first])) first = i;
+        if (!last || key_less(times[*last], times[i])) last = i;
     }
+    auto stored_time = [&](std::optional<size_t> i) {
+        return i ? find_text(doc->vehicles[*i], "wim/ts").value_or("none") : std::string("none");
+    };
 
     std::map<std::string, size_t> lanes;
     for (const auto& key : doc->ordering_keys("wim/lane"))
@@ -84,8 +82,8 @@ int run_info(const std::vector<std::string>& args)
     std::printf("file: %s\n", path.c_str());
     std::printf("site: %s\n", site ? site->c_str() : "none");
     std::printf("vehicles: %zu\n", doc->vehicles.size());
-    std::printf("first: %s\n", first ? first->c_str() : "none");
-    std::printf("last: %s\n", last ? last->c_str() : "none");
+    std::printf("first: %s\n", stored_time(first).c_str());
+    std::printf("last: %s\n", stored_time(last).c_str());
     std::printf("lanes: %s\n", counts_text(lanes).c_str());
     std::printf("classes: %s\n", counts_text(classes_count).c_str());
     return 0;
