@@ -8,11 +8,18 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <stdexcept>
 
 #include <string>
 
 #include "schematic.h"
+
+// Readable channel values in test failures.
+inline void PrintTo(const QColor& c, std::ostream* out)
+{
+    *out << "rgba(" << c.red() << ", " << c.green() << ", " << c.blue() << ", " << c.alpha() << ")";
+}
 
 namespace fixtures {
 
