@@ -1,73 +1,11 @@
 // The output contract of `swdtool classes` and `swdtool classify`, through the built binary.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include "tool_run.h"
 
 namespace {
 
-std::string swdtool_path() { return WIMDESK_SWDTOOL; }
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& arg)
-{
-    std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-class SwdtoolCatalogue : public testing::Test {
+class SwdtoolCatalogue : public SwdtoolTest {
 protected:
-    void SetUp() override
-    {
-        tool_ = swdtool_path();
-        ASSERT_EQ(access(tool_.c_str(), X_OK), 0) << "swdtool not built at " << tool_;
-        dir_ = testing::TempDir() + "swdtool_" + std::to_string(getpid()) + "_";
-    }
-
-    std::string write_conf(const std::string& text)
-    {
-        std::string path = dir_ + "swdtool_catalogue_" + std::to_string(counter_++) + ".conf";
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    ToolRun run(const std::vector<std::string>& args)
-    {
-        std::string out = dir_ + "swdtool_out.txt", err = dir_ + "swdtool_err.txt";
-        std::string command = quote(tool_);
-        for (const std::string& a : args) command += " " + quote(a);
-        command += " >" + quote(out) + " 2>" + quote(err);
-        ToolRun r;
-        int status = std::system(command.c_str());
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = slurp(out);
-        r.err = slurp(err);
-        std::remove(out.c_str());
-        std::remove(err.c_str());
-        return r;
-    }
-
-    std::string tool_, dir_;
-    int counter_ = 0;
+    std::string write_conf(const std::string& text) { return write_file("vehicle_classes.conf", text); }
 };
 
 const char* const CATALOGUE =
