@@ -156,8 +156,11 @@ void SWD::edit_text(long long index, const std::string& tag_path, const std::str
         apply(weight_edit(vehicle, tag_path, steps, text));
     else if (first_steps("wim", "ads", "d"))
         apply(distance_edit(*this, vehicle, tag_path, steps, text));
-    else
+    else {
+        // The gross weight cell is a weight cell too: no non-finite value from the user there.
+        if (converted && tag_path == "wim/gvw" && !value.empty()) typed_number(text, tag_path);
         apply({{require_element(vehicle, tag_path), text}});
+    }
 }
 
 }  // namespace wimdesk

@@ -192,6 +192,8 @@ TEST(EditFailure, LeavesTheDocumentAsItWas)
         {"distance nan", 0, "wim/ads/d[2]", "nan", false, nullptr},
         {"distance -INF, converted", 0, "wim/ads/d[2]", "-INF", true, nullptr},
         {"gross weight no number", 0, "wim/gvw", "heavy", true, nullptr},
+        {"gross weight inf, converted", 0, "wim/gvw", "inf", true, nullptr},
+        {"gross weight nan, converted", 0, "wim/gvw", "nan", true, nullptr},
         {"speed no number", 0, "wim/v", "fast", true, nullptr},
         {"rcs no number", 0, "wim/rcs", "x", true, nullptr},
         {"axle groups read as decimal", 2, "wim/acws/w[1]", "10", true, nullptr},
