@@ -1,0 +1,31 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../utils/conversions.js" as Conv
+
+// One filter limit as typed. kind decides what it must look like ("time", "number",
+// "integer" or "text"); a limit that cannot be used gets a red frame and says why.
+TextField {
+    id: root
+
+    property string kind: "text"
+    readonly property string problem: Conv.limitProblem(kind, text)
+
+    signal submitted()
+
+    implicitWidth: 52
+    font.pixelSize: 12
+    selectByMouse: true
+    horizontalAlignment: TextInput.AlignHCenter
+    ToolTip.visible: problem !== "" && (hovered || activeFocus)
+    ToolTip.text: problem
+    onAccepted: root.submitted()
+
+    Rectangle {
+        anchors.fill: parent
+        color: "transparent"
+        border.color: "#d32f2f"
+        border.width: 2
+        radius: 2
+        visible: root.problem !== ""
+    }
+}

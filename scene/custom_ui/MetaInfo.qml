@@ -1,0 +1,56 @@
+import QtQuick 2.15
+import "../utils/conversions.js" as Conv
+
+// Details of the selected vehicle, read from the model whenever the selection or the
+// vehicle changes.
+MetaInfoForm {
+    id: root
+
+    // counts the notices that can change what is shown; the texts depend on it
+    property int revision: 0
+
+    ModelNotices {
+        id: notices
+    }
+
+    Connections {
+        target: TableModel
+        function onSelectedRowChanged() { root.revision++ }
+        function onLayoutChanged() { root.revision++ }
+        function onRowsInserted() { root.revision++ }
+        function onDataChanged(topLeft, bottomRight) {
+            var row = TableModel.selectedRow
+            if (row >= topLeft.row && row <= bottomRight.row)
+                root.revision++
+        }
+    }
+
+    function value(path) {
+        return revision >= 0 && notices.selectionValid() ? TableModel.getDataBykey(path) : ""
+    }
+
+    function joined(parts, separator) {
+        return parts.filter(function (p) { return p !== "" }).join(separator)
+    }
+
+    function withUnit(text, unit) {
+        return text === "" ? "" : text + " " + unit
+    }
+
+    readonly property string plate: joined([value("anpr/lp"), value("anpr/country")], ", ")
+
+    title.text: revision >= 0 && notices.selectionValid()
+                ? qsTr("Vehicle in row %1").arg(TableModel.selectedRow + 1) : qsTr("No vehicle selected")
+    timeValue.text: Conv.msToText(value("wim/ts"))
+    laneValue.text: value("wim/lane")
+    speedValue.text: withUnit(value("wim/v"), "km/h")
+    classValue.text: joined([value("wim/cls"), value("wim/axconfig")], ", ")
+    weightValue.text: withUnit(value("wim/gvw"), "t")
+    axlesValue.text: joined([value("wim/naxles"), value("wim/axgrps") === "" ? "" : qsTr("groups %1").arg(value("wim/axgrps"))], ", ")
+    temperatureValue.text: withUnit(value("wim/T"), "\u00B0C")
+    plateLabel.visible: plate !== ""
+    plateValue.visible: plate !== ""
+    plateValue.text: plate
+    noteValue.text: value("other/pb/note")
+    infoValue.text: value("other/pb/info")
+}

@@ -1,0 +1,127 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+Pane {
+    id: pane
+
+    property alias title: title
+    property alias timeValue: timeValue
+    property alias laneValue: laneValue
+    property alias speedValue: speedValue
+    property alias classValue: classValue
+    property alias weightValue: weightValue
+    property alias axlesValue: axlesValue
+    property alias temperatureValue: temperatureValue
+    property alias plateLabel: plateLabel
+    property alias plateValue: plateValue
+    property alias noteValue: noteValue
+    property alias infoValue: infoValue
+
+    padding: 8
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        Label {
+            id: title
+            font.bold: true
+        }
+
+        GridLayout {
+            columns: 2
+            columnSpacing: 12
+            rowSpacing: 4
+            Layout.fillWidth: true
+
+            Label {
+                text: qsTr("Time")
+                color: "#4b5563"
+            }
+            Label {
+                id: timeValue
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Lane")
+                color: "#4b5563"
+            }
+            Label {
+                id: laneValue
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Speed")
+                color: "#4b5563"
+            }
+            Label {
+                id: speedValue
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Class")
+                color: "#4b5563"
+            }
+            Label {
+                id: classValue
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Gross weight")
+                color: "#4b5563"
+            }
+            Label {
+                id: weightValue
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Axles")
+                color: "#4b5563"
+            }
+            Label {
+                id: axlesValue
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Temperature")
+                color: "#4b5563"
+            }
+            Label {
+                id: temperatureValue
+                Layout.fillWidth: true
+            }
+            Label {
+                id: plateLabel
+                text: qsTr("Number plate")
+                color: "#4b5563"
+            }
+            Label {
+                id: plateValue
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Note")
+                color: "#4b5563"
+            }
+            Label {
+                id: noteValue
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Info")
+                color: "#4b5563"
+            }
+            Label {
+                id: infoValue
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// Before Save As: all vehicles of the file, or only those the table shows.
+Dialog {
+    id: root
+
+    property int allCount: 0
+    property int visibleCount: 0
+    readonly property bool filtered: visibleOnly.checked
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    title: qsTr("Save As")
+    standardButtons: Dialog.Ok | Dialog.Cancel
+
+    onAboutToShow: allVehicles.checked = true
+
+    ColumnLayout {
+        spacing: 6
+
+        Label {
+            text: qsTr("Which vehicles go into the new file?")
+        }
+        RadioButton {
+            id: allVehicles
+            checked: true
+            text: qsTr("All %1 vehicles").arg(root.allCount)
+        }
+        RadioButton {
+            id: visibleOnly
+            text: qsTr("Only the %1 vehicles the table shows").arg(root.visibleCount)
+        }
+    }
+}

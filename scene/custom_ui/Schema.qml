@@ -1,0 +1,141 @@
+import QtQuick 2.15
+import "../utils/conversions.js" as Conv
+
+// The selected vehicle's drawing with its axles marked, and the axle tools. An axle is chosen
+// by its marker, a place along the vehicle by a click between the axles; the model does the
+// edit and the check, this view only tells what it refused.
+SchemaForm {
+    id: root
+
+    readonly property string source: valid ? "image://ModelImageProvider/" + TableModel.selectedRow : ""
+    property bool valid: false
+    property int headsize: 0
+    property var distances: []
+    property real vehicleLength: 0
+    readonly property var positions: valid ? Conv.axlePositions(distances) : []
+    property int chosenAxle: -1
+    readonly property real chosenDistance: Conv.isNumber(distanceField.text) ? parseFloat(distanceField.text) : NaN
+    readonly property bool distanceValid: valid && chosenDistance >= 0 && chosenDistance <= vehicleLength
+
+    signal refused(string message)
+
+    ModelNotices {
+        id: notices
+    }
+
+    Connections {
+        target: TableModel
+        function onSelectedRowChanged() {
+            root.chosenAxle = -1
+            root.refresh()
+        }
+        function onLayoutChanged() { root.refresh() }
+        function onRowsInserted() { root.refresh() }
+        function onDataChanged(topLeft, bottomRight) {
+            var row = TableModel.selectedRow
+            if (row >= topLeft.row && row <= bottomRight.row)
+                root.refresh()
+        }
+    }
+
+    Component.onCompleted: refresh()
+
+    // Reads the selected vehicle afresh and reloads its drawing: the image URL stays the same
+    // after an edit, so it is cleared and set again.
+    function refresh() {
+        image.source = ""
+        valid = notices.selectionValid()
+        if (!valid) {
+            distances = []
+            vehicleLength = 0
+            chosenAxle = -1
+            return
+        }
+        headsize = TableModel.getHeadsize()
+        var list = TableModel.getAxleDistances()
+        distances = list
+        var complete = Conv.axlePositions(list).length === list.length + 1
+        vehicleLength = complete ? TableModel.getVehicleLength() : 0
+        if (chosenAxle >= list.length + 1)
+            chosenAxle = -1
+        image.source = source
+    }
+
+    // Runs an axle edit; the model announces a change it made and nothing when it refuses.
+    function run(action, message) {
+        if (!notices.changed(action))
+            refused(message)
+    }
+
+    function deleteAxle() {
+        var axle = chosenAxle
+        run(function () { TableModel.deleteAxle(axle) }, "Cannot remove that axle")
+    }
+
+    function splitAxle() {
+        var axle = chosenAxle
+        run(function () { TableModel.splitAxle(axle) }, "Cannot split this axle")
+    }
+
+    function addAxle() {
+        var metres = chosenDistance
+        run(function () { TableModel.addAxle(metres) }, "Axle too close")
+    }
+
+    function divideVehicle() {
+        var metres = chosenDistance
+        run(function () { TableModel.divideVehicle(metres) }, "Cannot divide vehicle here")
+    }
+
+    function chooseDistance(x) {
+        var metres = Conv.xToMetres(x, headsize)
+        distanceField.text = Math.max(0, Math.min(vehicleLength, metres)).toFixed(2)
+    }
+
+    function positionsText() {
+        return positions.map(function (p) { return p.toFixed(2) }).join(", ")
+    }
+
+    caption.text: valid ? qsTr("Row %1: %2 axles at %3 m").arg(TableModel.selectedRow + 1)
+                          .arg(positions.length).arg(positionsText())
+                        : qsTr("Vehicle schematic")
+
+    drawing.width: Math.max(image.width, Conv.metresToX(vehicleLength, headsize) + 20)
+    drawing.height: image.height + 20
+    drawingMouse.onClicked: root.chooseDistance(mouse.x)
+
+    placeMarker.visible: distanceValid
+    placeMarker.x: Conv.metresToX(distanceValid ? chosenDistance : 0, headsize) - 1
+
+    markers.model: positions.length
+    markers.delegate: AxleMarker {
+        x: Conv.metresToX(root.positions[index], root.headsize) - width / 2
+        height: root.drawing.height
+        number: index + 1
+        chosen: index === root.chosenAxle
+        onClicked: root.chosenAxle = index
+    }
+
+    emptyLabel.visible: !valid
+    emptyLabel.text: notices.loaded ? qsTr("No vehicle is selected.") : ""
+
+    axleChoice.model: positions.map(function (p, i) { return qsTr("Axle %1").arg(i + 1) })
+    axleChoice.currentIndex: chosenAxle
+    axleChoice.displayText: chosenAxle < 0 ? qsTr("Choose\u2026") : axleChoice.currentText
+    axleChoice.enabled: valid
+    axleChoice.onActivated: root.chosenAxle = index
+
+    deleteAxleButton.enabled: valid && chosenAxle >= 0
+    deleteAxleButton.onClicked: root.deleteAxle()
+    splitAxleButton.enabled: valid && chosenAxle >= 0
+    splitAxleButton.onClicked: root.splitAxle()
+    distanceField.enabled: valid
+    addAxleButton.enabled: distanceValid
+    addAxleButton.onClicked: root.addAxle()
+    divideButton.enabled: distanceValid
+    divideButton.onClicked: root.divideVehicle()
+
+    hint.text: valid ? qsTr("Click an axle to choose it for Delete or Split; click between axles to choose a place "
+                            + "(0 to %1 m behind the first axle) for Add or Divide.").arg(vehicleLength.toFixed(2))
+                     : ""
+}

@@ -1,0 +1,144 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+Pane {
+    id: pane
+
+    property alias caption: caption
+    property alias drawingArea: drawingArea
+    property alias drawing: drawing
+    property alias image: image
+    property alias drawingMouse: drawingMouse
+    property alias markers: markers
+    property alias placeMarker: placeMarker
+    property alias emptyLabel: emptyLabel
+    property alias axleChoice: axleChoice
+    property alias deleteAxleButton: deleteAxleButton
+    property alias splitAxleButton: splitAxleButton
+    property alias distanceField: distanceField
+    property alias addAxleButton: addAxleButton
+    property alias divideButton: divideButton
+    property alias hint: hint
+
+    padding: 8
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        Label {
+            id: caption
+            font.bold: true
+            Layout.fillWidth: true
+            elide: Text.ElideRight
+        }
+
+        Flickable {
+            id: drawingArea
+            clip: true
+            contentWidth: drawing.width
+            contentHeight: drawing.height
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 60
+
+            ScrollBar.horizontal: ScrollBar {
+                policy: ScrollBar.AsNeeded
+            }
+
+            Item {
+                id: drawing
+                width: image.width
+                height: image.height
+
+                Image {
+                    id: image
+                    y: 20
+                    cache: false
+                    asynchronous: false
+                    smooth: false
+                }
+
+                MouseArea {
+                    id: drawingMouse
+                    anchors.fill: parent
+                    cursorShape: Qt.CrossCursor
+                }
+
+                Rectangle {
+                    id: placeMarker
+                    width: 2
+                    height: drawing.height
+                    color: "#e65100"
+                    visible: false
+                }
+
+                Repeater {
+                    id: markers
+                }
+            }
+        }
+
+        Label {
+            id: emptyLabel
+            color: "#6b7280"
+            visible: false
+        }
+
+        RowLayout {
+            spacing: 6
+            Layout.fillWidth: true
+
+            Label {
+                text: qsTr("Axle")
+            }
+            ComboBox {
+                id: axleChoice
+                Layout.preferredWidth: 120
+            }
+            Button {
+                id: deleteAxleButton
+                text: qsTr("Delete axle")
+            }
+            Button {
+                id: splitAxleButton
+                text: qsTr("Split axle")
+            }
+            ToolSeparator {
+            }
+            Label {
+                text: qsTr("At")
+            }
+            LimitField {
+                id: distanceField
+                kind: "number"
+                placeholderText: qsTr("metres")
+                Layout.preferredWidth: 80
+            }
+            Label {
+                text: qsTr("m behind the first axle")
+            }
+            Button {
+                id: addAxleButton
+                text: qsTr("Add axle")
+            }
+            Button {
+                id: divideButton
+                text: qsTr("Divide vehicle")
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+
+        Label {
+            id: hint
+            color: "#6b7280"
+            font.pixelSize: 11
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+    }
+}

@@ -1,0 +1,236 @@
+import QtQuick 2.15
+
+// The vehicle table with its filter panel, the schematic and the details of the selected
+// vehicle. The selected row is the model's; this file keeps only what the table shows on
+// top of it: the sort mark, the current column and the cell being edited.
+TableTabForm {
+    id: root
+
+    readonly property int rowHeight: 24
+    readonly property alias rowCount: notices.rowCount
+    readonly property alias loaded: notices.loaded
+
+    // the direction follows our own clicks: the same column again flips it, a new one
+    // starts ascending, as the model sorts
+    property int sortColumn: -1
+    property bool sortAscending: true
+
+    property int currentColumn: 0
+    property int editRow: -1
+    property int editColumn: -1
+    // a typed character that starts an edit; empty: the editor starts with the cell's text
+    property string editSeed
+
+    signal refused(string message)
+
+    ModelNotices {
+        id: notices
+    }
+
+    Connections {
+        target: TableModel
+        function onLayoutChanged() {
+            // rows now hold other vehicles: an open editor would write to the wrong one
+            root.endEdit()
+            if (notices.loaded && TableModel.sortedColumn() === "")
+                root.sortColumn = -1
+            root.revealSelection()
+        }
+        function onRowsInserted() { root.revealSelection() }
+        function onSelectedRowChanged() { root.revealSelection() }
+    }
+
+    function header(column) {
+        return TableModel.headerData(column, Qt.Horizontal)
+    }
+
+    function columnX(column) {
+        var x = 0
+        for (var c = 0; c < column; ++c)
+            x += TableModel.columnWidthProvider(c)
+        return x
+    }
+
+    readonly property int tableWidth: columnX(TableModel.columnCount())
+
+    // Scrolls the selected row, and the current column, into view.
+    function revealSelection() {
+        var row = TableModel.selectedRow
+        if (row < 0 || row >= notices.rowCount)
+            return
+        var top = row * rowHeight
+        var view = tableView.height
+        if (top < tableView.contentY)
+            tableView.contentY = top
+        else if (top + rowHeight > tableView.contentY + view)
+            tableView.contentY = Math.max(0, top + rowHeight - view)
+        var left = columnX(currentColumn)
+        var width = TableModel.columnWidthProvider(currentColumn)
+        if (left < tableView.contentX)
+            tableView.contentX = left
+        else if (left + width > tableView.contentX + tableView.width)
+            tableView.contentX = Math.max(0, Math.min(left, left + width - tableView.width))
+    }
+
+    function select(row, column) {
+        if (row < 0 || row >= notices.rowCount)
+            return
+        currentColumn = Math.max(0, Math.min(23, column))
+        if (TableModel.selectedRow !== row)
+            TableModel.selectedRow = row
+        else
+            revealSelection()
+    }
+
+    function sortBy(column) {
+        if (!notices.loaded)
+            return
+        // an open editor hands its text over before the rows move
+        tableView.forceActiveFocus()
+        var ascending = column === sortColumn ? !sortAscending : true
+        if (notices.relaid(function () { TableModel.sort(column) })) {
+            sortColumn = column
+            sortAscending = ascending
+        } else {
+            refused(qsTr("The table could not be sorted by %1.").arg(header(column)))
+        }
+    }
+
+    function beginEdit(row, column, seed) {
+        if (row < 0 || row >= notices.rowCount)
+            return
+        select(row, column)
+        editSeed = seed
+        editRow = row
+        editColumn = column
+    }
+
+    function endEdit() {
+        if (editRow < 0)
+            return
+        editRow = -1
+        editColumn = -1
+        editSeed = ""
+        tableView.forceActiveFocus()
+    }
+
+    // write(value) hands the text to the model (the delegate's model.edit, that is setData
+    // with the edit role); the model's notice tells whether it took it.
+    function commitEdit(row, column, value, original, move, write) {
+        endEdit()
+        if (value !== original) {
+            if (!notices.changed(function () { write(value) })) {
+                refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
+                        .arg(value).arg(header(column)).arg(row + 1).arg(original))
+                return
+            }
+        }
+        if (move !== 0) {
+            var next = column + move
+            var nextRow = row
+            if (next > 23) {
+                next = 0
+                nextRow = row + 1
+            } else if (next < 0) {
+                next = 23
+                nextRow = row - 1
+            }
+            if (nextRow >= 0 && nextRow < notices.rowCount)
+                beginEdit(nextRow, next, "")
+        }
+    }
+
+    function emptyText() {
+        if (!notices.loaded)
+            return qsTr("No file is open. Open an SWD file with Open (Ctrl+O).")
+        if (notices.rowCount === 0)
+            return qsTr("No vehicle is in the view. Change or clear the filter.")
+        return ""
+    }
+
+    emptyHint.text: emptyText()
+    emptyHint.visible: emptyHint.text !== ""
+
+    headerRow.x: -tableView.contentX
+    headerCells.model: TableModel.columnCount()
+    headerCells.delegate: HeaderCell {
+        width: TableModel.columnWidthProvider(index)
+        text: root.header(index)
+        sortMark: root.sortColumn === index ? (root.sortAscending ? "\u25B2" : "\u25BC") : ""
+        onClicked: root.sortBy(index)
+    }
+
+    tableView.model: TableModel
+    tableView.contentWidth: tableWidth
+    tableView.contentHeight: notices.rowCount * rowHeight
+    tableView.columnWidthProvider: function (column) { return TableModel.columnWidthProvider(column) }
+    tableView.rowHeightProvider: function () { return root.rowHeight }
+    tableView.delegate: TableViewDelegate {
+        text: display === undefined || display === null ? "" : display
+        alignment: (Number(textalignment) & (Qt.AlignLeft | Qt.AlignRight | Qt.AlignHCenter)) || Text.AlignHCenter
+        selected: row === TableModel.selectedRow
+        striped: row % 2 === 1
+        current: selected && column === root.currentColumn
+        editing: row === root.editRow && column === root.editColumn
+        editText: edit === undefined || edit === null ? "" : edit
+        editSeed: root.editSeed
+        onClicked: {
+            root.select(row, column)
+            root.tableView.forceActiveFocus()
+        }
+        onDoubleClicked: root.beginEdit(row, column, "")
+        onCommitted: root.commitEdit(row, column, value, editText, move,
+                                     function (text) { model.edit = text })
+        onCancelled: root.endEdit()
+    }
+
+    Keys.onPressed: {
+        if (editRow >= 0 || !notices.loaded || notices.rowCount === 0)
+            return
+        var row = TableModel.selectedRow
+        var page = Math.max(1, Math.floor(tableView.height / rowHeight) - 1)
+        var last = notices.rowCount - 1
+        switch (event.key) {
+        case Qt.Key_Up:
+            select(Math.max(0, row - 1), currentColumn)
+            break
+        case Qt.Key_Down:
+            select(Math.min(last, row + 1), currentColumn)
+            break
+        case Qt.Key_PageUp:
+            select(Math.max(0, row - page), currentColumn)
+            break
+        case Qt.Key_PageDown:
+            select(Math.min(last, row + page), currentColumn)
+            break
+        case Qt.Key_Home:
+            select(0, currentColumn)
+            break
+        case Qt.Key_End:
+            select(last, currentColumn)
+            break
+        case Qt.Key_Left:
+            select(row, currentColumn - 1)
+            break
+        case Qt.Key_Right:
+            select(row, currentColumn + 1)
+            break
+        case Qt.Key_Tab:
+            select(row, currentColumn + 1)
+            break
+        case Qt.Key_F2:
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            beginEdit(row, currentColumn, "")
+            break
+        default:
+            if (event.text.length === 1 && event.text >= " " && event.text !== "\u007f"
+                    && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))) {
+                beginEdit(row, currentColumn, event.text)
+                break
+            }
+            return
+        }
+        event.accepted = true
+    }
+}

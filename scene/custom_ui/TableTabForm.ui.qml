@@ -1,0 +1,109 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+Item {
+    id: tab
+
+    property alias filterPanel: filterPanel
+    property alias headerRow: headerRow
+    property alias headerCells: headerCells
+    property alias tableView: tableView
+    property alias emptyHint: emptyHint
+    property alias schema: schema
+    property alias metaInfo: metaInfo
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TableFilter {
+            id: filterPanel
+            Layout.fillWidth: true
+        }
+
+        SplitView {
+            id: split
+            orientation: Qt.Vertical
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Item {
+                id: tableArea
+                SplitView.fillHeight: true
+                SplitView.minimumHeight: 160
+
+                Rectangle {
+                    id: headerBar
+                    height: 28
+                    color: "#eef0f3"
+                    clip: true
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+
+                    Row {
+                        id: headerRow
+
+                        Repeater {
+                            id: headerCells
+                            model: 24
+                        }
+                    }
+                }
+
+                TableView {
+                    id: tableView
+                    clip: true
+                    focus: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    reuseItems: true
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: headerBar.bottom
+                    anchors.bottom: parent.bottom
+
+                    ScrollBar.vertical: ScrollBar {
+                        id: verticalBar
+                        policy: ScrollBar.AlwaysOn
+                    }
+                    ScrollBar.horizontal: ScrollBar {
+                        id: horizontalBar
+                        policy: ScrollBar.AsNeeded
+                    }
+                }
+
+                Label {
+                    id: emptyHint
+                    anchors.centerIn: tableView
+                    color: "#6b7280"
+                    font.pixelSize: 15
+                }
+            }
+
+            RowLayout {
+                id: detailArea
+                spacing: 0
+                SplitView.preferredHeight: 300
+                SplitView.minimumHeight: 180
+
+                Schema {
+                    id: schema
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+
+                ToolSeparator {
+                    orientation: Qt.Vertical
+                    Layout.fillHeight: true
+                }
+
+                MetaInfo {
+                    id: metaInfo
+                    Layout.preferredWidth: 380
+                    Layout.fillHeight: true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick 2.15
+
+// One table cell. It shows what it is given and reports clicks and finished edits; the table
+// (TableTab) knows the model index and decides what an edit does.
+TableViewDelegateForm {
+    id: root
+
+    property string text
+    property int alignment: Text.AlignHCenter
+    property bool selected: false
+    property bool current: false
+    property bool striped: false
+    property bool editing: false
+    // the cell's edit text, and a typed character that replaces it when an edit starts
+    property string editText
+    property string editSeed
+
+    signal clicked()
+    signal doubleClicked()
+    signal committed(string value, int move)
+    signal cancelled()
+
+    color: selected ? "#cfdcf5" : (striped ? "#f6f7f9" : "#ffffff")
+    label.text: text
+    label.horizontalAlignment: alignment
+    focusFrame.visible: current && !editing
+    editor.visible: editing
+
+    mouseArea.onClicked: root.clicked()
+    mouseArea.onDoubleClicked: root.doubleClicked()
+    editor.onCommit: if (root.editing) root.committed(value, move)
+    editor.onCancel: if (root.editing) root.cancelled()
+
+    onEditingChanged: {
+        if (!editing)
+            return
+        if (editSeed !== "") {
+            editor.text = editSeed
+            editor.cursorPosition = editor.length
+        } else {
+            editor.text = editText
+            editor.selectAll()
+        }
+        editor.forceActiveFocus()
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../utils/conversions.js" as Conv
+
+// A time limit: one of the recording days, or a record time typed in.
+ComboBox {
+    id: root
+
+    readonly property string text: editText
+    readonly property string problem: Conv.limitProblem("time", editText)
+
+    signal submitted()
+
+    editable: true
+    implicitWidth: 182
+    font.pixelSize: 12
+    ToolTip.visible: problem !== "" && hovered
+    ToolTip.text: problem
+    onAccepted: root.submitted()
+
+    function clear() {
+        currentIndex = -1
+        editText = ""
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "transparent"
+        border.color: "#d32f2f"
+        border.width: 2
+        radius: 2
+        visible: root.problem !== ""
+    }
+}

@@ -1,0 +1,231 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+import Qt.labs.platform 1.1 as Platform
+import "../utils/conversions.js" as Conv
+
+// The whole scene inside the window: opening and saving, the unsaved-corrections marker and
+// question, messages, and the two tabs.
+WorkspaceForm {
+    id: root
+
+    property bool dirty: false
+    property bool busy: false
+    property string openedPath: ""
+    // vehicles of the document; a filtered view shows fewer
+    property int totalCount: 0
+    readonly property string fileName: Conv.fileNameOf(openedPath)
+    readonly property string windowTitle: (dirty ? "* " : "") + (fileName !== "" ? fileName + " \u2014 " : "") + "wimdesk"
+
+    property string pendingPath
+    property var pendingAction: null
+
+    // the last message, for whoever wants to know what the user was told
+    readonly property alias messageTitle: notice.title
+    readonly property alias messageText: notice.text
+
+    ModelNotices {
+        id: notices
+    }
+
+    Connections {
+        target: TableModel
+        function onDataChanged() { root.dirty = true }
+        function onRowsInserted(parent, first, last) {
+            root.dirty = true
+            root.totalCount += last - first + 1
+        }
+    }
+
+    function tell(title, text) {
+        notice.title = title
+        notice.text = text
+        notice.open()
+    }
+
+    // Runs action once the window has shown what is there now (the busy indicator).
+    function afterFrame(action) {
+        var window = root.Window.window
+        if (!window || !window.visible || window.visibility === Window.Minimized) {
+            Qt.callLater(action)
+            return
+        }
+        var shown = function () {
+            window.afterAnimating.disconnect(shown)
+            Qt.callLater(action)
+        }
+        window.afterAnimating.connect(shown)
+        window.update()
+    }
+
+    // Opens a data file, given as a path or a "file:" path.
+    function openFile(path) {
+        if (busy)
+            return
+        pendingPath = path
+        busy = true
+        afterFrame(loadPending)
+    }
+
+    function loadPending() {
+        var path = pendingPath
+        var opened = TableModel.update(path)
+        busy = false
+        if (!opened) {
+            tell(qsTr("Cannot open file"),
+                 qsTr("The file %1 could not be opened. It must be a readable SWD file, and the vehicle class "
+                      + "catalogue vehicle_classes.conf must lie in the same folder.").arg(path))
+            return false
+        }
+        openedPath = TableModel.getOpenedXmlName()
+        dirty = false
+        totalCount = TableModel.rowCount()
+        TableModel.selectedRow = totalCount > 0 ? 0 : -1
+        tableTab.filterPanel.reset()
+        return true
+    }
+
+    function save() {
+        if (!notices.loaded)
+            return false
+        if (!TableModel.save()) {
+            tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved; it keeps what it held before.").arg(openedPath))
+            return false
+        }
+        dirty = false
+        return true
+    }
+
+    // Only a file with every vehicle holds every correction; after saving the visible ones
+    // alone the marker stays.
+    function saveAs(path, filtered) {
+        if (!notices.loaded)
+            return false
+        if (!TableModel.save_as(path, filtered)) {
+            tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved.").arg(path))
+            return false
+        }
+        openedPath = TableModel.getOpenedXmlName()
+        if (!filtered)
+            dirty = false
+        return true
+    }
+
+    // Runs action when no correction would be lost, or after asking the user.
+    function confirmDiscard(action) {
+        if (!dirty) {
+            action()
+            return
+        }
+        pendingAction = action
+        question.text = qsTr("The corrections to %1 have not been saved.").arg(fileName)
+        question.open()
+    }
+
+    function runPending() {
+        var action = pendingAction
+        pendingAction = null
+        if (action)
+            action()
+    }
+
+    function requestOpen() {
+        confirmDiscard(function () {
+            if (openedPath !== "")
+                openDialog.folder = Conv.pathToUrl(Conv.folderOf(openedPath))
+            openDialog.open()
+        })
+    }
+
+    function requestSaveAs() {
+        if (!notices.loaded)
+            return
+        saveChoice.allCount = totalCount
+        saveChoice.visibleCount = notices.rowCount
+        saveChoice.open()
+    }
+
+    openButton.onClicked: requestOpen()
+    openButton.enabled: !busy
+    saveButton.onClicked: save()
+    saveButton.enabled: notices.loaded && !busy
+    saveAsButton.onClicked: requestSaveAs()
+    saveAsButton.enabled: notices.loaded && !busy
+
+    dirtyLabel.text: dirty ? qsTr("Unsaved corrections") : ""
+    countLabel.text: notices.loaded ? qsTr("%1 of %2 vehicles").arg(notices.rowCount).arg(totalCount) : qsTr("No file")
+    pathLabel.text: openedPath
+
+    busyOverlay.visible: busy
+    busyIndicator.running: busy
+    busyLabel.text: qsTr("Opening %1\u2026").arg(Conv.fileNameOf(pendingPath))
+
+    tableTab.filterPanel.totalCount: totalCount
+    tableTab.onRefused: tell(qsTr("Edit refused"), message)
+    tableTab.filterPanel.onRefused: tell(qsTr("Filter"), message)
+    tableTab.schema.onRefused: tell(qsTr("Axle edit refused"), message)
+
+    Shortcut {
+        sequence: StandardKey.Open
+        onActivated: root.requestOpen()
+    }
+    Shortcut {
+        sequence: StandardKey.Save
+        enabled: notices.loaded
+        onActivated: root.save()
+    }
+    Shortcut {
+        sequence: StandardKey.SaveAs
+        enabled: notices.loaded
+        onActivated: root.requestSaveAs()
+    }
+
+    NoticeDialog {
+        id: notice
+    }
+
+    SaveQuestion {
+        id: question
+        onAccepted: {
+            if (root.save())
+                root.runPending()
+            else
+                root.pendingAction = null
+        }
+        onDiscarded: {
+            close()
+            root.runPending()
+        }
+        onRejected: root.pendingAction = null
+    }
+
+    SaveChoice {
+        id: saveChoice
+        onAccepted: {
+            saveDialog.filtered = filtered
+            if (root.openedPath !== "")
+                saveDialog.folder = Conv.pathToUrl(Conv.folderOf(root.openedPath))
+            saveDialog.open()
+        }
+    }
+
+    Platform.FileDialog {
+        id: openDialog
+        title: qsTr("Open an SWD file")
+        fileMode: Platform.FileDialog.OpenFile
+        nameFilters: [qsTr("SWD files (*.swd)"), qsTr("All files (*)")]
+        folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+        onAccepted: root.openFile(Conv.urlToPath(file))
+    }
+
+    Platform.FileDialog {
+        id: saveDialog
+        property bool filtered: false
+        title: filtered ? qsTr("Save the visible vehicles as") : qsTr("Save all vehicles as")
+        fileMode: Platform.FileDialog.SaveFile
+        nameFilters: [qsTr("SWD files (*.swd)"), qsTr("All files (*)")]
+        defaultSuffix: "swd"
+        folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+        onAccepted: root.saveAs(Conv.urlToPath(file), filtered)
+    }
+}

@@ -1,0 +1,130 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+Page {
+    id: page
+
+    property alias openButton: openButton
+    property alias saveButton: saveButton
+    property alias saveAsButton: saveAsButton
+    property alias tabBar: tabBar
+    property alias tableTab: tableTab
+    property alias scatterTab: scatterTab
+    property alias dirtyLabel: dirtyLabel
+    property alias countLabel: countLabel
+    property alias pathLabel: pathLabel
+    property alias busyOverlay: busyOverlay
+    property alias busyIndicator: busyIndicator
+    property alias busyLabel: busyLabel
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            spacing: 2
+
+            ToolButton {
+                id: openButton
+                text: qsTr("Open\u2026")
+            }
+            ToolButton {
+                id: saveButton
+                text: qsTr("Save")
+            }
+            ToolButton {
+                id: saveAsButton
+                text: qsTr("Save As\u2026")
+            }
+            ToolSeparator {
+            }
+            TabBar {
+                id: tabBar
+                Layout.preferredWidth: 240
+                palette.dark: "#d5d9e0"
+                palette.brightText: "#374151"
+
+                TabButton {
+                    text: qsTr("Table")
+                }
+                TabButton {
+                    text: qsTr("Chart")
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Label {
+                id: dirtyLabel
+                color: "#b45309"
+                font.bold: true
+                Layout.rightMargin: 10
+            }
+        }
+    }
+
+    StackLayout {
+        id: stack
+        anchors.fill: parent
+        currentIndex: tabBar.currentIndex
+
+        TableTab {
+            id: tableTab
+        }
+        ScatterTab {
+            id: scatterTab
+        }
+    }
+
+    footer: Pane {
+        padding: 4
+        leftPadding: 10
+        rightPadding: 10
+        background: Rectangle {
+            color: "#eef0f3"
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 16
+
+            Label {
+                id: countLabel
+                font.bold: true
+            }
+            Label {
+                id: pathLabel
+                elide: Text.ElideMiddle
+                color: "#4b5563"
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    Rectangle {
+        id: busyOverlay
+        anchors.fill: parent
+        color: "#a0ffffff"
+        visible: false
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+        }
+
+        ColumnLayout {
+            anchors.centerIn: parent
+            spacing: 12
+
+            BusyIndicator {
+                id: busyIndicator
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                id: busyLabel
+                font.pixelSize: 15
+                Layout.alignment: Qt.AlignHCenter
+            }
+        }
+    }
+}
