@@ -1,1 +1,403 @@
-// The record codec.
+#include "swd_tag_parsers.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "error.h"
+#include "number_text.h"
+#include "record_time.h"
+
+namespace wimdesk {
+
+namespace {
+
+enum class Kind {
+    timestamp,
+    axle_groups,
+    comma_integers,
+    floating,
+    integer,
+    integer_list,
+    float_list,
+    text,
+    overload_pair,
+    group_overloads,
+};
+
+struct TagKind {
+    const char* tag;
+    Kind kind;
+};
+
+constexpr TagKind WIM_TAGS[] = {
+    {"ts", Kind::timestamp},         {"ets", Kind::timestamp},       {"axgrps", Kind::axle_groups},
+    {"trace", Kind::comma_integers}, {"v", Kind::floating},          {"gvw", Kind::floating},
+    {"rcs", Kind::floating},         {"T", Kind::floating},          {"whlbse", Kind::floating},
+    {"acf", Kind::floating},         {"daf", Kind::floating},        {"prepend", Kind::floating},
+    {"append", Kind::floating},      {"lane", Kind::integer},        {"naxles", Kind::integer},
+    {"cls", Kind::integer},          {"cat", Kind::integer},         {"tzbias", Kind::integer},
+    {"Tidx", Kind::integer},         {"nstrps", Kind::integer},      {"tyretype", Kind::integer_list},
+    {"altclss", Kind::integer_list}, {"acws", Kind::float_list},     {"abws", Kind::float_list},
+    {"ads", Kind::float_list},       {"temps", Kind::float_list},    {"sss", Kind::float_list},
+    {"axconfig", Kind::text},        {"flags", Kind::text},          {"opapp", Kind::text},
+    {"opmodule", Kind::text},        {"admpsec", Kind::text},        {"vol", Kind::overload_pair},
+    {"aol", Kind::group_overloads},
+};
+
+constexpr TagKind LWH_TAGS[] = {
+    {"id", Kind::integer},         {"lane", Kind::integer},      {"lane_id", Kind::integer},
+    {"height", Kind::integer},     {"width", Kind::integer},     {"length", Kind::integer},
+    {"refl_idx", Kind::integer},   {"refl_pos", Kind::integer},  {"gap", Kind::integer},
+    {"headway", Kind::integer},    {"occupancy", Kind::integer}, {"cls", Kind::integer},
+    {"trova_i_add_to_offset", Kind::integer}, {"position", Kind::text}, {"direction", Kind::text},
+    {"ts", Kind::timestamp},       {"v", Kind::floating},
+};
+
+constexpr TagKind ANPR_TAGS[] = {
+    {"country", Kind::text},        {"location", Kind::text},       {"lp", Kind::text},
+    {"trg_ip", Kind::text},         {"anpr_ip", Kind::text},        {"cam_addr", Kind::text},
+    {"axconfig_tiein", Kind::text}, {"vidar_id", Kind::text},       {"lp_coordinates", Kind::text},
+    {"hgp", Kind::text},            {"confidence", Kind::floating}, {"ts", Kind::timestamp},
+    {"lane", Kind::integer},
+};
+
+template <size_t N>
+const Kind* find_kind(const TagKind (&table)[N], const char* tag)
+{
+    for (const TagKind& t : table)
+        if (std::strcmp(t.tag, tag) == 0) return &t.kind;
+    return nullptr;
+}
+
+const char* name_of(xmlNodePtr node) { return reinterpret_cast<const char*>(node->name); }
+
+bool is_element(xmlNodePtr node) { return node->type == XML_ELEMENT_NODE; }
+
+bool is_text(xmlNodePtr node) { return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE; }
+
+// The character data before the element's first child element; no value when there is none.
+Text element_text(xmlNodePtr element)
+{
+    Text text;
+    for (xmlNodePtr c = element->children; c && !is_element(c); c = c->next) {
+        if (!is_text(c) || !c->content) continue;
+        if (!text) text.emplace();
+        text->append(reinterpret_cast<const char*>(c->content));
+    }
+    return text;
+}
+
+xmlNodePtr first_child_named(xmlNodePtr element, const char* tag)
+{
+    for (xmlNodePtr c = element->children; c; c = c->next)
+        if (is_element(c) && std::strcmp(name_of(c), tag) == 0) return c;
+    return nullptr;
+}
+
+// Quotes a value for an error message, cut so that a stray megabyte does not fill the terminal.
+std::string quoted(const Text& text)
+{
+    if (!text) return "no text";
+    constexpr size_t limit = 60;
+    if (text->size() <= limit) return "'" + *text + "'";
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>((*text)[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + text->substr(0, cut) + "...'";
+}
+
+[[noreturn]] void cannot_read(const std::string& what, const char* as, const Text& text)
+{
+    throw Error("Cannot read " + what + " as " + as + ": " + quoted(text));
+}
+
+long long read_integer(const std::string& what, const Text& text)
+{
+    if (text)
+        if (auto v = parse_integer(*text)) return *v;
+    cannot_read(what, "an integer", text);
+}
+
+double read_number(const std::string& what, const Text& text)
+{
+    if (text)
+        if (auto v = parse_number(*text)) return *v;
+    cannot_read(what, "a number", text);
+}
+
+DateTime read_timestamp(const std::string& what, const Text& text)
+{
+    if (text)
+        if (auto v = parse_record_time(*text)) return *v;
+    cannot_read(what, "a timestamp", text);
+}
+
+IntList read_axle_groups(const std::string& what, const Text& text)
+{
+    IntList groups;
+    if (!text || text->empty()) cannot_read(what, "an axle group string", text);
+    for (char c : *text) {
+        if (c >= '0' && c <= '9') groups.push_back(c - '0');
+        else if (c >= 'A' && c <= 'Y') groups.push_back(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'y') groups.push_back(c - 'a' + 10);
+        else cannot_read(what, "an axle group string", text);
+    }
+    return groups;
+}
+
+IntList read_comma_integers(const std::string& what, const Text& text)
+{
+    if (!text) cannot_read(what, "a comma list of integers", text);
+    IntList values;
+    std::string_view rest = *text;
+    for (size_t n = 1;; ++n) {
+        size_t comma = rest.find(',');
+        std::string_view piece = rest.substr(0, comma);
+        values.push_back(read_integer(what + " piece " + std::to_string(n), std::string(piece)));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return values;
+}
+
+template <typename Read>
+auto read_items(const std::string& what, xmlNodePtr element, Read read)
+{
+    std::vector<decltype(read(what, Text()))> items;
+    size_t n = 0;
+    for (xmlNodePtr c = element->children; c; c = c->next)
+        if (is_element(c)) items.push_back(read(what + " item " + std::to_string(++n), element_text(c)));
+    return items;
+}
+
+xmlNodePtr required_child(const std::string& what, xmlNodePtr element, const char* tag)
+{
+    xmlNodePtr child = first_child_named(element, tag);
+    if (!child) throw Error("Cannot read " + what + ": no '" + tag + "' element");
+    return child;
+}
+
+OverloadPair read_overload_pair(const std::string& what, xmlNodePtr element)
+{
+    xmlNodePtr max = required_child(what, element, "max");
+    xmlNodePtr over = required_child(what, element, "over");
+    return {read_number(what + "/max", element_text(max)), read_number(what + "/over", element_text(over))};
+}
+
+GroupOverloads read_group_overloads(const std::string& what, xmlNodePtr element)
+{
+    GroupOverloads items;
+    size_t n = 0;
+    for (xmlNodePtr c = element->children; c; c = c->next) {
+        if (!is_element(c)) continue;
+        std::string item = what + " item " + std::to_string(++n);
+        xmlNodePtr list = required_child(item, c, "list");
+        xmlNodePtr max = required_child(item, c, "max");
+        xmlNodePtr over = required_child(item, c, "over");
+        items.push_back({element_text(list), Float(read_number(item + "/max", element_text(max))),
+                         Float(read_number(item + "/over", element_text(over)))});
+    }
+    return items;
+}
+
+// The element as libxml2 writes it, followed by its tail. Characters outside ASCII stay
+// characters: with a UTF-8 save context for text, and a declared document encoding for
+// attribute values (without one libxml2 writes those as character references).
+RawFragment raw_fragment(xmlNodePtr element)
+{
+    xmlDocPtr doc = element->doc;
+    if (doc && !doc->encoding) doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+    std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
+    if (!buffer) throw Error("Out of memory while serialising " + std::string(name_of(element)));
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+    if (!save) throw Error("Cannot serialise " + std::string(name_of(element)));
+    xmlSaveTree(save, element);
+    for (xmlNodePtr tail = element->next; tail && is_text(tail); tail = tail->next) xmlSaveTree(save, tail);
+    if (xmlSaveClose(save) < 0) throw Error("Cannot serialise " + std::string(name_of(element)));
+    return {std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                        size_t(xmlBufferLength(buffer.get())))};
+}
+
+RecordValue read_value(Kind kind, const std::string& key, xmlNodePtr element)
+{
+    switch (kind) {
+    case Kind::timestamp: return read_timestamp(key, element_text(element));
+    case Kind::axle_groups: return read_axle_groups(key, element_text(element));
+    case Kind::comma_integers: return read_comma_integers(key, element_text(element));
+    case Kind::floating: return Float(read_number(key, element_text(element)));
+    case Kind::integer: return read_integer(key, element_text(element));
+    case Kind::integer_list: return read_items(key, element, read_integer);
+    case Kind::float_list:
+        return read_items(key, element, [](const std::string& what, const Text& text) {
+            return Float(read_number(what, text));
+        });
+    case Kind::text: return element_text(element);
+    case Kind::overload_pair: return read_overload_pair(key, element);
+    case Kind::group_overloads: return read_group_overloads(key, element);
+    }
+    throw Error("Unknown value kind for " + key);
+}
+
+// Unknown children keep their XML; the warning names the section.
+template <size_t N>
+VehicleRecord process_section(xmlNodePtr element, const TagKind (&table)[N], const char* prefix,
+                              const char* warning)
+{
+    VehicleRecord record;
+    for (xmlNodePtr c = element->children; c; c = c->next) {
+        if (!is_element(c)) continue;
+        std::string key = prefix + std::string(name_of(c));
+        if (const Kind* kind = find_kind(table, name_of(c))) {
+            record.set(std::move(key), read_value(*kind, key, c));
+        } else {
+            codec_warning(warning + std::string(name_of(c)));
+            record.set(std::move(key), raw_fragment(c));
+        }
+    }
+    return record;
+}
+
+xmlParserInputPtr refuse_external_entity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+struct ParserContextDeleter {
+    void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+struct DocDeleter {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
+// One parser context per thread, reused from vehicle to vehicle.
+xmlParserCtxtPtr thread_parser_context()
+{
+    thread_local std::unique_ptr<xmlParserCtxt, ParserContextDeleter> ctxt(xmlNewParserCtxt());
+    if (!ctxt) throw Error("Cannot create an XML parser");
+    return ctxt.get();
+}
+
+std::string parser_error_text(xmlParserCtxtPtr ctxt)
+{
+    const xmlError* error = xmlCtxtGetLastError(ctxt);
+    if (!error || !error->message) return "Cannot parse vehicle XML";
+    std::string message = error->message;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    return "Cannot parse vehicle XML (line " + std::to_string(error->line) + "): " + message;
+}
+
+}  // namespace
+
+void prepare_xml_parser()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(refuse_external_entity);
+    });
+}
+
+VehicleRecord process_wim_children(xmlNodePtr element, double g)
+{
+    VehicleRecord record;
+    for (xmlNodePtr c = element->children; c; c = c->next) {
+        if (!is_element(c)) continue;
+        const char* tag = name_of(c);
+        std::string key = "wim_" + std::string(tag);
+        const Kind* kind = find_kind(WIM_TAGS, tag);
+        if (!kind) {
+            codec_warning("UNKNOWN TAG IN WIM: " + std::string(tag));
+            record.set(std::move(key), raw_fragment(c));
+            continue;
+        }
+        RecordValue value = read_value(*kind, key, c);
+        // The derived key goes in first, so it stands just before its source.
+        if (key == "wim_v") {
+            record.set("wim_v__kmh", std::get<Float>(value) * 3.6);
+        } else if (key == "wim_gvw") {
+            record.set("wim_gvw__t", std::get<Float>(value) / g);
+        } else if (key == "wim_acws") {
+            DoubleList tonnes;
+            for (Float w : std::get<FloatList>(value)) tonnes.push_back(w / g);
+            record.set("wim_acws__t", std::move(tonnes));
+        }
+        record.set(std::move(key), std::move(value));
+    }
+    return record;
+}
+
+VehicleRecord process_lwh_children(xmlNodePtr element)
+{
+    return process_section(element, LWH_TAGS, "lwh_", "UNKNOWN TAG IN LWH: ");
+}
+
+VehicleRecord process_anpr_children(xmlNodePtr element)
+{
+    return process_section(element, ANPR_TAGS, "anpr_", "UNKNOWN TAG IN ANPR: ");
+}
+
+VehicleRecord process_pb_children(xmlNodePtr element)
+{
+    VehicleRecord record;
+    for (xmlNodePtr c = element->children; c; c = c->next) {
+        if (!is_element(c)) continue;
+        std::string tag = name_of(c);
+        if (tag == "note" || tag == "info") {
+            record.set("other_pb_" + tag, element_text(c));
+        } else {
+            codec_warning("UNKNOWN TAG IN OTHER: " + tag);
+            record.set("other_pb_" + tag, raw_fragment(c));
+        }
+    }
+    return record;
+}
+
+VehicleRecord process_other_children(xmlNodePtr element)
+{
+    VehicleRecord record;
+    for (xmlNodePtr c = element->children; c; c = c->next) {
+        if (!is_element(c)) continue;
+        std::string tag = name_of(c);
+        if (tag == "pb") {
+            record.merge(process_pb_children(c));
+        } else {
+            codec_warning("UNKNOWN TAG IN OTHER: " + tag);
+            record.set("other_" + tag, raw_fragment(c));
+        }
+    }
+    return record;
+}
+
+VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
+{
+    prepare_xml_parser();
+    if (vehicle_xml.size() > size_t(INT32_MAX)) throw Error("Cannot parse vehicle XML: text too large");
+    xmlParserCtxtPtr ctxt = thread_parser_context();
+    constexpr int options =
+        XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    std::unique_ptr<xmlDoc, DocDeleter> doc(
+        xmlCtxtReadMemory(ctxt, vehicle_xml.data(), int(vehicle_xml.size()), nullptr, "UTF-8", options));
+    if (!doc || !ctxt->wellFormed) throw Error(parser_error_text(ctxt));
+    xmlNodePtr root = xmlDocGetRootElement(doc.get());
+    if (!root) throw Error("Cannot parse vehicle XML: no element");
+
+    VehicleRecord record;
+    for (xmlNodePtr c = root->children; c; c = c->next) {
+        if (!is_element(c)) continue;
+        std::string tag = name_of(c);
+        if (tag == "wim") record.merge(process_wim_children(c, g));
+        else if (tag == "anpr") record.merge(process_anpr_children(c));
+        else if (tag == "other") record.merge(process_other_children(c));
+        else if (tag == "lwh") record.merge(process_lwh_children(c));
+        else {
+            codec_warning("UNKNOWN TAG IN ROOT: " + tag);
+            record.set(tag, raw_fragment(c));
+        }
+    }
+    return record;
+}
+
+}  // namespace wimdesk

@@ -1,0 +1,388 @@
+#include "swd.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "error.h"
+#include "swd_tag_generators.h"
+#include "swd_tag_parsers.h"
+#include "xml_references.h"
+
+namespace wimdesk {
+
+namespace {
+
+constexpr unsigned WORKERS = 12;
+
+std::string system_message(int error) { return std::generic_category().message(error); }
+
+[[noreturn]] void fail_with_errno(const std::string& what, const std::string& filename)
+{
+    int error = errno;
+    throw Error(what + " " + filename + ": " + system_message(error));
+}
+
+// The whole file, mapped read-only for one scan.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& filename)
+    {
+        fd_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) fail_with_errno("Cannot open", filename);
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            int error = errno;
+            ::close(fd_);
+            throw Error("Cannot open " + filename + ": " + system_message(error));
+        }
+        size_ = size_t(st.st_size);
+        if (size_ == 0) {
+            ::close(fd_);
+            throw Error("Cannot read " + filename + ": the file is empty");
+        }
+        void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+        if (map == MAP_FAILED) {
+            int error = errno;
+            ::close(fd_);
+            throw Error("Cannot map " + filename + ": " + system_message(error));
+        }
+        data_ = static_cast<const char*>(map);
+        ::madvise(map, size_, MADV_SEQUENTIAL);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile()
+    {
+        ::munmap(const_cast<char*>(data_), size_);
+        ::close(fd_);
+    }
+
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    int fd_ = -1;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+const char* find_bytes(const char* first, const char* last, const std::string& needle)
+{
+    if (first >= last) return nullptr;
+    return static_cast<const char*>(::memmem(first, size_t(last - first), needle.data(), needle.size()));
+}
+
+std::vector<Span> scan_shortest_on_line(const char* data, size_t size, const TagPattern& p)
+{
+    std::vector<Span> spans;
+    const char* end = data + size;
+    const char* pos = data;
+    const char* line_end = data;  // the first line feed at or after the last body start, or end
+    while (const char* start = find_bytes(pos, end, p.start)) {
+        const char* body = start + p.start.size();
+        if (line_end < body) {
+            const void* nl = body < end ? std::memchr(body, '\n', size_t(end - body)) : nullptr;
+            line_end = nl ? static_cast<const char*>(nl) : end;
+        }
+        if (const char* close = find_bytes(body, line_end, p.end)) {
+            spans.push_back({uint64_t(start - data), uint64_t(close + p.end.size() - data)});
+            pos = close + p.end.size();
+        } else {
+            // Every start before this line feed meets it before an end text: go past it.
+            if (line_end == end) break;
+            pos = line_end + 1;
+        }
+    }
+    return spans;
+}
+
+std::vector<Span> scan_longest(const char* data, size_t size, const TagPattern& p)
+{
+    const char* end = data + size;
+    const char* start = find_bytes(data, end, p.start);
+    if (!start) return {};
+    const char* last = nullptr;
+    for (const char* q = start + p.start.size(); (q = find_bytes(q, end, p.end)); q += 1) last = q;
+    if (!last) return {};
+    return {Span{uint64_t(start - data), uint64_t(last + p.end.size() - data)}};
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr open_for_reading(const std::string& filename)
+{
+    FilePtr file(std::fopen(filename.c_str(), "rbe"));
+    if (!file) fail_with_errno("Cannot open", filename);
+    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);
+    return file;
+}
+
+std::string vehicle_position(size_t index, const Span& span)
+{
+    return "Vehicle " + std::to_string(index + 1) + " (byte " + std::to_string(span.start) + ")";
+}
+
+// The next free name beside the target; created exclusively, with the permissions that a new
+// file of the umask gets.
+int create_temporary(const std::string& target, std::string& temp_name)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_name = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::string parent_folder(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+// ---- writer ----------------------------------------------------------------------------------
+
+void write_swd(const std::vector<VehicleRecord>& vehicles, const std::string& filename, const std::string& sitename)
+{
+    std::string temp_name;
+    int fd = create_temporary(filename, temp_name);
+    if (fd < 0) fail_with_errno("Cannot write", filename);
+    struct stat target {};
+    if (::stat(filename.c_str(), &target) == 0) ::fchmod(fd, target.st_mode & 07777);
+
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(temp_name.c_str());
+        throw Error("Cannot write " + filename + ": " + system_message(error));
+    }
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+    auto put = [&](const std::string& text) {
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) fail_with_errno("Cannot write", filename);
+    };
+    try {
+        put("<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    " + xml_element("name", Text(sitename)) +
+            "\n    <vehicles>\n");
+        std::string line;
+        for (const VehicleRecord& vehicle : vehicles) {
+            line = "      ";
+            line += generate_xml_vehicle(vehicle);
+            line += '\n';
+            put(line);
+        }
+        put("    </vehicles>\n  </site>\n</swd>\n");
+        if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) fail_with_errno("Cannot write", filename);
+        std::FILE* closing = file;
+        file = nullptr;
+        if (std::fclose(closing) != 0) fail_with_errno("Cannot write", filename);
+        if (::rename(temp_name.c_str(), filename.c_str()) != 0) fail_with_errno("Cannot write", filename);
+    } catch (...) {
+        if (file) std::fclose(file);
+        ::unlink(temp_name.c_str());
+        throw;
+    }
+    // Make the rename itself durable; the data is already safe, so a failure here is no error.
+    int dir = ::open(parent_folder(filename).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// ---- span scanner ----------------------------------------------------------------------------
+
+const TagPattern& vehicle_pattern()
+{
+    static const TagPattern pattern{"<vehicle>", "</vehicle>", TagPattern::Extent::shortest_on_line};
+    return pattern;
+}
+
+const TagPattern& name_pattern()
+{
+    static const TagPattern pattern{"<name>", "</name>", TagPattern::Extent::longest};
+    return pattern;
+}
+
+std::vector<Span> get_tag_bytes(const std::string& filename, const TagPattern& tag_regex)
+{
+    MappedFile map(filename);
+    if (tag_regex.start.empty() || tag_regex.end.empty()) throw Error("A tag pattern needs a start and an end text");
+    if (tag_regex.extent == TagPattern::Extent::longest) return scan_longest(map.data(), map.size(), tag_regex);
+    return scan_shortest_on_line(map.data(), map.size(), tag_regex);
+}
+
+std::vector<Span> get_vehicles_bytes(const std::string& filename) { return get_tag_bytes(filename, vehicle_pattern()); }
+
+std::string get_site_name(const std::string& filename)
+{
+    std::string raw;
+    {
+        MappedFile map(filename);
+        const TagPattern& p = name_pattern();
+        std::vector<Span> match = scan_longest(map.data(), map.size(), p);
+        if (match.empty()) throw Error("Cannot find the 'name' tag in the xml");
+        raw.assign(map.data() + match[0].start + p.start.size(),
+                   size_t(match[0].end - match[0].start - p.start.size() - p.end.size()));
+    }
+    return resolve_xml_references(raw);
+}
+
+VehicleStringGenerator::VehicleStringGenerator(std::FILE* file, std::vector<Span> veh_bytes)
+    : file_(file), spans_(std::move(veh_bytes))
+{
+}
+
+std::optional<std::string> VehicleStringGenerator::next()
+{
+    if (index_ >= spans_.size()) return std::nullopt;
+    const Span& span = spans_[index_++];
+    std::string text(size_t(span.end - span.start), '\0');
+    if (::fseeko(file_, off_t(span.start), SEEK_SET) != 0 ||
+        std::fread(text.data(), 1, text.size(), file_) != text.size())
+        throw Error(vehicle_position(index_ - 1, span) + ": cannot read its bytes (the file changed?)");
+    return text;
+}
+
+VehicleStringGenerator vehicle_string_generator(std::FILE* file, std::vector<Span> veh_bytes)
+{
+    return VehicleStringGenerator(file, std::move(veh_bytes));
+}
+
+// ---- all records at once ---------------------------------------------------------------------
+
+std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, const ParseProgress& progress)
+{
+    prepare_xml_parser();
+    std::vector<Span> spans = get_vehicles_bytes(filename);  // the map is released on return
+    std::vector<std::string> texts;
+    texts.reserve(spans.size());
+    {
+        FilePtr file = open_for_reading(filename);
+        VehicleStringGenerator reader(file.get(), spans);
+        while (auto text = reader.next()) texts.push_back(std::move(*text));
+    }
+
+    const size_t total = texts.size();
+    std::vector<VehicleRecord> records(total);
+    constexpr size_t CHUNK = 64;
+    std::atomic<size_t> next_index{0};
+    std::atomic<size_t> done{0};
+    std::atomic<size_t> first_failure{SIZE_MAX};
+    std::atomic<bool> stop{false};
+    std::mutex failure_mutex;
+    std::string failure_message;
+
+    auto fail = [&](size_t index, std::string message) {
+        std::lock_guard<std::mutex> lock(failure_mutex);
+        if (index < first_failure.load()) {
+            first_failure.store(index);
+            failure_message = vehicle_position(index, spans[index]) + ": " + message;
+        }
+    };
+    auto work = [&] {
+        for (;;) {
+            size_t begin = next_index.fetch_add(CHUNK);
+            if (begin >= total || stop.load()) return;
+            size_t end = std::min(total, begin + CHUNK);
+            for (size_t i = begin; i < end; ++i) {
+                // Indices are handed out in order, so every vehicle before a failure is still read
+                // and the failure reported is the first in file order.
+                if (i > first_failure.load()) return;
+                std::string text = std::move(texts[i]);
+                try {
+                    records[i] = parse_vehicle_xml(text, g);
+                } catch (const std::exception& e) {
+                    fail(i, e.what());
+                } catch (...) {
+                    fail(i, "unknown error");
+                }
+                done.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    };
+
+    std::vector<std::thread> pool;
+    pool.reserve(WORKERS);
+    try {
+        for (unsigned i = 0; i < WORKERS; ++i) pool.emplace_back(work);
+    } catch (...) {
+        stop = true;
+        for (std::thread& t : pool) t.join();
+        throw;
+    }
+    if (progress) {
+        while (done.load() < total && first_failure.load() == SIZE_MAX) {
+            progress(done.load(), total);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    for (std::thread& t : pool) t.join();
+    if (first_failure.load() != SIZE_MAX) throw Error(failure_message);
+    if (progress) progress(total, total);
+    return records;
+}
+
+// ---- one record at a time --------------------------------------------------------------------
+
+struct SwdRecordGenerator::State {
+    FilePtr file;
+    VehicleStringGenerator reader;
+};
+
+SwdRecordGenerator::SwdRecordGenerator(std::string filename, double g) : filename_(std::move(filename)), g_(g) {}
+SwdRecordGenerator::SwdRecordGenerator(SwdRecordGenerator&&) noexcept = default;
+SwdRecordGenerator& SwdRecordGenerator::operator=(SwdRecordGenerator&&) noexcept = default;
+SwdRecordGenerator::~SwdRecordGenerator() = default;
+
+std::optional<VehicleRecord> SwdRecordGenerator::next()
+{
+    if (finished_) return std::nullopt;
+    try {
+        if (!state_) {
+            prepare_xml_parser();
+            std::vector<Span> spans = get_vehicles_bytes(filename_);
+            FilePtr file = open_for_reading(filename_);
+            VehicleStringGenerator reader(file.get(), std::move(spans));
+            state_ = std::make_unique<State>(State{std::move(file), std::move(reader)});
+        }
+        std::optional<std::string> text = state_->reader.next();
+        if (!text) {
+            finished_ = true;
+            state_.reset();
+            return std::nullopt;
+        }
+        try {
+            return parse_vehicle_xml(*text, g_);
+        } catch (const std::exception& e) {
+            throw Error(vehicle_position(state_->reader.position() - 1, state_->reader.current_span()) + ": " +
+                        e.what());
+        }
+    } catch (...) {
+        finished_ = true;
+        state_.reset();
+        throw;
+    }
+}
+
+SwdRecordGenerator parse_swd_gen(const std::string& filename, double g) { return SwdRecordGenerator(filename, g); }
+
+}  // namespace wimdesk

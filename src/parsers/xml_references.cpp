@@ -1,0 +1,105 @@
+#include "xml_references.h"
+
+#include <cstdint>
+
+#include "error.h"
+
+namespace wimdesk {
+
+namespace {
+
+// Length of the UTF-8 sequence at text[i], or 0 when it is not one.
+size_t utf8_sequence(std::string_view text, size_t i)
+{
+    auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    auto tail = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
+    unsigned c = byte(i);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return tail(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned c1 = byte(i + 1);
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F)) return 0;  // overlong, surrogate
+        return tail(i + 1) && tail(i + 2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned c1 = byte(i + 1);
+        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F)) return 0;  // overlong, above U+10FFFF
+        return tail(i + 1) && tail(i + 2) && tail(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+void append_utf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// The code point of "#123" or "#x7B"; 0 when it is none that XML allows.
+uint32_t character_reference(std::string_view body)
+{
+    if (body.size() < 2 || body[0] != '#') return 0;
+    bool hex = body[1] == 'x';
+    std::string_view digits = body.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8) return 0;
+    uint32_t cp = 0;
+    for (char c : digits) {
+        int d = c >= '0' && c <= '9' ? c - '0'
+                : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+        if (d < 0) return 0;
+        cp = cp * (hex ? 16 : 10) + uint32_t(d);
+    }
+    bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                   (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+    return allowed ? cp : 0;
+}
+
+}  // namespace
+
+std::string resolve_xml_references(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        size_t n = utf8_sequence(bytes, i);
+        if (n == 0) throw Error("The site name is not UTF-8: invalid byte at offset " + std::to_string(i));
+        i += n;
+    }
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        size_t semicolon = bytes[i] == '&' ? bytes.find(';', i + 1) : std::string_view::npos;
+        if (semicolon == std::string_view::npos || semicolon - i > 12) {
+            out += bytes[i];
+            continue;
+        }
+        std::string_view body = bytes.substr(i + 1, semicolon - i - 1);
+        const char* named = body == "amp" ? "&" : body == "lt" ? "<" : body == "gt" ? ">" : body == "quot" ? "\""
+                          : body == "apos" ? "'" : nullptr;
+        if (named) {
+            out += named;
+        } else if (uint32_t cp = character_reference(body)) {
+            append_utf8(out, cp);
+        } else {
+            out += bytes[i];
+            continue;
+        }
+        i = semicolon;
+    }
+    return out;
+}
+
+}  // namespace wimdesk

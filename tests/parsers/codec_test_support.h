@@ -1,0 +1,73 @@
+#pragma once
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codec_diagnostics.h"
+#include "vehicle_record.h"
+
+namespace wimdesk::testing {
+
+// Collects the codec's warnings while it lives, then puts the previous sink back.
+class CapturedWarnings {
+public:
+    CapturedWarnings()
+    {
+        previous_ = set_diagnostic_sink([this](DiagnosticLevel, const std::string& m) { messages.push_back(m); });
+    }
+    ~CapturedWarnings() { set_diagnostic_sink(previous_); }
+    std::vector<std::string> messages;
+
+private:
+    DiagnosticSink previous_;
+};
+
+// A fresh folder under /tmp, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char pattern[] = "/tmp/wimdesk-codec-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~TempFolder() { std::system(("chmod -R u+w '" + path + "' 2>/dev/null; rm -rf '" + path + "'").c_str()); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+inline void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+inline std::string read_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::vector<std::string> keys_of(const VehicleRecord& r)
+{
+    std::vector<std::string> keys;
+    for (const auto& e : r) keys.push_back(e.first);
+    return keys;
+}
+
+// An SWD file around the given vehicle lines.
+inline std::string swd_text(const std::vector<std::string>& vehicle_lines, const std::string& name = "Site")
+{
+    std::string text = "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>" + name +
+                       "</name>\n    <vehicles>\n";
+    for (const std::string& v : vehicle_lines) text += "      " + v + "\n";
+    return text + "    </vehicles>\n  </site>\n</swd>\n";
+}
+
+}  // namespace wimdesk::testing
