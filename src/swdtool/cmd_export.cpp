@@ -1,0 +1,85 @@
+// swdtool export: the flat records as CSV or JSON lines (docs/swdtool-export.md).
+#include <cstdio>
+#include <memory>
+
+#include "commands.h"
+#include "error.h"
+#include "export_atomic_file.h"
+#include "export_table.h"
+#include "json.h"
+#include "swd.h"
+
+namespace wimdesk {
+
+namespace {
+
+constexpr const char* USAGE = "export IN [-o OUT] [--format csv|jsonl]";
+constexpr double G = 9.81;
+
+// Standard output, or a file that replaces OUT only when complete.
+class Output {
+public:
+    explicit Output(const std::string& path)
+    {
+        if (!path.empty()) file_ = std::make_unique<AtomicFile>(path);
+    }
+    void write(const std::string& text)
+    {
+        if (file_) file_->write(text);
+        else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) throw Error("Cannot write to standard output");
+    }
+    void commit()
+    {
+        if (file_) file_->commit();
+        else if (std::fflush(stdout) != 0) throw Error("Cannot write to standard output");
+    }
+
+private:
+    std::unique_ptr<AtomicFile> file_;
+};
+
+int run_export(const std::vector<std::string>& args)
+{
+    std::string in, out, format = "csv";
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "-o" || a == "--format") && i + 1 < args.size()) {
+            (a == "-o" ? out : format) = args[++i];
+        } else if (in.empty() && !a.empty() && a[0] != '-') {
+            in = a;
+        } else {
+            throw Error("export: unexpected argument '" + a + "'\nusage: swdtool " + USAGE);
+        }
+    }
+    if (in.empty()) throw Error(std::string("usage: swdtool ") + USAGE);
+    if (format != "csv" && format != "jsonl") throw Error("export: unknown format '" + format + "' (csv or jsonl)");
+
+    std::vector<VehicleRecord> records = parse_swd(in, G);
+    std::vector<ExportColumn> columns = export_columns(records);
+    Output output(out);
+    std::string line;
+    if (format == "csv") {
+        for (size_t c = 0; c < columns.size(); ++c) line += (c ? "," : "") + csv_quote(columns[c].name());
+        output.write(line + "\n");
+        for (const VehicleRecord& r : records) {
+            line.clear();
+            for (size_t c = 0; c < columns.size(); ++c) line += (c ? "," : "") + csv_quote(csv_cell(r, columns[c]));
+            output.write(line + "\n");
+        }
+    } else {
+        for (const VehicleRecord& r : records) {
+            line = "{";
+            for (size_t c = 0; c < columns.size(); ++c)
+                line += (c ? "," : "") + json_string(columns[c].name()) + ":" + json_cell(r, columns[c]);
+            output.write(line + "}\n");
+        }
+    }
+    output.commit();
+    return 0;
+}
+
+const bool registered = register_command("export", USAGE, run_export);
+
+}  // namespace
+
+}  // namespace wimdesk

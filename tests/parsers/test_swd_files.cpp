@@ -1,0 +1,318 @@
+// Whole files: the writer's exact lines and safe replacement, the span scanner, the site name and
+// the two file readers.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+#include "codec_test_support.h"
+#include "error.h"
+#include "swd.h"
+#include "swd_tag_generators.h"
+
+using namespace wimdesk;
+using namespace wimdesk::testing;
+
+namespace {
+
+std::vector<std::string> folder_entries(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (dirent* e = ::readdir(dir))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string error_of(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::vector<VehicleRecord> read_all_sequentially(const std::string& path, double g = 9.81)
+{
+    std::vector<VehicleRecord> records;
+    for (const VehicleRecord& r : parse_swd_gen(path, g)) records.push_back(r);
+    return records;
+}
+
+// Vehicles of many shapes, enough of them to keep all workers busy.
+std::vector<VehicleRecord> varied_records(size_t n)
+{
+    std::vector<VehicleRecord> records;
+    for (size_t i = 0; i < n; ++i) {
+        VehicleRecord r;
+        r.set("wim_ts", DateTime{2021, 5, 3, int(i / 3600 % 24), int(i / 60 % 60), int(i % 60), int(i % 1000) * 1000});
+        r.set("wim_lane", (long long)(1 + i % 3));
+        r.set("wim_v", Float(20 + double(i % 97) / 8));
+        size_t axles = 2 + i % 5;
+        FloatList weights, distances;
+        for (size_t a = 0; a < axles; ++a) weights.emplace_back(10 + double((i * 7 + a * 13) % 700) / 10);
+        for (size_t a = 1; a < axles; ++a) distances.emplace_back(1.2 + double((i + a) % 50) / 10);
+        r.set("wim_acws", weights);
+        r.set("wim_ads", distances);
+        r.set("wim_axgrps", IntList(axles, 1));
+        if (i % 7 == 0) r.set("wim_probe", RawFragment{"<probe n=\"" + std::to_string(i) + "\"/>"});
+        if (i % 5 == 0) r.set("anpr_lp", Text("W-" + std::to_string(i)));
+        if (i % 11 == 0) r.set("other_pb_note", Text("Pr\xC3\xBC" "fung & <" + std::to_string(i) + ">"));
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+}  // namespace
+
+// ---- writer ----------------------------------------------------------------------------------
+
+TEST(WriteSwd, WritesTheHeaderAndFooterLinesAroundOneLinePerVehicle)
+{
+    TempFolder folder;
+    std::string path = folder.file("out.swd");
+    write_swd({}, path, "A&B <Nord>");
+    EXPECT_EQ(read_text(path),
+              "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>A&amp;B &lt;Nord&gt;</name>\n"
+              "    <vehicles>\n    </vehicles>\n  </site>\n</swd>\n");
+
+    write_swd({{}, {{"wim_lane", 2LL}}}, path, "S");
+    EXPECT_EQ(read_text(path),
+              "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>S</name>\n    <vehicles>\n"
+              "      <vehicle></vehicle>\n      <vehicle><wim><lane>2</lane></wim></vehicle>\n"
+              "    </vehicles>\n  </site>\n</swd>\n");
+    EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"out.swd"});
+}
+
+TEST(WriteSwd, AFailurePartWayLeavesTheTargetAsItWas)
+{
+    TempFolder folder;
+    std::string path = folder.file("out.swd");
+    write_text(path, "precious");
+    std::vector<VehicleRecord> records = varied_records(2000);
+    records.push_back({{"wim_axgrps", IntList{35}}});  // cannot be written: found only at the end
+    EXPECT_THROW(write_swd(records, path, "S"), Error);
+    EXPECT_EQ(read_text(path), "precious");
+    EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"out.swd"});
+}
+
+TEST(WriteSwd, FailsWithTheSystemsReasonAndLeavesNothingBehind)
+{
+    TempFolder folder;
+    EXPECT_EQ(error_of([&] { write_swd({}, folder.file("missing/out.swd"), "S"); }),
+              "Cannot write " + folder.file("missing/out.swd") + ": No such file or directory");
+
+    // A directory in the target's place cannot be replaced by the file.
+    ::mkdir(folder.file("taken").c_str(), 0755);
+    EXPECT_THROW(write_swd({}, folder.file("taken"), "S"), Error);
+    EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"taken"});
+}
+
+TEST(WriteSwd, AReadOnlyFolderKeepsItsTarget)
+{
+    TempFolder folder;
+    std::string path = folder.file("out.swd");
+    write_text(path, "precious");
+    ::chmod(folder.path.c_str(), 0555);
+    std::string expected = "Cannot write " + path + ": Permission denied";
+    if (::geteuid() == 0) {
+        // Root writes anywhere: try it as nobody in a child process.
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+                      error_of([&] { write_swd({}, path, "S"); }) == expected;
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        EXPECT_EQ(error_of([&] { write_swd({}, path, "S"); }), expected);
+    }
+    ::chmod(folder.path.c_str(), 0755);
+    EXPECT_EQ(read_text(path), "precious");
+    EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"out.swd"});
+}
+
+// ---- span scanner and site name --------------------------------------------------------------
+
+TEST(SpanScanner, FindsOneLineVehiclesOnly)
+{
+    TempFolder folder;
+    std::string path = folder.file("in.swd");
+    std::string text = "<vehicles>\n"
+                       "<vehicle><wim><lane>1</lane></wim></vehicle>\n"          // found
+                       "<vehicle><wim><lane>2</lane></wim>\n</vehicle>\n"        // two lines: not found
+                       "<vehicle id=\"3\"><wim><lane>3</lane></wim></vehicle>\n"  // attribute: not found
+                       "<vehicle ><wim></wim></vehicle>\n"                        // blank: not found
+                       "<vehicle>a</vehicle><vehicle>b</vehicle>\r\n"             // two on one line, CR ordinary
+                       "<vehicle><vehicle>c</vehicle></vehicle>\n"                // from the first start tag
+                       "<vehicle>no end";
+    write_text(path, text);
+    std::vector<Span> spans = get_vehicles_bytes(path);
+    std::vector<std::string> found;
+    for (const Span& s : spans) found.push_back(text.substr(s.start, s.end - s.start));
+    EXPECT_EQ(found, (std::vector<std::string>{"<vehicle><wim><lane>1</lane></wim></vehicle>", "<vehicle>a</vehicle>",
+                                               "<vehicle>b</vehicle>", "<vehicle><vehicle>c</vehicle>"}));
+    EXPECT_EQ(spans[0], (Span{11, 11 + 44}));
+
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    VehicleStringGenerator reader = vehicle_string_generator(file, spans);
+    std::vector<std::string> read;
+    while (auto t = reader.next()) read.push_back(*t);
+    std::fclose(file);
+    EXPECT_EQ(read, found);
+}
+
+TEST(SpanScanner, ReadsTheSiteName)
+{
+    TempFolder folder;
+    struct Case {
+        const char* text;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"<swd><site><name>A&amp;B</name></site></swd>", "A&B"},
+        {"<name>&lt;x&gt; &quot;&apos; &#233;&#x20AC; &unknown; &</name>", "<x> \"' \xC3\xA9\xE2\x82\xAC &unknown; &"},
+        {"<name>Br\xC3\xBC" "cke\nNord</name>", "Br\xC3\xBC" "cke\nNord"},
+        {"<name>a</name><name>b</name>", "a</name><name>b"},  // first start tag to last end tag
+        {"<name></name>", ""},
+    };
+    for (const Case& c : cases) {
+        write_text(folder.file("n.swd"), c.text);
+        EXPECT_EQ(get_site_name(folder.file("n.swd")), c.name) << c.text;
+    }
+    write_text(folder.file("n.swd"), "<swd><site><vehicles/></site></swd>");
+    EXPECT_EQ(error_of([&] { get_site_name(folder.file("n.swd")); }), "Cannot find the 'name' tag in the xml");
+    write_text(folder.file("n.swd"), "<name>\xFF</name>");
+    EXPECT_THROW(get_site_name(folder.file("n.swd")), Error);
+}
+
+TEST(SpanScanner, RefusesAnEmptyOrMissingFile)
+{
+    TempFolder folder;
+    std::string empty = folder.file("empty.swd");
+    write_text(empty, "");
+    std::string expected = "Cannot read " + empty + ": the file is empty";
+    EXPECT_EQ(error_of([&] { get_vehicles_bytes(empty); }), expected);
+    EXPECT_EQ(error_of([&] { get_site_name(empty); }), expected);
+    EXPECT_EQ(error_of([&] { parse_swd(empty, 9.81); }), expected);
+    EXPECT_EQ(error_of([&] { read_all_sequentially(empty); }), expected);
+    EXPECT_EQ(error_of([&] { get_vehicles_bytes(folder.file("none.swd")); }),
+              "Cannot open " + folder.file("none.swd") + ": No such file or directory");
+}
+
+// ---- file readers ----------------------------------------------------------------------------
+
+TEST(FileReaders, ReadVehiclesInFileOrderAroundOnesTheyCannotSee)
+{
+    TempFolder folder;
+    std::string path = folder.file("in.swd");
+    write_text(path, swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>",
+                               "<vehicle><other><pb><note>Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC</note></pb></other></vehicle>",
+                               "<vehicle><wim><lane>2</lane></wim>\n      </vehicle>",
+                               "<vehicle><wim><lane>3</lane></wim></vehicle>"}));
+    std::vector<VehicleRecord> expected = {{{"wim_lane", 1LL}},
+                                           {{"other_pb_note", Text("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC")}},
+                                           {{"wim_lane", 3LL}}};
+    EXPECT_EQ(parse_swd(path, 9.81), expected);
+    EXPECT_EQ(read_all_sequentially(path), expected);
+
+    write_text(path, swd_text({}));
+    EXPECT_TRUE(parse_swd(path, 9.81).empty());
+    EXPECT_TRUE(read_all_sequentially(path).empty());
+}
+
+TEST(FileReaders, ParallelAndSequentialReadersAgree)
+{
+    TempFolder folder;
+    std::string path = folder.file("many.swd");
+    std::vector<VehicleRecord> written = varied_records(5000);
+    CapturedWarnings warnings;
+    write_swd(written, path, "S");
+    std::vector<VehicleRecord> parallel = parse_swd(path, 10.0);
+    std::vector<VehicleRecord> sequential = read_all_sequentially(path, 10.0);
+    ASSERT_EQ(parallel.size(), written.size());
+    EXPECT_EQ(parallel, sequential);
+    // g reaches the reader: 10 kN per tonne here.
+    const FloatList& w = std::get<FloatList>(*parallel[17].find("wim_acws"));
+    EXPECT_EQ(std::get<DoubleList>(*parallel[17].find("wim_acws__t"))[0], w[0] / 10.0);
+    EXPECT_EQ(warnings.messages.size(), 2 * ((5000 + 6) / 7));
+}
+
+TEST(FileReaders, ReportTheFirstFailingVehicleInFileOrder)
+{
+    TempFolder folder;
+    std::string path = folder.file("bad.swd");
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines.push_back(i == 1234 ? "<vehicle><wim><lane>x1234</lane></wim></vehicle>"
+                        : i == 2900 ? "<vehicle><wim><lane>x2900</lane></wim></vehicle>"
+                        : i == 2999 ? "<vehicle><wim></vehicle>"
+                                    : "<vehicle><wim><lane>1</lane></wim></vehicle>");
+    std::string text = swd_text(lines);
+    write_text(path, text);
+    size_t offset = text.find("<vehicle><wim><lane>x1234");
+    std::string expected = "Vehicle 1234 (byte " + std::to_string(offset) +
+                           "): Cannot read wim_lane as an integer: 'x1234'";
+    // Workers finish in any order; the report must not depend on it.
+    for (int run = 0; run < 5; ++run) EXPECT_EQ(error_of([&] { parse_swd(path, 9.81); }), expected);
+
+    SwdRecordGenerator reader = parse_swd_gen(path);
+    size_t handed_out = 0;
+    std::string message;
+    try {
+        while (reader.next()) ++handed_out;
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(handed_out, 1233u);
+    EXPECT_EQ(message, expected);
+    EXPECT_FALSE(reader.next());  // the sequence has ended
+}
+
+TEST(FileReaders, SequentialReaderOpensNothingBeforeTheFirstRecord)
+{
+    TempFolder folder;
+    std::string path = folder.file("later.swd");
+    SwdRecordGenerator reader = parse_swd_gen(path);  // no file yet
+    write_text(path, swd_text({"<vehicle><wim><lane>4</lane></wim></vehicle>"}));
+    std::optional<VehicleRecord> first = reader.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (VehicleRecord{{"wim_lane", 4LL}}));
+    EXPECT_FALSE(reader.next());
+}
+
+TEST(FileReaders, ReportProgressFromTheCallingThread)
+{
+    TempFolder folder;
+    std::string path = folder.file("p.swd");
+    write_swd(varied_records(3000), path, "S");
+    std::thread::id caller = std::this_thread::get_id();
+    size_t last = 0, calls = 0;
+    bool same_thread = true;
+    CapturedWarnings quiet;
+    parse_swd(path, 9.81, [&](size_t done, size_t total) {
+        same_thread = same_thread && std::this_thread::get_id() == caller;
+        EXPECT_EQ(total, 3000u);
+        EXPECT_GE(done, last);
+        last = done;
+        ++calls;
+    });
+    EXPECT_TRUE(same_thread);
+    EXPECT_GE(calls, 1u);
+    EXPECT_EQ(last, 3000u);
+}
