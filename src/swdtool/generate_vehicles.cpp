@@ -233,7 +233,7 @@ struct Axles {
 Axles base_axles(const ClassSpec& c, Random& rnd)
 {
     Axles a;
-    double load = c.heavy ? (rnd.chance(0.25) ? rnd.uniform(0, 0.15) : rnd.uniform(0.55, 1.0)) : rnd.unit();
+    double load = c.heavy ? (rnd.chance(0.25) ? rnd.uniform(0, 0.15) : rnd.uniform(0.55, 1.12)) : rnd.unit();
     for (const AxleLoad& l : c.loads) {
         double empty = rnd.uniform(l.empty), full = rnd.uniform(l.full);
         a.weights.push_back((empty + load * (full - empty)) * rnd.uniform(0.96, 1.04));
