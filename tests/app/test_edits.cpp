@@ -55,8 +55,13 @@ void TestEdits::edit_announces_the_edited_row()
     QVERIFY(model.update(fixture("week.swd")));
     model.setSelectedRow(0);
     Notices notices(model);
+    QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.setData(model.index(2, NOTE), "checked"));
     QCOMPARE(notices.take(), QStringList({"dataChanged 2,0 2,23 [0]"}));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][0].value<QModelIndex>(), model.index(2, 0));
+    QCOMPARE(spy[0][1].value<QModelIndex>(), model.index(2, 23));
+    QCOMPARE(spy[0][2].value<QVector<int>>(), QVector<int>());
     QCOMPARE(cell(model, 2, NOTE), QString("checked"));
     QCOMPARE(cell(model, 2, NOTE, Qt::EditRole), QString("checked"));
 }
