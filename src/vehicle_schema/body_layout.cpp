@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "error.h"
-#include "number_text.h"
 
 namespace wimdesk {
 

@@ -1,7 +1,7 @@
 #pragma once
-// The sprites in tests/fixtures/sprites: plain rectangles of one colour each, in the sizes the
-// layout examples use. Every wheel has a transparent-white pixel at (0, 0) and a half
-// transparent one at (1, 0); the bus link is transparent in its rows 10 to 19.
+// The sprites in tests/fixtures/sprites: plain rectangles of one colour each, in sizes that keep
+// layouts easy to work out by hand. Every wheel has a transparent-white pixel at (0, 0) and a
+// half transparent one at (1, 0); the bus link is transparent in its rows 10 to 19.
 #include <QColor>
 #include <QFile>
 #include <QImage>

@@ -136,7 +136,7 @@ TEST(AxleCode, TypeFromTheTextBeforeTheFirstDigits)
     for (const auto& [code, type] : cases) EXPECT_EQ(get_type(code), type) << code.value_or("(unset)");
 }
 
-TEST_F(BodyLayout, WorkedExamples)
+TEST_F(BodyLayout, CarHeavyTrailerSemiTrailerArticulatedBusTractor)
 {
     struct Case {
         std::string code;

@@ -48,7 +48,7 @@ protected:
 
 }  // namespace
 
-TEST(ScaleLayout, WorkedExample)
+TEST(ScaleLayout, TwoAxleCar)
 {
     // The C2 car (head 60 wide, distance 2.6) with weights 0.82 and 0.71: a strip 30 high.
     ScaleLayout layout = layout_vehicle_scale({0.82, 0.71}, {2.6}, 30, 30, "", "");

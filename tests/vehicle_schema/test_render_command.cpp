@@ -1,0 +1,81 @@
+// swdtool render: the same drawing as the renderer's, written to a PNG file; bad input fails.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "schematic.h"
+#include "sprite_fixtures.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string error_output;
+};
+
+Outcome swdtool(const QStringList& args)
+{
+    QProcess process;
+    process.start(SWDTOOL, QStringList{"render"} + args);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardError().toStdString()};
+}
+
+class RenderCommand : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { fixtures::start_gui(); }
+    QTemporaryDir dir;
+    QString out = dir.filePath("out.png");
+};
+
+}  // namespace
+
+TEST_F(RenderCommand, WritesTheRenderersDrawing)
+{
+    ASSERT_EQ(swdtool({"--axconfig", "H3T2", "--distances", "4.0,1.3,5.0,1.3", "--weights", "7,8,8,6,6.125",
+                       "--weight-units", "t", "-o", out})
+                  .status,
+              0);
+    const std::string app(APP_DIR);
+    QImage expected = wimdesk::generate_vehicle_schematic({4.0, 1.3, 5.0, 1.3}, std::string("H3T2"),
+                                                          std::vector<double>{7, 8, 8, 6, 6.125}, "t", "m",
+                                                          {app + "/vehicle_schema/res/sprites", app + "/arial.ttf"});
+    EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGBA8888), expected);
+
+    // No code: wheels only.
+    ASSERT_EQ(swdtool({"--distances", "3.0,1.3", "-o", out}).status, 0);
+    EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGBA8888),
+              wimdesk::generate_vehicle_schematic({3.0, 1.3}, std::nullopt, std::nullopt, "kN", "m",
+                                                  {app + "/vehicle_schema/res/sprites", app + "/arial.ttf"}));
+}
+
+TEST_F(RenderCommand, BadInputFailsWithAMessage)
+{
+    const struct {
+        QStringList args;
+        std::string message;
+    } cases[] = {
+        {{"--axconfig", "C2", "--distances", "2.6,x", "-o", "OUT"}, "'x' is no number"},
+        {{"--axconfig", "C2", "--distances", "2.6", "--weights", "0.8,,0.7", "-o", "OUT"}, "'' is no number"},
+        {{"--axconfig", "C2", "--distances", "2.6"}, "-o is missing"},
+        {{"--axconfig", "C2", "-o", "OUT"}, "--distances is missing"},
+        {{"--distances", "2.6", "--colour", "red", "-o", "OUT"}, "unknown option --colour"},
+        {{"--distances", "2.6", "-o"}, "-o needs a value"},
+        {{"--axconfig", "C", "--distances", "2.6", "-o", "OUT"}, "Axle configuration code C has no axle count"},
+        {{"--axconfig", "C2", "--distances", "2.6", "--weights", "", "-o", "OUT"}, "No axle weights for the scale"},
+        {{"--axconfig", "C2", "--distances", "2.6", "-o", "/nonexistent/folder/out.png"}, "cannot write"},
+    };
+    for (const auto& c : cases) {
+        QStringList args = c.args;
+        args.replaceInStrings("OUT", out);
+        Outcome run = swdtool(args);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_NE(run.error_output.find(c.message), std::string::npos) << run.error_output;
+        EXPECT_FALSE(QFile::exists(out)) << c.message;
+    }
+}
