@@ -157,25 +157,27 @@ void bus_link(QPainter& p)
     for (int x = 0; x < 14; x += 2) rect(p, (x / 2) % 2 ? QColor(34, 34, 34) : QColor(78, 78, 78), x, 3, 2, 40);
 }
 
+// Truck heads are the cab alone: the body behind it is the renderer's black box, which starts
+// right at the head's edge. A narrow gap above the frame parts cab and body.
 void heavy_head(QPainter& p)
 {
-    polygon(p, BODY, {{1, 50}, {0, 48}, {0, 15}, {1, 11.5}, {4, 10}, {45, 10}, {46, 11}, {46, 50}});
-    rect(p, BODY, 46, 36, 4, 14);  // the frame under the gap between cab and body
-    rect(p, BODY, 50, 0, 20, 50);  // the front of the body
-    rect(p, GLASS, 0, 14, 2, 14);
-    polygon(p, GLASS, {{23, 27}, {23, 16}, {25, 14}, {41, 14}, {41, 27}});
-    rect(p, TRIM, 21, 13, 1, 30);
-    rect(p, TRIM, 43, 13, 1, 30);
+    polygon(p, BODY, {{1, 50}, {0, 48}, {0, 13}, {1, 9.5}, {4, 8}, {66, 8}, {67, 9}, {67, 50}});
+    rect(p, BODY, 67, 36, 3, 14);  // the frame under the gap
+    rect(p, GLASS, 0, 12, 2, 16);   // the windscreen, seen from the side
+    polygon(p, GLASS, {{27, 27}, {27, 15}, {29, 13}, {46, 13}, {46, 27}});
+    rect(p, GLASS, 52, 13, 10, 7);  // sleeper window
+    rect(p, TRIM, 25, 12, 1, 31);
+    rect(p, TRIM, 48, 12, 1, 31);
     rect(p, HEADLIGHT, 0, 36, 3, 3);
     rect(p, TRIM, 0, 42, 6, 6);
 }
 
 void light_head(QPainter& p)
 {
-    polygon(p, BODY, {{1, 42}, {0, 40}, {0, 28}, {2, 26}, {8, 25}, {15, 9.5}, {18, 8}, {36, 8}, {37, 9}, {37, 42}});
-    rect(p, BODY, 37, 31, 3, 11);
-    rect(p, BODY, 40, 0, 16, 42);
-    polygon(p, GLASS, {{17, 24}, {22.5, 12}, {33, 12}, {33, 24}});
+    polygon(p, BODY, {{1, 42}, {0, 40}, {0, 28}, {2, 26}, {8, 25}, {15, 9.5}, {18, 8}, {52, 8}, {53, 9}, {53, 42}});
+    rect(p, BODY, 53, 30, 3, 12);
+    polygon(p, GLASS, {{17, 24}, {22.5, 12}, {34, 12}, {34, 24}});
+    rect(p, TRIM, 36, 11, 1, 24);
     rect(p, HEADLIGHT, 0, 29, 2, 3);
     rect(p, TRIM, 0, 36, 5, 4);
 }
