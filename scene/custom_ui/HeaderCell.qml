@@ -17,7 +17,8 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 4
         anchors.rightMargin: mark.visible ? mark.width + 6 : 4
-        horizontalAlignment: Text.AlignHCenter
+        // a wide column's name stays in sight at its left edge
+        horizontalAlignment: root.width > 200 ? Text.AlignLeft : Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.bold: true
         elide: Text.ElideRight

@@ -154,6 +154,7 @@ TableTabForm {
     headerRow.x: -tableView.contentX
     headerCells.model: TableModel.columnCount()
     headerCells.delegate: HeaderCell {
+        objectName: "header_" + index
         width: TableModel.columnWidthProvider(index)
         text: root.header(index)
         sortMark: root.sortColumn === index ? (root.sortAscending ? "\u25B2" : "\u25BC") : ""
@@ -166,6 +167,7 @@ TableTabForm {
     tableView.columnWidthProvider: function (column) { return TableModel.columnWidthProvider(column) }
     tableView.rowHeightProvider: function () { return root.rowHeight }
     tableView.delegate: TableViewDelegate {
+        objectName: "cell_" + row + "_" + column
         text: display === undefined || display === null ? "" : display
         alignment: (Number(textalignment) & (Qt.AlignLeft | Qt.AlignRight | Qt.AlignHCenter)) || Text.AlignHCenter
         selected: row === TableModel.selectedRow

@@ -32,8 +32,11 @@ TableViewDelegateForm {
     editor.onCancel: if (root.editing) root.cancelled()
 
     onEditingChanged: {
-        if (!editing)
+        if (!editing) {
+            // the table view is a focus scope: a hidden editor would keep the keys
+            editor.focus = false
             return
+        }
         if (editSeed !== "") {
             editor.text = editSeed
             editor.cursorPosition = editor.length
