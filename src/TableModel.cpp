@@ -196,10 +196,16 @@ bool TableModel::update(const QString& swd_xml)
         std::error_code ec;
         if (!std::filesystem::is_regular_file(catalogue, ec)) return false;
 
+        // Built completely before anything is announced; views see the new rows only inside
+        // the pair of layout notices, as Qt expects.
         auto opened = std::make_unique<wimdesk::SWD>(file.string(), catalogue);
+        emit layoutAboutToBeChanged();
+        const QModelIndexList persistent = persistentIndexList();
+        QModelIndexList gone;  // rows of another file: no index survives
+        for (int i = 0; i < persistent.size(); ++i) gone << QModelIndex();
+        changePersistentIndexList(persistent, gone);
         datatable = std::move(opened);
         opened_swd_xml = path;
-        emit layoutAboutToBeChanged();
         emit layoutChanged();
         return true;
     });

@@ -86,6 +86,9 @@ private:
     long long selected_vehicle_row() const;             // throws when no row of the view is selected
     const std::string& key_path(int column) const;      // throws for a column outside 0 to 23
     bool in_view(long long row) const;
+    template <typename Reorder>
+    int change_view(Reorder&& reorder);  // runs a reordering of the view between the layout notices
+    void move_persistent_indexes(const std::vector<size_t>& before, const std::vector<size_t>& after);
     void announce_row(long long row);
     QPixmap schematic(long long row) const;
     std::vector<std::optional<double>> selected_axle_distances() const;

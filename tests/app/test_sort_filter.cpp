@@ -96,8 +96,9 @@ void TestSortFilter::notices_come_in_order_after_the_change()
     QVariantList limits = no_limits();
     limits[8] = "3";  // at least three axles
     QCOMPARE(model.filter(limits, false), 2);
+    // Views see the old view until layoutAboutToBeChanged and the new one from layoutChanged.
     QCOMPARE(notices.take(),
-             QStringList({"selectedRowChanged 2", "layoutAboutToBeChanged rows=3", "layoutChanged rows=3"}));
+             QStringList({"selectedRowChanged 2", "layoutAboutToBeChanged rows=5", "layoutChanged rows=3"}));
     // The truck stays in the middle row when the order turns: that is announced all the same.
     model.setSelectedRow(1);
     notices.take();

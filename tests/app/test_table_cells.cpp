@@ -171,8 +171,8 @@ void TestTableCells::open_announces_the_new_document()
     QVERIFY(model.update(fixture("week.swd")));
     Notices notices(model);
     QVERIFY(model.update(fixture("cold.swd")));
-    // Both notices come once the new document is in place.
-    QCOMPARE(notices.take(), QStringList({"layoutAboutToBeChanged rows=2", "layoutChanged rows=2"}));
+    // Both notices come once the new document is built; it takes the old one's place between them.
+    QCOMPARE(notices.take(), QStringList({"layoutAboutToBeChanged rows=5", "layoutChanged rows=2"}));
 }
 
 void TestTableCells::second_open_keeps_the_selected_row()
