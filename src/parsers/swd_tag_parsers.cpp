@@ -376,10 +376,12 @@ VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
     prepare_xml_parser();
     if (vehicle_xml.size() > size_t(INT32_MAX)) throw Error("Cannot parse vehicle XML: text too large");
     xmlParserCtxtPtr ctxt = thread_parser_context();
-    constexpr int options =
-        XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // NODICT: a document that shares the context's dictionary takes libxml2's one global dictionary
+    // lock twice, which serialises the workers.
+    constexpr int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NOERROR |
+                            XML_PARSE_NOWARNING | XML_PARSE_NODICT;
     std::unique_ptr<xmlDoc, DocDeleter> doc(
-        xmlCtxtReadMemory(ctxt, vehicle_xml.data(), int(vehicle_xml.size()), nullptr, "UTF-8", options));
+        xmlCtxtReadMemory(ctxt, vehicle_xml.data(), int(vehicle_xml.size()), nullptr, nullptr, options));
     if (!doc || !ctxt->wellFormed) throw Error(parser_error_text(ctxt));
     xmlNodePtr root = xmlDocGetRootElement(doc.get());
     if (!root) throw Error("Cannot parse vehicle XML: no element");

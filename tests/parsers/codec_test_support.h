@@ -4,12 +4,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "codec_diagnostics.h"
 #include "vehicle_record.h"
+
+namespace wimdesk {
+
+// Readable values in test failures.
+inline void PrintTo(const Float& f, std::ostream* os) { *os << "Float(" << f.text() << ")"; }
+inline void PrintTo(const RawFragment& r, std::ostream* os) { *os << "RawFragment(" << r.xml << ")"; }
+inline void PrintTo(const OverloadPair& p, std::ostream* os) { *os << "OverloadPair(" << p.max << ", " << p.over << ")"; }
+inline void PrintTo(const GroupOverload& g, std::ostream* os)
+{
+    *os << "GroupOverload(" << g.list.value_or("(none)") << ", " << g.max.text() << ", " << g.over.text() << ")";
+}
+inline void PrintTo(const DateTime& t, std::ostream* os) { *os << iso_text(t); }
+
+}  // namespace wimdesk
 
 namespace wimdesk::testing {
 

@@ -1,0 +1,50 @@
+// Times the codec's readers on one file, side by side: the span scan, the parallel reader and the
+// one-at-a-time reader. Prints seconds per phase and the ratios; bench_codec.sh adds grep.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "swd.h"
+
+using namespace wimdesk;
+
+namespace {
+
+template <typename F>
+double seconds(F f)
+{
+    auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_codec FILE.swd\n");
+        return 2;
+    }
+    std::string path = argv[1];
+    size_t spans = 0, parallel = 0, sequential = 0;
+    double scan = seconds([&] { spans = get_vehicles_bytes(path).size(); });
+    double name = seconds([&] { get_site_name(path); });
+    double all = seconds([&] { parallel = parse_swd(path, 9.81).size(); });
+    double one = seconds([&] {
+        SwdRecordGenerator reader = parse_swd_gen(path, 9.81);
+        while (reader.next()) ++sequential;
+    });
+    if (spans != parallel || spans != sequential) {
+        std::fprintf(stderr, "bench_codec: the readers disagree: %zu spans, %zu and %zu records\n", spans, parallel,
+                     sequential);
+        return 1;
+    }
+    std::printf("vehicles %zu\n", spans);
+    std::printf("span_scan_s %.3f\n", scan);
+    std::printf("site_name_s %.3f\n", name);
+    std::printf("parse_swd_s %.3f\n", all);
+    std::printf("parse_swd_gen_s %.3f\n", one);
+    std::printf("parse_swd_gen/parse_swd %.2f\n", one / all);
+    return 0;
+}
