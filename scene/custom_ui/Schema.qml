@@ -7,7 +7,6 @@ import "../utils/conversions.js" as Conv
 SchemaForm {
     id: root
 
-    readonly property string source: valid ? "image://ModelImageProvider/" + TableModel.selectedRow : ""
     property bool valid: false
     property int headsize: 0
     property var distances: []
@@ -58,7 +57,8 @@ SchemaForm {
         vehicleLength = complete ? TableModel.getVehicleLength() : 0
         if (chosenAxle >= list.length + 1)
             chosenAxle = -1
-        image.source = source
+        // read the row now: a binding on selectedRow may not have heard of its change yet
+        image.source = "image://ModelImageProvider/" + TableModel.selectedRow
     }
 
     // Runs an axle edit; the model announces a change it made and nothing when it refuses.
@@ -109,6 +109,7 @@ SchemaForm {
 
     markers.model: positions.length
     markers.delegate: AxleMarker {
+        objectName: "axle_" + index
         x: Conv.metresToX(root.positions[index], root.headsize) - width / 2
         height: root.drawing.height
         number: index + 1

@@ -186,6 +186,7 @@ Pane {
                 }
                 Button {
                     id: applyButton
+                    objectName: "applyButton"
                     text: qsTr("Apply")
                     enabled: notices.loaded
                     onClicked: root.apply()
