@@ -157,6 +157,7 @@ TEST(RecordReader, FailsOnAValueItsKindCannotRead)
         {"<lwh><gap>near</gap></lwh>", "Cannot read lwh_gap as an integer: 'near'"},
         {"<anpr><ts>yesterday</ts></anpr>", "Cannot read anpr_ts as a timestamp: 'yesterday'"},
         {"<wim><lane>1</lane>", "Cannot parse vehicle XML (line 1): ..."},
+        {"<anpr><lp>M\xFCnchen</lp></anpr>", "Cannot parse vehicle XML (line 1): ..."},  // Latin-1, not UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);

@@ -1,0 +1,114 @@
+// swdtool convert, export and generate as a user runs them: output formats, exit status and
+// what is left on disk when they fail.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "codec_test_support.h"
+
+using namespace wimdesk::testing;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun swdtool(const std::string& args, const TempFolder& folder)
+{
+    std::string out = folder.file("stdout.txt"), err = folder.file("stderr.txt");
+    int raw = std::system((std::string(SWDTOOL) + " " + args + " >" + out + " 2>" + err + " </dev/null").c_str());
+    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
+
+const std::string FIXTURES = std::string(WIMDESK_FIXTURES) + "/codec/";
+
+}  // namespace
+
+TEST(SwdtoolExport, WritesTheDocumentedCsvAndJsonLines)
+{
+    TempFolder folder;
+    ToolRun csv = swdtool("export " + FIXTURES + "export.swd", folder);
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out, read_text(FIXTURES + "export.csv"));
+    EXPECT_EQ(csv.err, "UNKNOWN TAG IN WIM: probe\n");
+
+    ToolRun json = swdtool("export " + FIXTURES + "export.swd --format jsonl -o " + folder.file("out.jsonl"), folder);
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "");
+    EXPECT_EQ(read_text(folder.file("out.jsonl")), read_text(FIXTURES + "export.jsonl"));
+}
+
+TEST(SwdtoolExport, AFailureLeavesTheOutputAsItWas)
+{
+    TempFolder folder;
+    write_text(folder.file("bad.swd"), swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>",
+                                                 "<vehicle><wim><v>fast</v></wim></vehicle>"}));
+    write_text(folder.file("out.csv"), "precious");
+    ToolRun run = swdtool("export " + folder.file("bad.swd") + " -o " + folder.file("out.csv"), folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Vehicle 2 (byte "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Cannot read wim_v as a number: 'fast'"), std::string::npos) << run.err;
+    EXPECT_EQ(read_text(folder.file("out.csv")), "precious");
+
+    EXPECT_EQ(swdtool("export " + folder.file("bad.swd") + " --format xml", folder).status, 1);
+}
+
+TEST(SwdtoolConvert, BothReadersReproduceTheWritersOwnFile)
+{
+    TempFolder folder;
+    std::string sample = std::string(WIMDESK_EXAMPLES) + "/sample.swd";
+    ASSERT_EQ(swdtool("convert " + sample + " " + folder.file("a.swd"), folder).status, 0);
+    ASSERT_EQ(swdtool("convert --sequential " + sample + " " + folder.file("b.swd"), folder).status, 0);
+    EXPECT_EQ(read_text(folder.file("a.swd")), read_text(sample));
+    EXPECT_EQ(read_text(folder.file("b.swd")), read_text(sample));
+}
+
+TEST(SwdtoolConvert, AFailureCreatesNothingAndChangesNothing)
+{
+    TempFolder folder;
+    write_text(folder.file("bad.swd"), swd_text({"<vehicle><wim><ts>2021-02-30-00-00-00-0</ts></wim></vehicle>"}));
+    for (const char* mode : {"", " --sequential"}) {
+        ToolRun run = swdtool("convert " + folder.file("bad.swd") + " " + folder.file("new.swd") + mode, folder);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Cannot read wim_ts as a timestamp: '2021-02-30-00-00-00-0'"), std::string::npos);
+        EXPECT_FALSE(std::ifstream(folder.file("new.swd")).good());
+    }
+    write_text(folder.file("old.swd"), "precious");
+    EXPECT_EQ(swdtool("convert " + folder.file("bad.swd") + " " + folder.file("old.swd"), folder).status, 1);
+    EXPECT_EQ(read_text(folder.file("old.swd")), "precious");
+
+    write_text(folder.file("noname.swd"), "<swd><site><vehicles/></site></swd>");
+    ToolRun run = swdtool("convert " + folder.file("noname.swd") + " " + folder.file("new.swd"), folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Cannot find the 'name' tag in the xml\n");
+}
+
+TEST(SwdtoolGenerate, WritesTheSameFilesForASeedWithTheirCatalogue)
+{
+    TempFolder a, b;
+    std::string args = " --vehicles 300 --seed 9 --lanes 3 --days 2 -o ";
+    ASSERT_EQ(swdtool("generate" + args + a.file("t.swd"), a).status, 0);
+    ASSERT_EQ(swdtool("generate" + args + b.file("t.swd"), b).status, 0);
+    EXPECT_EQ(read_text(a.file("t.swd")), read_text(b.file("t.swd")));
+    EXPECT_EQ(read_text(a.file("vehicle_classes.conf")), read_text(b.file("vehicle_classes.conf")));
+    // ToolRun again beside its own catalogue: fine.
+    EXPECT_EQ(swdtool("generate" + args + a.file("t.swd"), a).status, 0);
+}
+
+TEST(SwdtoolGenerate, NeverReplacesSomebodyElsesCatalogue)
+{
+    TempFolder folder;
+    write_text(folder.file("vehicle_classes.conf"), "[classes]\n");
+    ToolRun run = swdtool("generate --vehicles 10 -o " + folder.file("t.swd"), folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vehicle_classes.conf exists"), std::string::npos) << run.err;
+    EXPECT_EQ(read_text(folder.file("vehicle_classes.conf")), "[classes]\n");
+    EXPECT_FALSE(std::ifstream(folder.file("t.swd")).good());
+
+    EXPECT_EQ(swdtool("generate -o " + folder.file("t.swd"), folder).status, 1);
+    EXPECT_EQ(swdtool("generate --vehicles many -o " + folder.file("t.swd"), folder).status, 1);
+}
