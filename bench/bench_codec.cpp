@@ -1,5 +1,6 @@
 // Times the codec's readers on one file, side by side: the span scan, the parallel reader and the
 // one-at-a-time reader. Prints seconds per phase and the ratios; bench_codec.sh adds grep.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,7 +29,9 @@ int main(int argc, char** argv)
     }
     std::string path = argv[1];
     size_t spans = 0, parallel = 0, sequential = 0;
-    double scan = seconds([&] { spans = get_vehicles_bytes(path).size(); });
+    // The scan is short: best of three, as the script does for grep.
+    double scan = 1e300;
+    for (int i = 0; i < 3; ++i) scan = std::min(scan, seconds([&] { spans = get_vehicles_bytes(path).size(); }));
     double name = seconds([&] { get_site_name(path); });
     double all = seconds([&] { parallel = parse_swd(path, 9.81).size(); });
     double one = seconds([&] {
