@@ -1,0 +1,49 @@
+// Opening a document against sorting and filtering its row view, side by side on one file.
+// Prints seconds per phase and each phase as a fraction of the opening.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "utilities.h"
+
+using namespace wimdesk;
+
+namespace {
+
+template <typename F>
+double seconds(F f)
+{
+    auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_row_view FILE.swd (vehicle_classes.conf beside it)\n");
+        return 2;
+    }
+    std::string path = argv[1];
+    std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+
+    std::unique_ptr<SWD> doc;
+    double open = seconds([&] { doc = std::make_unique<SWD>(path, folder + "/vehicle_classes.conf"); });
+    std::printf("vehicles: %zu\n", doc->vehicles.size());
+    std::printf("%-34s %8.3f s\n", "open", open);
+
+    auto report = [&](const char* what, double s) { std::printf("%-34s %8.3f s  %5.3f of open\n", what, s, s / open); };
+    long long row = 0;
+    report("sort by gross weight", seconds([&] { row = doc->sort_by_column("wim/gvw", row); }));
+    report("sort by gross weight, descending", seconds([&] { row = doc->sort_by_column("wim/gvw", row); }));
+    report("sort by time", seconds([&] { row = doc->sort_by_column("wim/ts", row); }));
+    report("sort by lane (text)", seconds([&] { row = doc->sort_by_column("wim/lane", row); }));
+    TagLimits heavy = {{"wim/gvw", {std::string("98.1"), std::nullopt}}, {"wim/v", {std::string("20.0"), std::string("30.0")}}};
+    report("filter gvw >= 10 t, 72-108 km/h", seconds([&] { row = doc->filter_by_column(heavy, row, false).value_or(0); }));
+    std::printf("rows after the filter: %zu\n", doc->length());
+    report("filter inverted", seconds([&] { row = doc->filter_by_column(heavy, row, true).value_or(0); }));
+    report("filter cleared", seconds([&] { row = doc->filter_by_column({}, row, false).value_or(0); }));
+    return 0;
+}
