@@ -224,8 +224,8 @@ const TagPattern& name_pattern()
 
 std::vector<Span> get_tag_bytes(const std::string& filename, const TagPattern& tag_regex)
 {
-    MappedFile map(filename);
     if (tag_regex.start.empty() || tag_regex.end.empty()) throw Error("A tag pattern needs a start and an end text");
+    MappedFile map(filename);
     if (tag_regex.extent == TagPattern::Extent::longest) return scan_longest(map.data(), map.size(), tag_regex);
     return scan_shortest_on_line(map.data(), map.size(), tag_regex);
 }
