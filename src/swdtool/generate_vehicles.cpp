@@ -25,7 +25,7 @@ struct AxleLoad {
     Range empty, full;
 };
 
-struct ClassSpec {
+struct ClassProfile {
     const char* section;
     long long subclass;
     long long category;
@@ -45,10 +45,10 @@ struct ClassSpec {
 
 // Sorted by subclass, so the first match below is also the catalogue's answer. Distance bounds
 // of classes with the same axle count do not overlap but at their ends.
-const std::vector<ClassSpec>& class_specs()
+const std::vector<ClassProfile>& class_profiles()
 {
     const AxleLoad steer_light{{45, 55}, {60, 72}}, steer{{50, 58}, {60, 72}}, steer_heavy{{55, 62}, {62, 75}};
-    static const std::vector<ClassSpec> specs = {
+    static const std::vector<ClassProfile> profiles = {
         {"motorcycle_10", 10, 1, "M2", 6, {{1.2, 1.7}}, {{{0.9, 1.2}, {1.1, 1.6}}, {{1.3, 1.8}, {1.8, 2.6}}},
          nullptr, {25, 40}, 0.015, 0.004, false, {200, 240}, {70, 95}, {110, 150}},
         {"tractor_15", 15, 7, "A2", 90, {{1.8, 2.2}}, {{{15, 22}, {18, 30}}, {{25, 35}, {30, 50}}}, "1,60;2,80",
@@ -88,7 +88,7 @@ const std::vector<ClassSpec>& class_specs()
          {steer, {{38, 45}, {80, 110}}, {{20, 26}, {62, 82}}, {{20, 26}, {62, 82}}, {{20, 26}, {62, 82}}},
          "1,100;2,115;3+4+5,240", {22, 25}, 0.06, 0.14, true, {1550, 1675}, {250, 255}, {380, 400}},
     };
-    return specs;
+    return profiles;
 }
 
 // Traffic by hour of the day, relative.
@@ -146,9 +146,9 @@ double round_to(double x, double step) { return std::nearbyint(x / step) * step;
 // Monday 0 to Sunday 6; 1970-01-01 was a Thursday.
 int weekday(long long days_since_epoch) { return int(((days_since_epoch % 7) + 7 + 3) % 7); }
 
-const ClassSpec& spec_of(const char* code)
+const ClassProfile& profile_of(const char* code)
 {
-    for (const ClassSpec& c : class_specs())
+    for (const ClassProfile& c : class_profiles())
         if (std::string_view(c.code) == code) return c;
     throw Error(std::string("No class ") + code);
 }
@@ -157,7 +157,7 @@ double kn(double x) { return round2(x); }
 DateTime civil_from_ms(long long ms)
 {
     long long days = ms / 86400000, rest = ms % 86400000;
-    // Days to civil date (proleptic Gregorian), after H. Hinnant's algorithm.
+    // Days to civil date (proleptic Gregorian), by 400-year eras.
     long long z = days + 719468;
     long long era = (z >= 0 ? z : z - 146096) / 146097;
     long long doe = z - era * 146097;
@@ -191,9 +191,9 @@ std::vector<long long> axle_groups(const std::vector<double>& distances)
     return groups;
 }
 
-const ClassSpec* classify(const std::vector<double>& distances)
+const ClassProfile* classify(const std::vector<double>& distances)
 {
-    for (const ClassSpec& c : class_specs()) {
+    for (const ClassProfile& c : class_profiles()) {
         if (c.distances.size() != distances.size()) continue;
         bool inside = true;
         for (size_t i = 0; i < distances.size() && inside; ++i)
@@ -230,7 +230,7 @@ struct Axles {
     std::vector<double> distances;
 };
 
-Axles base_axles(const ClassSpec& c, Random& rnd)
+Axles base_axles(const ClassProfile& c, Random& rnd)
 {
     Axles a;
     double load = c.heavy ? (rnd.chance(0.25) ? rnd.uniform(0, 0.15) : rnd.uniform(0.55, 1.12)) : rnd.unit();
@@ -335,7 +335,7 @@ std::string generate_catalogue_text()
         "group_max_distance__m = " + number_text(GROUP_MAX_DISTANCE) + "\n"
         "unclassified_vehicle_subclass = " + std::to_string(NO_CLASS) + "\n"
         "country_code = EU\n";
-    for (const ClassSpec& c : class_specs()) {
+    for (const ClassProfile& c : class_profiles()) {
         out += "\n[" + std::string(c.section) + "]\n";
         out += "category = " + std::to_string(c.category) + "\n";
         out += "axle_configuration = " + std::string(c.code) + "\n";
@@ -361,7 +361,7 @@ std::vector<VehicleRecord> generate_vehicles(const GenerateOptions& options)
     if (options.lanes < 1) throw Error("--lanes must be at least 1");
     if (options.days < 1) throw Error("--days must be at least 1");
     Random rnd(options.seed);
-    const std::vector<ClassSpec>& specs = class_specs();
+    const std::vector<ClassProfile>& profiles = class_profiles();
 
     // Passage times first, so that everything else can be drawn in time order.
     const long long start_day = days_from_civil(options.start.year, options.start.month, options.start.day);
@@ -382,13 +382,13 @@ std::vector<VehicleRecord> generate_vehicles(const GenerateOptions& options)
     for (int d = 0; d < options.days; ++d) day_temperature.push_back(rnd.uniform(6, 18));
 
     std::vector<double> day_share, night_share;
-    for (const ClassSpec& c : specs) {
+    for (const ClassProfile& c : profiles) {
         day_share.push_back(c.day_share);
         night_share.push_back(c.night_share);
     }
     std::vector<double> weekend_share = day_share;
-    for (size_t i = 0; i < specs.size(); ++i)
-        if (specs[i].heavy) weekend_share[i] *= 0.25;
+    for (size_t i = 0; i < profiles.size(); ++i)
+        if (profiles[i].heavy) weekend_share[i] *= 0.25;
     std::vector<double> country_share;
     for (const Country& c : COUNTRIES) country_share.push_back(c.share);
 
@@ -401,29 +401,29 @@ std::vector<VehicleRecord> generate_vehicles(const GenerateOptions& options)
         int hour = int(ms_of_day / 3600000);
         bool night = hour < 6 || hour >= 22;
         bool weekend = weekday(start_day + day) >= 5;
-        const ClassSpec& spec = specs[rnd.pick(night ? night_share : weekend ? weekend_share : day_share)];
+        const ClassProfile& profile = profiles[rnd.pick(night ? night_share : weekend ? weekend_share : day_share)];
 
-        Axles axles = base_axles(spec, rnd);
+        Axles axles = base_axles(profile, rnd);
         double roll = rnd.unit();
         if (roll < 0.012) {
             add_ghost_axle(axles, rnd);
-        } else if (roll < 0.020 && (spec.category == 2 || spec.category == 5)) {
-            const ClassSpec& follower = spec_of(rnd.chance(0.8) ? "C2" : "V2");
+        } else if (roll < 0.020 && (profile.category == 2 || profile.category == 5)) {
+            const ClassProfile& follower = profile_of(rnd.chance(0.8) ? "C2" : "V2");
             append_vehicle(axles, base_axles(follower, rnd), rnd);
-        } else if (roll < 0.08 && spec.heavy) {
+        } else if (roll < 0.08 && profile.heavy) {
             unbalance_group(axles, rnd);
         }
 
         int lane = 1;
-        if (options.lanes > 1 && !rnd.chance(spec.heavy ? 0.92 : 0.4)) lane = 2 + int(rnd.below(size_t(options.lanes - 1)));
-        double speed = rnd.uniform(spec.speed) + (lane > 1 ? 3.0 : 0.0) + (night ? 1.0 : 0.0);
+        if (options.lanes > 1 && !rnd.chance(profile.heavy ? 0.92 : 0.4)) lane = 2 + int(rnd.below(size_t(options.lanes - 1)));
+        double speed = rnd.uniform(profile.speed) + (lane > 1 ? 3.0 : 0.0) + (night ? 1.0 : 0.0);
         speed = round2(speed);
         double temperature = day_temperature[size_t(day)] +
                              7.0 * std::sin(2 * PI * (double(ms_of_day) / 3600000.0 - 9.0) / 24.0) +
                              rnd.uniform(-0.5, 0.5);
         temperature = round_to(temperature, 0.1);
 
-        const ClassSpec* matched = classify(axles.distances);
+        const ClassProfile* matched = classify(axles.distances);
         double gvw = round2(std::accumulate(axles.weights.begin(), axles.weights.end(), 0.0));
         double length_m = std::accumulate(axles.distances.begin(), axles.distances.end(), 0.0) + 2.5;
 
@@ -463,13 +463,13 @@ std::vector<VehicleRecord> generate_vehicles(const GenerateOptions& options)
         if (rnd.chance(0.35)) {
             r.set("lwh_id", ++lwh_id);
             r.set("lwh_lane", (long long)lane);
-            r.set("lwh_length", (long long)std::lround(rnd.uniform(spec.length_cm)));
-            r.set("lwh_width", (long long)std::lround(rnd.uniform(spec.width_cm)));
-            r.set("lwh_height", (long long)std::lround(rnd.uniform(spec.height_cm)));
+            r.set("lwh_length", (long long)std::lround(rnd.uniform(profile.length_cm)));
+            r.set("lwh_width", (long long)std::lround(rnd.uniform(profile.width_cm)));
+            r.set("lwh_height", (long long)std::lround(rnd.uniform(profile.height_cm)));
             r.set("lwh_ts", civil_from_ms(t + 120 + long(rnd.below(60))));
             r.set("lwh_v", Float(round2(speed * rnd.uniform(0.97, 1.03))));
         }
-        if (rnd.chance(spec.heavy ? 0.6 : 0.3)) {
+        if (rnd.chance(profile.heavy ? 0.6 : 0.3)) {
             r.set("anpr_country", Text(COUNTRIES[rnd.pick(country_share)].code));
             r.set("anpr_lp", Text(plate(rnd)));
             r.set("anpr_confidence", Float(round2(rnd.uniform(0.6, 0.99))));
