@@ -18,6 +18,7 @@ ApplicationWindow {
 
     Workspace {
         id: workspace
+        objectName: "workspace"
         anchors.fill: parent
     }
 

@@ -51,8 +51,7 @@ ScatterTabForm {
         xChoice.currentIndex = indexOfPath(quantities, xPath)
         yChoice.currentIndex = indexOfPath(yQuantities, yPath)
         perLane.checked = byLane
-        if (byLane)
-            laneChoice.currentIndex = 0
+        laneChoice.currentIndex = 0
         reload()
     }
 

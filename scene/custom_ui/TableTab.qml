@@ -167,13 +167,18 @@ TableTabForm {
     tableView.columnWidthProvider: function (column) { return TableModel.columnWidthProvider(column) }
     tableView.rowHeightProvider: function () { return root.rowHeight }
     tableView.delegate: TableViewDelegate {
-        objectName: "cell_" + row + "_" + column
+        // a delegate waiting in the reuse pool still holds its last cell
+        property bool pooled: false
+        TableView.onPooled: pooled = true
+        TableView.onReused: pooled = false
+
+        objectName: pooled ? "" : "cell_" + row + "_" + column
         text: display === undefined || display === null ? "" : display
         alignment: (Number(textalignment) & (Qt.AlignLeft | Qt.AlignRight | Qt.AlignHCenter)) || Text.AlignHCenter
         selected: row === TableModel.selectedRow
         striped: row % 2 === 1
         current: selected && column === root.currentColumn
-        editing: row === root.editRow && column === root.editColumn
+        editing: !pooled && row === root.editRow && column === root.editColumn
         editText: edit === undefined || edit === null ? "" : edit
         editSeed: root.editSeed
         onClicked: {

@@ -20,9 +20,8 @@ WorkspaceForm {
     property string pendingPath
     property var pendingAction: null
 
-    // the last message, for whoever wants to know what the user was told
-    readonly property alias messageTitle: notice.title
-    readonly property alias messageText: notice.text
+    readonly property alias notice: notice
+    readonly property alias saveQuestion: question
 
     ModelNotices {
         id: notices

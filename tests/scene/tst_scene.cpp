@@ -1,4 +1,5 @@
 // Runs the scene's Qt Quick tests against the real table model and image provider.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +56,15 @@ public slots:
     }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(scene, Setup)
+// What QUICK_TEST_MAIN_WITH_SETUP(scene, Setup) expands to, but with a widgets application
+// object, as the program has: the chart draws with graphics items that need one, and the
+// runner would otherwise make a plain QGuiApplication.
+int main(int argc, char** argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    QApplication app(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "scene", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "tst_scene.moc"

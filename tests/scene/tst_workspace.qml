@@ -1,0 +1,209 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "../../scene/custom_ui"
+
+// Opening, saving, the unsaved-corrections marker and question, with the real model.
+Item {
+    id: window
+    width: 1700
+    height: 950
+
+    Workspace {
+        id: workspace
+        anchors.fill: parent
+    }
+
+    TestCase {
+        id: testCase
+        name: "Workspace"
+        when: windowShown
+
+        property string path
+
+        function open(path) {
+            workspace.openFile(path)
+            verify(workspace.busy)
+            tryCompare(workspace, "busy", false)
+        }
+
+        function init() {
+            path = Fixtures.freshCopy()
+            open(path)
+            compare(workspace.dirty, false)
+        }
+
+        function cleanup() {
+            workspace.notice.close()
+            workspace.saveQuestion.close()
+            tryCompare(workspace.notice, "visible", false)
+            tryCompare(workspace.saveQuestion, "visible", false)
+        }
+
+        function editFirstWeight(text) {
+            var cell = null
+            tryVerify(function () {
+                cell = findChild(workspace.tableTab.tableView, "cell_0_8")
+                return cell !== null
+            })
+            mouseDoubleClickSequence(cell)
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text.charAt(i))
+            keyClick(Qt.Key_Return)
+        }
+
+        function count(text, part) {
+            return text.split(part).length - 1
+        }
+
+        function test_open_shows_the_file() {
+            compare(TableModel.rowCount(), 12)
+            compare(TableModel.selectedRow, 0)
+            compare(workspace.countLabel.text, "12 of 12 vehicles")
+            compare(workspace.tableTab.filterPanel.countText, "12 of 12 vehicles")
+            compare(workspace.windowTitle, "week.swd \u2014 wimdesk")
+            compare(workspace.pathLabel.text, path)
+            verify(!workspace.notice.visible)
+        }
+
+        function test_file_that_cannot_be_opened_says_why() {
+            open(Fixtures.freshCopy(false))               // no catalogue beside it
+            verify(workspace.notice.visible)
+            verify(workspace.notice.text.indexOf("could not be opened") >= 0, workspace.notice.text)
+            verify(workspace.notice.text.indexOf("vehicle_classes.conf") >= 0, workspace.notice.text)
+            compare(workspace.openedPath, path)           // the open file stays
+            compare(TableModel.rowCount(), 12)
+        }
+
+        function test_marker_after_an_edit_goes_after_save() {
+            editFirstWeight("10")
+            verify(workspace.dirty)
+            compare(workspace.windowTitle, "* week.swd \u2014 wimdesk")
+            verify(workspace.dirtyLabel.text !== "")
+            mouseClick(workspace.saveButton)
+            compare(workspace.dirty, false)
+            compare(workspace.windowTitle, "week.swd \u2014 wimdesk")
+            verify(Fixtures.readText(path).indexOf("<w>98.10000000000001</w>") >= 0)
+        }
+
+        function test_refused_edit_leaves_no_marker() {
+            editFirstWeight("ten")
+            compare(workspace.dirty, false)
+            verify(workspace.notice.visible)
+            verify(workspace.notice.text.indexOf("\"ten\"") >= 0, workspace.notice.text)
+        }
+
+        function test_axle_edit_marks_and_refusal_is_told() {
+            workspace.tableTab.schema.chosenAxle = 0
+            workspace.tableTab.schema.deleteAxle()        // a car keeps its two axles
+            compare(workspace.dirty, false)
+            verify(workspace.notice.visible)
+            compare(workspace.notice.text, "Cannot remove that axle")
+            workspace.notice.close()
+            workspace.tableTab.schema.splitAxle()
+            verify(workspace.dirty)
+        }
+
+        function test_division_counts_a_vehicle_more() {
+            TableModel.selectedRow = 10
+            workspace.tableTab.schema.distanceField.text = "4.0"
+            workspace.tableTab.schema.divideVehicle()
+            verify(workspace.dirty)
+            compare(workspace.countLabel.text, "13 of 13 vehicles")
+        }
+
+        // a click soon after the one before would count as its double click
+        function press(button) {
+            mouseClick(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
+        }
+
+        function test_question_before_corrections_are_lost() {
+            editFirstWeight("10")
+            var runs = 0
+            var action = function () { runs++ }
+            var question = workspace.saveQuestion
+
+            workspace.confirmDiscard(action)
+            tryCompare(question, "opened", true)
+            press(question.standardButton(Dialog.Cancel))
+            tryCompare(question, "visible", false)
+            compare(runs, 0)
+            verify(workspace.dirty)
+
+            workspace.confirmDiscard(action)
+            tryCompare(question, "opened", true)
+            press(question.standardButton(Dialog.Discard))
+            tryCompare(question, "visible", false)
+            compare(runs, 1)
+            verify(Fixtures.readText(path).indexOf("98.10000000000001") < 0)
+
+            workspace.confirmDiscard(action)
+            tryCompare(question, "opened", true)
+            press(question.standardButton(Dialog.Save))
+            tryCompare(question, "visible", false)
+            compare(runs, 2)
+            compare(workspace.dirty, false)
+            verify(Fixtures.readText(path).indexOf("98.10000000000001") >= 0)
+
+            workspace.confirmDiscard(action)              // nothing to lose: no question
+            compare(runs, 3)
+            verify(!question.visible)
+        }
+
+        function test_save_as_all_or_visible_vehicles() {
+            editFirstWeight("10")
+            var panel = workspace.tableTab.filterPanel
+            panel.quantities[1].field.lower.text = "2"    // lane 2 only
+            verify(panel.apply())
+            compare(workspace.countLabel.text, "5 of 12 vehicles")
+
+            var visible = path.replace("week.swd", "lane2.swd")
+            verify(workspace.saveAs(visible, true))
+            compare(count(Fixtures.readText(visible), "<vehicle>"), 5)
+            compare(workspace.openedPath, visible)
+            verify(workspace.dirty)                       // the hidden corrections are in no file
+
+            var all = path.replace("week.swd", "all.swd")
+            verify(workspace.saveAs(all, false))
+            compare(count(Fixtures.readText(all), "<vehicle>"), 12)
+            compare(workspace.dirty, false)
+            compare(workspace.windowTitle, "all.swd \u2014 wimdesk")
+        }
+
+        function test_failed_save_says_so() {
+            editFirstWeight("10")
+            verify(!workspace.saveAs("/nonexistent/folder/x.swd", false))
+            verify(workspace.notice.visible)
+            verify(workspace.notice.text.indexOf("could not be saved") >= 0, workspace.notice.text)
+            verify(workspace.dirty)
+        }
+    }
+
+    TestCase {
+        name: "MainWindow"
+        when: windowShown
+
+        function test_closing_with_corrections_asks_first() {
+            var component = Qt.createComponent(Qt.resolvedUrl("../../scene/main.qml"))
+            compare(component.status, Component.Ready, component.errorString())
+            var main = component.createObject(null)
+            verify(main !== null)
+            var scene = findChild(main.contentItem, "workspace")
+            tryCompare(scene, "busy", false)
+            scene.notice.close()                          // the runner's own argument is no data file
+            scene.openFile(Fixtures.freshCopy())
+            tryCompare(scene, "busy", false)
+            verify(TableModel.setData(TableModel.index(0, 23), "changed", Qt.EditRole))
+            verify(scene.dirty)
+            compare(main.title, "* week.swd \u2014 wimdesk")
+
+            main.close()
+            verify(main.visible)
+            tryCompare(scene.saveQuestion, "opened", true)
+            var discard = scene.saveQuestion.standardButton(Dialog.Discard)
+            mouseClick(discard, discard.width / 2, discard.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
+            tryCompare(main, "visible", false)
+            main.destroy()
+        }
+    }
+}
