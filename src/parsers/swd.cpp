@@ -106,15 +106,21 @@ std::vector<Span> scan_shortest_on_line(const char* data, size_t size, const Tag
     return spans;
 }
 
-std::vector<Span> scan_longest(const char* data, size_t size, const TagPattern& p)
+// Matches that may span lines: each start text to the first end text after it. With
+// first_only the scan stops at the first match.
+std::vector<Span> scan_shortest(const char* data, size_t size, const TagPattern& p, bool first_only)
 {
+    std::vector<Span> spans;
     const char* end = data + size;
-    const char* start = find_bytes(data, end, p.start);
-    if (!start) return {};
-    const char* last = nullptr;
-    for (const char* q = start + p.start.size(); (q = find_bytes(q, end, p.end)); q += 1) last = q;
-    if (!last) return {};
-    return {Span{uint64_t(start - data), uint64_t(last + p.end.size() - data)}};
+    const char* pos = data;
+    while (const char* start = find_bytes(pos, end, p.start)) {
+        const char* close = find_bytes(start + p.start.size(), end, p.end);
+        if (!close) break;
+        spans.push_back({uint64_t(start - data), uint64_t(close + p.end.size() - data)});
+        if (first_only) break;
+        pos = close + p.end.size();
+    }
+    return spans;
 }
 
 struct FileCloser {
@@ -218,7 +224,7 @@ const TagPattern& vehicle_pattern()
 
 const TagPattern& name_pattern()
 {
-    static const TagPattern pattern{"<name>", "</name>", TagPattern::Extent::longest};
+    static const TagPattern pattern{"<name>", "</name>", TagPattern::Extent::shortest};
     return pattern;
 }
 
@@ -226,7 +232,7 @@ std::vector<Span> get_tag_bytes(const std::string& filename, const TagPattern& t
 {
     if (tag_regex.start.empty() || tag_regex.end.empty()) throw Error("A tag pattern needs a start and an end text");
     MappedFile map(filename);
-    if (tag_regex.extent == TagPattern::Extent::longest) return scan_longest(map.data(), map.size(), tag_regex);
+    if (tag_regex.extent == TagPattern::Extent::shortest) return scan_shortest(map.data(), map.size(), tag_regex, false);
     return scan_shortest_on_line(map.data(), map.size(), tag_regex);
 }
 
@@ -238,7 +244,7 @@ std::string get_site_name(const std::string& filename)
     {
         MappedFile map(filename);
         const TagPattern& p = name_pattern();
-        std::vector<Span> match = scan_longest(map.data(), map.size(), p);
+        std::vector<Span> match = scan_shortest(map.data(), map.size(), p, true);
         if (match.empty()) throw Error("Cannot find the 'name' tag in the xml");
         raw.assign(map.data() + match[0].start + p.start.size(),
                    size_t(match[0].end - match[0].start - p.start.size() - p.end.size()));

@@ -28,7 +28,7 @@ struct Span {
 struct TagPattern {
     enum class Extent {
         shortest_on_line,  // to the first end text, no line feed in between
-        longest,           // to the last end text of the file, line feeds included
+        shortest,          // to the first end text, line feeds included
     };
     std::string start;
     std::string end;
@@ -37,7 +37,8 @@ struct TagPattern {
 
 // "<vehicle>" ... first "</vehicle>" on the same line.
 const TagPattern& vehicle_pattern();
-// "<name>" ... last "</name>" of the file.
+// "<name>" ... first "</name>" after it. (To the last "</name>" of the file, a name element
+// inside a vehicle would run the site name over every vehicle before it.)
 const TagPattern& name_pattern();
 
 // The character data of site/name, references resolved. Throws "Cannot find the 'name' tag in

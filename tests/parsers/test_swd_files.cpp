@@ -188,7 +188,8 @@ TEST(SpanScanner, ReadsTheSiteName)
         {"<swd><site><name>A&amp;B</name></site></swd>", "A&B"},
         {"<name>&lt;x&gt; &quot;&apos; &#233;&#x20AC; &unknown; &</name>", "<x> \"' \xC3\xA9\xE2\x82\xAC &unknown; &"},
         {"<name>Br\xC3\xBC" "cke\nNord</name>", "Br\xC3\xBC" "cke\nNord"},
-        {"<name>a</name><name>b</name>", "a</name><name>b"},  // first start tag to last end tag
+        // A vehicle may hold an element named name: the site's name ends at its own end tag.
+        {"<site><name>S</name><vehicles>\n<vehicle><probe><name>x</name></probe></vehicle>\n</vehicles></site>", "S"},
         {"<name></name>", ""},
     };
     for (const Case& c : cases) {
