@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import QtCharts 2.15
 import "../utils/conversions.js" as Conv
 
@@ -32,6 +33,7 @@ ScatterTabForm {
     readonly property var yQuantities: quantities.concat(groupQuantities)
     property var lanes: ["All"]
     property int points: 0
+    property int drawn: 0
 
     ModelNotices {
         id: notices
@@ -69,9 +71,9 @@ ScatterTabForm {
             if (kind === "time")
                 return { min: Number(domains[0]), max: Number(domains[1]) }
             if (kind === "gvw")
-                return { min: Number(domains[2]), max: Number(domains[3]) }
+                return { min: Number(domains[2]), max: Number(domains[3]), fromModel: true }
             if (kind === "temperature")
-                return { min: Number(domains[4]), max: Number(domains[5]) }
+                return { min: Number(domains[4]), max: Number(domains[5]), fromModel: true }
         }
         var found = Conv.range(values)
         if (found === null)
@@ -80,6 +82,18 @@ ScatterTabForm {
         if (margin === 0)
             margin = Math.max(1, Math.abs(found.max) * 0.05)
         return { min: found.min - margin, max: found.max + margin }
+    }
+
+    // Ticks on round numbers for a range that must stay as the model gave it.
+    function tickCount(min, max) {
+        var span = max - min
+        var steps = [1, 2, 5, 10, 20, 25, 50, 100, 200, 500, 1000]
+        for (var i = 0; i < steps.length; ++i) {
+            var intervals = span / steps[i]
+            if (intervals <= 12 && Math.abs(intervals - Math.round(intervals)) < 1e-9)
+                return Math.max(2, Math.round(intervals) + 1)
+        }
+        return 9
     }
 
     function setAxis(timeAxis, valueAxis, kind, range, used, title) {
@@ -96,6 +110,10 @@ ScatterTabForm {
         }
         valueAxis.min = range.min
         valueAxis.max = range.max
+        if (range.fromModel)
+            valueAxis.tickCount = tickCount(range.min, range.max)
+        else
+            valueAxis.applyNiceNumbers()
         return valueAxis
     }
 
@@ -103,9 +121,45 @@ ScatterTabForm {
         return kind === "time" ? Conv.msToAxisDate(value).getTime() : parseFloat(value)
     }
 
+    function axisBounds(axis, kind) {
+        return kind === "time" ? { min: axis.min.getTime(), max: axis.max.getTime() } : { min: axis.min, max: axis.max }
+    }
+
+    // A series spends time on every point already in it for each point added, so a whole
+    // file in one series would take minutes. Points that would cover the same pixels are
+    // drawn once (that looks the same), the rest go into series of a few hundred points each,
+    // and beyond markLimit marks an even sample of them is drawn.
+    readonly property int markLimit: 40000
+    readonly property int seriesSize: 500
+    readonly property var seriesColors: ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2", "#7f7f7f"]
+    property var legendEntries: []
+    property bool sampled: false
+
+    function marks(sets, xBounds, yBounds) {
+        // before its first layout the chart has no plot area yet
+        var width = Math.max(100, chart.plotArea.width > 0 ? chart.plotArea.width : chart.width - 120)
+        var height = Math.max(100, chart.plotArea.height > 0 ? chart.plotArea.height : chart.height - 100)
+        var cell = 2
+        var chosen = []
+        var total = 0
+        for (var s = 0; s < sets.length; ++s) {
+            var kept = Conv.distinctCells(sets[s].xs, sets[s].ys, xBounds.min, xBounds.max,
+                                          yBounds.min, yBounds.max, Math.ceil(width / cell), Math.ceil(height / cell))
+            chosen.push(kept)
+            total += kept.length
+        }
+        sampled = total > markLimit
+        if (sampled) {
+            var stride = Math.ceil(total / markLimit)
+            chosen = chosen.map(function (kept) { return kept.filter(function (k, j) { return j % stride === 0 }) })
+        }
+        return chosen
+    }
+
     function reload() {
         chart.removeAllSeries()
         points = 0
+        drawn = 0
         if (!visible || !notices.loaded || xChoice.currentIndex < 0 || yChoice.currentIndex < 0) {
             setAxis(timeAxisX, valueAxisX, "value", { min: 0, max: 1 }, false)
             setAxis(timeAxisY, valueAxisY, "value", { min: 0, max: 1 }, false)
@@ -122,26 +176,38 @@ ScatterTabForm {
             var data = TableModel.getAllDataByKeys(x.path, y.path, chosenLanes[l])
             if (data.length !== 2)
                 continue
-            sets.push({ lane: chosenLanes[l], xs: data[0], ys: data[1] })
+            var xs = data[0].map(function (v) { return toChart(x.kind, v) })
+            var ys = data[1].map(function (v) { return toChart(y.kind, v) })
+            sets.push({ lane: chosenLanes[l], xs: xs, ys: ys })
             allX = allX.concat(data[0])
             allY = allY.concat(data[1])
+            points += xs.length
         }
         var needsDomains = ["time", "gvw", "temperature"]
         var domains = needsDomains.indexOf(x.kind) >= 0 || needsDomains.indexOf(y.kind) >= 0
                 ? TableModel.getAxesDomains() : []
         var axisX = setAxis(timeAxisX, valueAxisX, x.kind, axisRange(x.kind, allX, domains), true, x.text)
         var axisY = setAxis(timeAxisY, valueAxisY, y.kind, axisRange(y.kind, allY, domains), true, y.text)
+        var chosen = marks(sets, axisBounds(axisX, x.kind), axisBounds(axisY, y.kind))
+        var entries = []
         for (var s = 0; s < sets.length; ++s) {
             var name = sets[s].lane === "All" ? y.text : qsTr("Lane %1").arg(sets[s].lane)
-            var series = chart.createSeries(ChartView.SeriesTypeScatter, name, axisX, axisY)
-            series.markerSize = 6
-            series.borderWidth = 0
-            series.borderColor = "transparent"
-            for (var i = 0; i < sets[s].xs.length; ++i)
-                series.append(toChart(x.kind, sets[s].xs[i]), toChart(y.kind, sets[s].ys[i]))
-            points += sets[s].xs.length
+            var color = seriesColors[s % seriesColors.length]
+            entries.push({ name: name, color: color })
+            var kept = chosen[s]
+            for (var from = 0; from < kept.length; from += seriesSize) {
+                var series = chart.createSeries(ChartView.SeriesTypeScatter, name, axisX, axisY)
+                series.markerSize = 6
+                series.borderWidth = 0
+                series.borderColor = "transparent"
+                series.color = color
+                var to = Math.min(kept.length, from + seriesSize)
+                for (var i = from; i < to; ++i)
+                    series.append(sets[s].xs[kept[i]], sets[s].ys[kept[i]])
+            }
+            drawn += kept.length
         }
-        chart.legend.visible = perLane.checked
+        legendEntries = perLane.checked ? entries : []
     }
 
     xChoice.model: quantities
@@ -161,7 +227,26 @@ ScatterTabForm {
     steeringPreset.onClicked: preset("wim/ts", "1", false)
     speedPreset.onClicked: preset("wim/ts", "wim/v", true)
 
-    pointCount.text: notices.loaded ? qsTr("%1 points").arg(points) : ""
+    pointCount.text: !notices.loaded ? ""
+                     : drawn === points ? qsTr("%1 points").arg(points)
+                     : sampled ? qsTr("%1 points, an even sample of %2 drawn").arg(points).arg(drawn)
+                     : qsTr("%1 points, %2 marks (points on the same pixels drawn once)").arg(points).arg(drawn)
+
+    chart.legend.visible: false
+    legendItems.model: legendEntries
+    legendItems.delegate: Row {
+        spacing: 4
+        Rectangle {
+            width: 10
+            height: 10
+            radius: 5
+            color: modelData.color
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Label {
+            text: modelData.name
+        }
+    }
     emptyLabel.text: !notices.loaded ? qsTr("No file is open.") : (points === 0 ? qsTr("No vehicle has both values.") : "")
     emptyLabel.visible: emptyLabel.text !== ""
 }

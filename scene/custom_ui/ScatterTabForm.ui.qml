@@ -20,6 +20,7 @@ Pane {
     property alias timeAxisY: timeAxisY
     property alias valueAxisY: valueAxisY
     property alias emptyLabel: emptyLabel
+    property alias legendItems: legendItems
 
     padding: 8
 
@@ -73,10 +74,6 @@ Pane {
             Item {
                 Layout.fillWidth: true
             }
-            Label {
-                id: pointCount
-                color: "#4b5563"
-            }
         }
 
         Item {
@@ -121,6 +118,30 @@ Pane {
                 anchors.centerIn: parent
                 color: "#6b7280"
                 font.pixelSize: 15
+            }
+        }
+
+        RowLayout {
+            spacing: 16
+            Layout.fillWidth: true
+
+            Label {
+                id: pointCount
+                color: "#4b5563"
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Row {
+                id: legendRow
+                spacing: 16
+
+                Repeater {
+                    id: legendItems
+                }
+            }
+            Item {
+                Layout.fillWidth: true
             }
         }
     }

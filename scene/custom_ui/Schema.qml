@@ -13,6 +13,11 @@ SchemaForm {
     property real vehicleLength: 0
     readonly property var positions: valid ? Conv.axlePositions(distances) : []
     property int chosenAxle: -1
+    // small drawings are shown enlarged, by whole pixels so they stay sharp
+    readonly property int zoom: image.implicitWidth > 0
+                                ? Math.max(1, Math.min(3, Math.floor((drawingArea.width - 20) / image.implicitWidth),
+                                                       Math.floor((drawingArea.height - 24) / image.implicitHeight)))
+                                : 1
     readonly property real chosenDistance: Conv.isNumber(distanceField.text) ? parseFloat(distanceField.text) : NaN
     readonly property bool distanceValid: valid && chosenDistance >= 0 && chosenDistance <= vehicleLength
 
@@ -88,7 +93,7 @@ SchemaForm {
     }
 
     function chooseDistance(x) {
-        var metres = Conv.xToMetres(x, headsize)
+        var metres = Conv.xToMetres(x / zoom, headsize)
         distanceField.text = Math.max(0, Math.min(vehicleLength, metres)).toFixed(2)
     }
 
@@ -100,17 +105,19 @@ SchemaForm {
                           .arg(positions.length).arg(positionsText())
                         : qsTr("Vehicle schematic")
 
-    drawing.width: Math.max(image.width, Conv.metresToX(vehicleLength, headsize) + 20)
+    image.width: image.implicitWidth * zoom
+    image.height: image.implicitHeight * zoom
+    drawing.width: Math.max(image.width, zoom * Conv.metresToX(vehicleLength, headsize) + 20)
     drawing.height: image.height + 20
     drawingMouse.onClicked: root.chooseDistance(mouse.x)
 
     placeMarker.visible: distanceValid
-    placeMarker.x: Conv.metresToX(distanceValid ? chosenDistance : 0, headsize) - 1
+    placeMarker.x: zoom * Conv.metresToX(distanceValid ? chosenDistance : 0, headsize) - 1
 
     markers.model: positions.length
     markers.delegate: AxleMarker {
         objectName: "axle_" + index
-        x: Conv.metresToX(root.positions[index], root.headsize) - width / 2
+        x: root.zoom * Conv.metresToX(root.positions[index], root.headsize) - width / 2
         height: root.drawing.height
         number: index + 1
         chosen: index === root.chosenAxle

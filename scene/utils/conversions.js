@@ -185,3 +185,23 @@ function distinctSorted(values) {
     })
     return out
 }
+
+// The indices of the points to draw so that every cell of a columns x rows grid over the
+// given ranges gets at most one mark: points that would cover the same pixels are drawn once.
+// xs and ys hold numbers already in chart units.
+function distinctCells(xs, ys, xmin, xmax, ymin, ymax, columns, rows) {
+    var kept = []
+    var seen = {}
+    var xspan = xmax - xmin
+    var yspan = ymax - ymin
+    for (var i = 0; i < xs.length; ++i) {
+        var cx = xspan > 0 ? Math.floor((xs[i] - xmin) / xspan * columns) : 0
+        var cy = yspan > 0 ? Math.floor((ys[i] - ymin) / yspan * rows) : 0
+        var key = cx + ":" + cy
+        if (seen[key] === undefined) {
+            seen[key] = true
+            kept.push(i)
+        }
+    }
+    return kept
+}

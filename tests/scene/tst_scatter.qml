@@ -69,7 +69,8 @@ Item {
             compare(scatter.chart.series(0).count, 7)
             compare(scatter.chart.series(1).name, "Lane 2")
             compare(scatter.chart.series(1).count, 5)
-            verify(scatter.chart.legend.visible)
+            compare(scatter.legendEntries.length, 2)
+            compare(scatter.legendEntries[1].name, "Lane 2")
             fuzzyCompare(Math.min.apply(null, ys(scatter.chart.series(1))), 68.4, 1e-9)
         }
 
@@ -79,7 +80,7 @@ Item {
             compare(scatter.chart.count, 1)
             compare(scatter.points, 25)                   // every group of one axle in the file
             verify(scatter.timeAxisX.visible)
-            verify(!scatter.chart.legend.visible)
+            compare(scatter.legendEntries.length, 0)
         }
 
         function test_one_lane_and_value_axes() {
