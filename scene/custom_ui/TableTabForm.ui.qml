@@ -84,7 +84,7 @@ Item {
             RowLayout {
                 id: detailArea
                 spacing: 0
-                SplitView.preferredHeight: 300
+                SplitView.preferredHeight: 350
                 SplitView.minimumHeight: 180
 
                 Schema {

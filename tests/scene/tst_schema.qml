@@ -41,6 +41,8 @@ Item {
         function test_drawing_and_markers_follow_the_selection() {
             compare(String(schema.image.source), "image://modelimageprovider/1")   // Qt lowers the host
             compare(schema.image.status, Image.Ready)
+            verify(schema.zoom >= 1)
+            compare(schema.image.width, schema.image.implicitWidth * schema.zoom)
             var head = TableModel.getHeadsize()
             verify(head > 0)
             compare(schema.positions.length, 5)
@@ -48,7 +50,7 @@ Item {
             for (var i = 0; i < 5; ++i) {
                 var m = marker(i)
                 verify(m !== null, "marker " + i)
-                fuzzyCompare(m.x + m.width / 2, head + 25 * expected[i], 0.001)
+                fuzzyCompare(m.x + m.width / 2, schema.zoom * (head + 25 * expected[i]), 0.001)
             }
             compare(schema.vehicleLength, TableModel.getVehicleLength())
 
@@ -64,7 +66,7 @@ Item {
         }
 
         function test_marker_chooses_and_delete_redraws() {
-            var before = schema.image.width
+            var before = schema.image.implicitWidth
             mouseClick(marker(4))
             compare(schema.chosenAxle, 4)
             compare(schema.axleChoice.currentIndex, 4)
@@ -74,7 +76,7 @@ Item {
             compare(naxles(), 4)
             compare(schema.positions.length, 4)
             // same URL, new drawing: the image was loaded again
-            verify(schema.image.width < before, schema.image.width + " < " + before)
+            verify(schema.image.implicitWidth < before, schema.image.implicitWidth + " < " + before)
             compare(schema.image.status, Image.Ready)
         }
 
@@ -106,7 +108,7 @@ Item {
 
         function test_click_between_axles_chooses_a_place_for_add() {
             var head = TableModel.getHeadsize()
-            mouseClick(schema.drawing, head + 25 * 2.0, 40)
+            mouseClick(schema.drawing, schema.zoom * (head + 25 * 2.0), 40)
             compare(schema.distanceField.text, "2.00")
             verify(schema.placeMarker.visible)
             mouseClick(schema.addAxleButton)
