@@ -10,6 +10,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     standardButtons: Dialog.Ok
     width: Math.min(560, parent ? parent.width - 40 : 560)
 
@@ -17,5 +18,8 @@ Dialog {
         id: label
         width: root.availableWidth
         wrapMode: Text.Wrap
+        focus: true
+        Keys.onReturnPressed: root.accept()
+        Keys.onEnterPressed: root.accept()
     }
 }

@@ -13,6 +13,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     title: qsTr("Save As")
     standardButtons: Dialog.Ok | Dialog.Cancel
 
@@ -20,6 +21,9 @@ Dialog {
 
     ColumnLayout {
         spacing: 6
+        focus: true
+        Keys.onReturnPressed: root.accept()
+        Keys.onEnterPressed: root.accept()
 
         Label {
             text: qsTr("Which vehicles go into the new file?")

@@ -10,6 +10,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     title: qsTr("Unsaved corrections")
     standardButtons: Dialog.Save | Dialog.Discard | Dialog.Cancel
     width: Math.min(560, parent ? parent.width - 40 : 560)
