@@ -71,9 +71,9 @@ ScatterTabForm {
             if (kind === "time")
                 return { min: Number(domains[0]), max: Number(domains[1]) }
             if (kind === "gvw")
-                return { min: Number(domains[2]), max: Number(domains[3]), fromModel: true }
+                return { min: Number(domains[2]), max: Number(domains[3]) }
             if (kind === "temperature")
-                return { min: Number(domains[4]), max: Number(domains[5]), fromModel: true }
+                return { min: Number(domains[4]), max: Number(domains[5]) }
         }
         var found = Conv.range(values)
         if (found === null)
@@ -84,16 +84,17 @@ ScatterTabForm {
         return { min: found.min - margin, max: found.max + margin }
     }
 
-    // Ticks on round numbers for a range that must stay as the model gave it.
-    function tickCount(min, max) {
-        var span = max - min
-        var steps = [1, 2, 5, 10, 20, 25, 50, 100, 200, 500, 1000]
-        for (var i = 0; i < steps.length; ++i) {
-            var intervals = span / steps[i]
-            if (intervals <= 12 && Math.abs(intervals - Math.round(intervals)) < 1e-9)
-                return Math.max(2, Math.round(intervals) + 1)
-        }
-        return 9
+    // A round step between ticks, about eight of them over the span.
+    function tickStep(span) {
+        if (!(span > 0))
+            return 1
+        var rough = span / 8
+        var power = Math.pow(10, Math.floor(Math.log(rough) / Math.LN10))
+        var steps = [1, 2, 5, 10]
+        for (var i = 0; i < steps.length; ++i)
+            if (steps[i] * power >= rough)
+                return steps[i] * power
+        return 10 * power
     }
 
     function setAxis(timeAxis, valueAxis, kind, range, used, title) {
@@ -110,10 +111,7 @@ ScatterTabForm {
         }
         valueAxis.min = range.min
         valueAxis.max = range.max
-        if (range.fromModel)
-            valueAxis.tickCount = tickCount(range.min, range.max)
-        else
-            valueAxis.applyNiceNumbers()
+        valueAxis.tickInterval = tickStep(range.max - range.min)
         return valueAxis
     }
 

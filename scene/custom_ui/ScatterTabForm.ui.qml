@@ -95,8 +95,9 @@ Pane {
                 }
                 ValueAxis {
                     id: valueAxisX
-                    tickCount: 9
-                    labelFormat: "%.1f"
+                    tickType: ValueAxis.TicksDynamic
+                    tickAnchor: 0
+                    labelFormat: "%g"
                     visible: false
                 }
                 DateTimeAxis {
@@ -107,8 +108,9 @@ Pane {
                 }
                 ValueAxis {
                     id: valueAxisY
-                    tickCount: 9
-                    labelFormat: "%.1f"
+                    tickType: ValueAxis.TicksDynamic
+                    tickAnchor: 0
+                    labelFormat: "%g"
                     visible: false
                 }
             }
