@@ -9,7 +9,7 @@ Item {
     property bool chosen: false
     signal clicked()
 
-    width: 16
+    implicitWidth: 16
 
     Rectangle {
         anchors.fill: parent

@@ -9,6 +9,7 @@ SchemaForm {
 
     property bool valid: false
     property int headsize: 0
+    property int wheelsize: 16
     property var distances: []
     property real vehicleLength: 0
     readonly property var positions: valid ? Conv.axlePositions(distances) : []
@@ -37,8 +38,11 @@ SchemaForm {
         function onRowsInserted() { root.refresh() }
         function onDataChanged(topLeft, bottomRight) {
             var row = TableModel.selectedRow
-            if (row >= topLeft.row && row <= bottomRight.row)
+            if (row >= topLeft.row && row <= bottomRight.row) {
+                // the axles are numbered afresh: a kept choice could name another axle
+                root.chosenAxle = -1
                 root.refresh()
+            }
         }
     }
 
@@ -56,6 +60,7 @@ SchemaForm {
             return
         }
         headsize = TableModel.getHeadsize()
+        wheelsize = TableModel.getWheelsize()
         var list = TableModel.getAxleDistances()
         distances = list
         var complete = Conv.axlePositions(list).length === list.length + 1
@@ -117,6 +122,8 @@ SchemaForm {
     markers.model: positions.length
     markers.delegate: AxleMarker {
         objectName: "axle_" + index
+        // as wide as a wheel of the drawing, so a click on the wheel chooses its axle
+        width: Math.max(16, root.zoom * root.wheelsize)
         x: root.zoom * Conv.metresToX(root.positions[index], root.headsize) - width / 2
         height: root.drawing.height
         number: index + 1
@@ -129,7 +136,8 @@ SchemaForm {
 
     axleChoice.model: positions.map(function (p, i) { return qsTr("Axle %1").arg(i + 1) })
     axleChoice.currentIndex: chosenAxle
-    axleChoice.displayText: chosenAxle < 0 ? qsTr("Choose\u2026") : axleChoice.currentText
+    // from the choice itself: the box resets its index when its list changes
+    axleChoice.displayText: chosenAxle < 0 ? qsTr("Choose\u2026") : qsTr("Axle %1").arg(chosenAxle + 1)
     axleChoice.enabled: valid
     axleChoice.onActivated: root.chosenAxle = index
 

@@ -70,11 +70,15 @@ Item {
             mouseClick(marker(4))
             compare(schema.chosenAxle, 4)
             compare(schema.axleChoice.currentIndex, 4)
+            compare(schema.axleChoice.displayText, "Axle 5")
             verify(schema.deleteAxleButton.enabled)
             mouseClick(schema.deleteAxleButton)
             compare(refusedSpy.count, 0)
             compare(naxles(), 4)
             compare(schema.positions.length, 4)
+            compare(schema.chosenAxle, -1)                // numbered afresh: choose again
+            compare(schema.axleChoice.displayText, "Choose\u2026")
+            verify(!schema.deleteAxleButton.enabled)
             // same URL, new drawing: the image was loaded again
             verify(schema.image.implicitWidth < before, schema.image.implicitWidth + " < " + before)
             compare(schema.image.status, Image.Ready)
