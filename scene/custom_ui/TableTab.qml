@@ -32,7 +32,8 @@ TableTabForm {
         function onLayoutChanged() {
             // rows now hold other vehicles: an open editor would write to the wrong one
             root.endEdit()
-            if (notices.loaded && TableModel.sortedColumn() === "")
+            // read the model itself: notices may not have heard of this change yet
+            if (TableModel.dataLoaded() && TableModel.sortedColumn() === "")
                 root.sortColumn = -1
             root.revealSelection()
         }
@@ -56,7 +57,7 @@ TableTabForm {
     // Scrolls the selected row, and the current column, into view.
     function revealSelection() {
         var row = TableModel.selectedRow
-        if (row < 0 || row >= notices.rowCount)
+        if (row < 0 || row >= TableModel.rowCount())
             return
         var top = row * rowHeight
         var view = tableView.height

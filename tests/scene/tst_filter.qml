@@ -114,6 +114,22 @@ Item {
             verify(tab.tableView.contentY <= 0)
         }
 
+        function test_cleared_filter_keeps_the_selection_in_view() {
+            window.height = 460                           // a few rows in sight
+            type(panel.quantities[1].field.lower, "2")
+            type(panel.quantities[1].field.upper, "2")
+            verify(panel.apply())
+            TableModel.selectedRow = 4                    // the last vehicle of lane 2
+            var time = TableModel.getDataBykey("wim/ts")
+            verify(panel.clear())
+            compare(TableModel.selectedRow, 11)
+            compare(TableModel.getDataBykey("wim/ts"), time)
+            var view = tab.tableView
+            verify(view.contentY <= 11 * tab.rowHeight && 12 * tab.rowHeight <= view.contentY + view.height,
+                   "row 11 in view at " + view.contentY)
+            window.height = 700
+        }
+
         function test_clear_brings_every_vehicle_back() {
             type(panel.quantities[1].field.lower, "2")
             panel.invert = true
