@@ -42,19 +42,41 @@ WorkspaceForm {
         notice.open()
     }
 
-    // Runs action once the window has shown what is there now (the busy indicator).
+    // Runs action once the window has shown what is there now (the busy indicator). A window
+    // that draws nothing (hidden, minimised, covered) must not keep the file from opening:
+    // the timer makes sure it runs all the same.
+    property var deferred: null
+    property var frameWindow: null
+
     function afterFrame(action) {
+        deferred = action
         var window = root.Window.window
         if (!window || !window.visible || window.visibility === Window.Minimized) {
-            Qt.callLater(action)
+            runDeferred()
             return
         }
-        var shown = function () {
-            window.afterAnimating.disconnect(shown)
-            Qt.callLater(action)
-        }
-        window.afterAnimating.connect(shown)
+        frameWindow = window
+        window.afterAnimating.connect(runDeferred)
+        frameFallback.start()
         window.update()
+    }
+
+    function runDeferred() {
+        if (frameWindow) {
+            frameWindow.afterAnimating.disconnect(runDeferred)
+            frameWindow = null
+        }
+        frameFallback.stop()
+        var action = deferred
+        deferred = null
+        if (action)
+            Qt.callLater(action)
+    }
+
+    Timer {
+        id: frameFallback
+        interval: 500
+        onTriggered: root.runDeferred()
     }
 
     // Opens a data file, given as a path or a "file:" path.
