@@ -17,6 +17,8 @@ Pane {
     property var days: []
 
     signal refused(string message)
+    // just before the model is asked, so an open cell editor can hand over its text
+    signal applying()
 
     readonly property var quantities: [
         { name: qsTr("Time"), field: timeLimits },
@@ -67,6 +69,7 @@ Pane {
             refused(qsTr("The filter was not applied:") + "\n" + found.join("\n"))
             return false
         }
+        applying()
         var invert = invertSwitch.checked
         var limitTexts = limits()
         if (!notices.relaid(function () { TableModel.filter(limitTexts, invert) })) {

@@ -87,7 +87,7 @@ TableTabForm {
         if (!notices.loaded)
             return
         // an open editor hands its text over before the rows move
-        tableView.forceActiveFocus()
+        finishEdit()
         var ascending = column === sortColumn ? !sortAscending : true
         if (notices.relaid(function () { TableModel.sort(column) })) {
             sortColumn = column
@@ -104,6 +104,13 @@ TableTabForm {
         editSeed = seed
         editRow = row
         editColumn = column
+    }
+
+    // An open editor keeps its text when it loses the focus. The table view is a focus scope
+    // that would hand the focus straight back to it, so the focus goes outside it.
+    function finishEdit() {
+        if (editRow >= 0)
+            root.forceActiveFocus()
     }
 
     function endEdit() {
@@ -148,6 +155,8 @@ TableTabForm {
             return qsTr("No vehicle is in the view. Change or clear the filter.")
         return ""
     }
+
+    filterPanel.onApplying: finishEdit()
 
     emptyHint.text: emptyText()
     emptyHint.visible: emptyHint.text !== ""

@@ -106,9 +106,16 @@ WorkspaceForm {
         return true
     }
 
+    // A cell still being edited hands its text to the model first, so that what is saved, or
+    // asked about, includes it.
+    function finishEditing() {
+        tableTab.finishEdit()
+    }
+
     function save() {
         if (!notices.loaded)
             return false
+        finishEditing()
         if (!TableModel.save()) {
             tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved; it keeps what it held before.").arg(openedPath))
             return false
@@ -122,6 +129,7 @@ WorkspaceForm {
     function saveAs(path, filtered) {
         if (!notices.loaded)
             return false
+        finishEditing()
         if (!TableModel.save_as(path, filtered)) {
             tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved.").arg(path))
             return false
@@ -134,6 +142,7 @@ WorkspaceForm {
 
     // Runs action when no correction would be lost, or after asking the user.
     function confirmDiscard(action) {
+        finishEditing()
         if (!dirty) {
             action()
             return

@@ -141,6 +141,16 @@ Item {
             compare(panel.limits().join(""), "")
         }
 
+        function test_filter_takes_the_open_edit_first() {
+            panel.quantities[1].field.lower.text = "2"
+            tab.beginEdit(0, 23, "")
+            keyClick("y")
+            verify(panel.apply())                         // while the editor is open
+            compare(tab.editRow, -1)
+            TableModel.filter(["", "", "", "", "", "", "", "", "", "", "", "", "", ""], false)
+            compare(TableModel.data(TableModel.index(0, 23)), "y")
+        }
+
         function test_apply_button_and_enter() {
             type(panel.quantities[4].field.lower, "3")    // axles
             keyClick(Qt.Key_Return)

@@ -193,6 +193,15 @@ Item {
             compare(tab.editRow, -1)
         }
 
+        function test_sort_takes_the_open_edit_first() {
+            mouseDoubleClickSequence(cellAt(0, 8))
+            typeText("9")
+            mouseClick(findChild(tab, "header_8"))       // W1, ascending: 9 t goes last
+            compare(tab.editRow, -1)
+            ordered(8, true)
+            compare(cellAt(11, 8).text, "9.00")
+        }
+
         function test_refused_edit_keeps_the_value_and_says_why() {
             mouseDoubleClickSequence(cellAt(0, 8))
             typeText("heavy")

@@ -86,6 +86,20 @@ Item {
             verify(Fixtures.readText(path).indexOf("<w>98.10000000000001</w>") >= 0)
         }
 
+        function test_save_takes_the_cell_being_edited() {
+            var cell = null
+            tryVerify(function () {
+                cell = findChild(workspace.tableTab.tableView, "cell_0_23")
+                return cell !== null
+            })
+            workspace.tableTab.beginEdit(0, 23, "")
+            keyClick("x")
+            verify(workspace.save())                      // while the editor is open
+            compare(workspace.tableTab.editRow, -1)
+            compare(workspace.dirty, false)
+            verify(Fixtures.readText(path).indexOf("<note>x</note>") >= 0)
+        }
+
         function test_refused_edit_leaves_no_marker() {
             editFirstWeight("ten")
             compare(workspace.dirty, false)
