@@ -31,7 +31,11 @@ TableViewDelegateForm {
     editor.onCommit: if (root.editing) root.committed(value, move)
     editor.onCancel: if (root.editing) root.cancelled()
 
-    onEditingChanged: {
+    onEditingChanged: startOrStop()
+    // a cell made while its edit is on (scrolled back into view) starts it as well
+    Component.onCompleted: if (editing) startOrStop()
+
+    function startOrStop() {
         if (!editing) {
             // the table view is a focus scope: a hidden editor would keep the keys
             editor.focus = false

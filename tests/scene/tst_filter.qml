@@ -143,6 +143,7 @@ Item {
 
         function test_filter_takes_the_open_edit_first() {
             panel.quantities[1].field.lower.text = "2"
+            tryVerify(function () { return findChild(tab.tableView, "cell_0_23") !== null })
             tab.beginEdit(0, 23, "")
             keyClick("y")
             verify(panel.apply())                         // while the editor is open
