@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -129,21 +130,33 @@ std::optional<double> parse_number(std::string_view text)
         while (i < body.size() && is_digit(body[i])) ++i, ++frac_digits;
     }
     if (int_digits + frac_digits == 0) return std::nullopt;
-    bool exponent_positive = true;
+    long long exponent = 0;  // saturated: only its sign against the digits matters beyond range
     if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
         ++i;
-        if (i < body.size() && (body[i] == '+' || body[i] == '-')) exponent_positive = body[i++] == '+';
+        bool exponent_negative = false;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) exponent_negative = body[i++] == '-';
         size_t exp_digits = 0;
-        while (i < body.size() && is_digit(body[i])) ++i, ++exp_digits;
+        for (; i < body.size() && is_digit(body[i]); ++i, ++exp_digits)
+            exponent = std::min(exponent * 10 + (body[i] - '0'), 1000000000LL);
         if (exp_digits == 0) return std::nullopt;
+        if (exponent_negative) exponent = -exponent;
     }
     if (i != body.size()) return std::nullopt;
 
     double value = 0;
     auto res = std::from_chars(body.data(), body.data() + body.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
-        // Too large reads as infinity, too small as zero, as a decimal reader would round them.
-        value = exponent_positive ? HUGE_VAL : 0.0;
+        // Too large reads as infinity, too small as zero, as a decimal reader would round them. A
+        // value out of range is at least one exactly when it overflows; its decimal magnitude is
+        // that of its first non-zero digit shifted by the exponent.
+        long long magnitude = 0;
+        size_t first = 0;
+        while (first < body.size() && (body[first] == '0' || body[first] == '.')) ++first;
+        if (first < int_digits)
+            magnitude = (long long)(int_digits - first) - 1;
+        else
+            magnitude = -(long long)(first - int_digits);  // first - int_digits - 1 zeros after the point
+        value = magnitude + exponent >= 0 ? HUGE_VAL : 0.0;
     } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
         return std::nullopt;
     }

@@ -140,6 +140,37 @@ TEST(ParseNumber, Accepted)
     EXPECT_TRUE(std::signbit(*parse_number("-0.0")));
 }
 
+// Beyond the range of a double: infinity for magnitudes of at least one, zero below, whether the
+// magnitude comes from the exponent or from the digits themselves.
+TEST(ParseNumber, OutOfRange)
+{
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        double value;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"1e400", HUGE_VAL},
+             {"-1e400", -HUGE_VAL},
+             {"1e-400", 0.0},
+             {"1" + zeros, HUGE_VAL},
+             {"0." + zeros + "1", 0.0},
+             {"-0." + zeros + "1", -0.0},
+             {"0." + zeros + "1e+5", 0.0},
+             {"1" + zeros + "e-10", HUGE_VAL},
+             {"1" + zeros + "e-800", 0.0},
+             {"0." + zeros + "1e+800", HUGE_VAL},
+             {"0" + zeros + "1e-400", 0.0},
+             {"1e-99999999999999999999", 0.0},
+             {"1e+99999999999999999999", HUGE_VAL},
+         }) {
+        std::optional<double> x = parse_number(c.text);
+        ASSERT_TRUE(x.has_value()) << c.text.substr(0, 20) << "... (" << c.text.size() << ")";
+        EXPECT_EQ(*x, c.value) << c.text.substr(0, 20) << "... (" << c.text.size() << ")";
+        EXPECT_EQ(std::signbit(*x), std::signbit(c.value)) << c.text.substr(0, 20);
+    }
+}
+
 TEST(ParseNumber, Rejected)
 {
     for (const char* text : {"0x1p3", "0x10", "0X1P-2", "infinity", "-infinity", "Infinity", "nan(123)", "nan()",
