@@ -179,7 +179,12 @@ TableTabForm {
     tableView.delegate: TableViewDelegate {
         // a delegate waiting in the reuse pool still holds its last cell
         property bool pooled: false
-        TableView.onPooled: pooled = true
+        TableView.onPooled: {
+            // scrolled out of sight during an edit: what was typed is kept
+            if (editing)
+                root.commitEdit(row, column, editor.text, editText, 0, function (text) { model.edit = text })
+            pooled = true
+        }
         TableView.onReused: pooled = false
 
         objectName: pooled ? "" : "cell_" + row + "_" + column

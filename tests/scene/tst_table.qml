@@ -202,6 +202,18 @@ Item {
             compare(cellAt(11, 8).text, "9.00")
         }
 
+        function test_edit_scrolled_out_of_sight_is_kept() {
+            window.height = 460                          // a few rows in sight
+            mouseDoubleClickSequence(cellAt(0, 23))
+            typeText("seen")
+            tab.tableView.contentY = 8 * tab.rowHeight   // row 0 leaves the view
+            tryCompare(tab, "editRow", -1)
+            compare(TableModel.data(TableModel.index(0, 23)), "seen")
+            keyClick(Qt.Key_Down)                        // the keys work the table again
+            compare(TableModel.selectedRow, 1)
+            window.height = 900
+        }
+
         function test_refused_edit_keeps_the_value_and_says_why() {
             mouseDoubleClickSequence(cellAt(0, 8))
             typeText("heavy")
