@@ -41,7 +41,9 @@ QPixmap TableModel::schematic(long long row) const
     if (!n) throw wimdesk::Error("The axle count is missing or not an integer");
 
     const auto weights = numbers(doc, row, "wim/acws/w", *n, wimdesk::OBJECTIFIED | wimdesk::CONVERTED, "Axle weight");
-    const auto distances = numbers(doc, row, "wim/ads/d", *n - 1, wimdesk::OBJECTIFIED, "Axle distance");
+    // A count below one has no distances (and no weights, which the renderer refuses).
+    const long long distance_count = *n > 0 ? *n - 1 : 0;
+    const auto distances = numbers(doc, row, "wim/ads/d", distance_count, wimdesk::OBJECTIFIED, "Axle distance");
     const QImage image = wimdesk::generate_vehicle_schematic(distances, axle_configuration(doc, row), weights, "", "");
     return QPixmap::fromImage(image);
 }

@@ -34,6 +34,8 @@ private slots:
     void image_ids();
     void the_url_names_a_row_of_the_current_view();
     void undrawable_record_gives_an_empty_pixmap();
+    void unusable_axle_count_gives_an_empty_pixmap_data();
+    void unusable_axle_count_gives_an_empty_pixmap();
     void nothing_to_draw_without_a_file();
     void sprite_sizes_of_the_selected_vehicle_data();
     void sprite_sizes_of_the_selected_vehicle();
@@ -127,6 +129,38 @@ void TestImages::undrawable_record_gives_an_empty_pixmap()
     QVERIFY(served(provider, "4").isNull());
     QVERIFY(!model.data(model.index(4, 0), TableModel::SchemaRole).isValid());
     QCOMPARE(err.text().count("Axle weight 3"), 2);
+}
+
+void TestImages::unusable_axle_count_gives_an_empty_pixmap_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::newRow("no text") << "";
+    QTest::newRow("not an integer") << "2.0";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("below zero") << "-2";
+    QTest::newRow("the lowest integer") << "-9223372036854775808";
+}
+
+void TestImages::unusable_axle_count_gives_an_empty_pixmap()
+{
+    QFETCH(QString, count);
+    Workspace ws;
+    QByteArray swd = read_file(ws.path("week.swd"));
+    const QByteArray car_count = "<naxles>2</naxles>";
+    QVERIFY(swd.contains(car_count));
+    swd.replace(swd.indexOf(car_count), car_count.size(), "<naxles>" + count.toUtf8() + "</naxles>");
+    QFile file(ws.path("week.swd"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(swd);
+    file.close();
+
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    ModelImageProvider provider(model);
+    StderrCapture err;
+    QVERIFY(served(provider, "0").isNull());
+    QVERIFY(!model.data(model.index(0, 0), TableModel::SchemaRole).isValid());
+    QVERIFY(!err.text().isEmpty());
 }
 
 void TestImages::nothing_to_draw_without_a_file()
