@@ -136,7 +136,7 @@ FilePtr open_for_reading(const std::string& filename)
     return file;
 }
 
-std::string vehicle_position(size_t index, const Span& span)
+std::string position_text(size_t index, const Span& span)
 {
     return "Vehicle " + std::to_string(index + 1) + " (byte " + std::to_string(span.start) + ")";
 }
@@ -163,6 +163,8 @@ std::string parent_folder(const std::string& path)
 }
 
 }  // namespace
+
+std::string VehicleReadError::where() const { return position_text(vehicle, span); }
 
 // ---- writer ----------------------------------------------------------------------------------
 
@@ -264,7 +266,7 @@ std::optional<std::string> VehicleStringGenerator::next()
     std::string text(size_t(span.end - span.start), '\0');
     if (::fseeko(file_, off_t(span.start), SEEK_SET) != 0 ||
         std::fread(text.data(), 1, text.size(), file_) != text.size())
-        throw Error(vehicle_position(index_ - 1, span) + ": cannot read its bytes (the file changed?)");
+        throw Error(position_text(index_ - 1, span) + ": cannot read its bytes (the file changed?)");
     return text;
 }
 
@@ -301,7 +303,7 @@ std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, cons
         std::lock_guard<std::mutex> lock(failure_mutex);
         if (index < first_failure.load()) {
             first_failure.store(index);
-            failure_message = vehicle_position(index, spans[index]) + ": " + message;
+            failure_message = std::move(message);
         }
     };
     auto work = [&] {
@@ -342,7 +344,8 @@ std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, cons
         }
     }
     for (std::thread& t : pool) t.join();
-    if (first_failure.load() != SIZE_MAX) throw Error(failure_message);
+    if (size_t failed = first_failure.load(); failed != SIZE_MAX)
+        throw VehicleReadError(failure_message, failed, spans[failed]);
     if (progress) progress(total, total);
     return records;
 }
@@ -379,8 +382,7 @@ std::optional<VehicleRecord> SwdRecordGenerator::next()
         try {
             return parse_vehicle_xml(*text, g_);
         } catch (const std::exception& e) {
-            throw Error(vehicle_position(state_->reader.position() - 1, state_->reader.current_span()) + ": " +
-                        e.what());
+            throw VehicleReadError(e.what(), state_->reader.position() - 1, state_->reader.current_span());
         }
     } catch (...) {
         finished_ = true;

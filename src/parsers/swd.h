@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "vehicle_record.h"
 
 // Whole SWD files: the record writer's file, the byte-span scanner and the two file readers.
@@ -49,6 +50,21 @@ std::string get_site_name(const std::string& filename);
 std::vector<Span> get_tag_bytes(const std::string& filename, const TagPattern& tag_regex);
 std::vector<Span> get_vehicles_bytes(const std::string& filename);
 
+// A vehicle that the record reader could not read: the reader's own message, unchanged, and
+// where the vehicle stands in the file.
+class VehicleReadError : public Error {
+public:
+    VehicleReadError(const std::string& message, size_t vehicle, Span span)
+        : Error(message), vehicle(vehicle), span(span)
+    {
+    }
+    // "Vehicle 1234 (byte 567890)": the 1-based number and the offset of its start tag.
+    std::string where() const;
+
+    size_t vehicle;  // 0-based, in file order
+    Span span;
+};
+
 // Reads the bytes of each span from an open file, one span at a time, in order.
 class VehicleStringGenerator {
 public:
@@ -69,12 +85,12 @@ VehicleStringGenerator vehicle_string_generator(std::FILE* file, std::vector<Spa
 // Called in the calling thread while the workers parse: vehicles done, vehicles in all.
 using ParseProgress = std::function<void(size_t done, size_t total)>;
 
-// Every vehicle of the file, in file order, parsed by a pool of 12 workers. A failure names the
-// vehicle (1-based number and byte offset); the first failing vehicle in file order is reported.
+// Every vehicle of the file, in file order, parsed by a pool of 12 workers. Of the vehicles that
+// fail, the first in file order is reported, as a VehicleReadError.
 std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, const ParseProgress& progress = {});
 
 // The vehicles of the file one at a time, in the calling thread. Nothing is read before the
-// first record is asked for; a failing vehicle ends the sequence with its error.
+// first record is asked for; a failing vehicle ends the sequence with its VehicleReadError.
 class SwdRecordGenerator {
 public:
     SwdRecordGenerator(std::string filename, double g);

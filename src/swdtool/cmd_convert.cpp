@@ -55,14 +55,18 @@ int run_convert(const std::vector<std::string>& args)
     std::string site = get_site_name(in);
     Progress progress;
     std::vector<VehicleRecord> records;
-    if (sequential) {
-        SwdRecordGenerator reader = parse_swd_gen(in, G);
-        while (std::optional<VehicleRecord> r = reader.next()) {
-            records.push_back(std::move(*r));
-            if (records.size() % 4096 == 0) progress.update(records.size());
+    try {
+        if (sequential) {
+            SwdRecordGenerator reader = parse_swd_gen(in, G);
+            while (std::optional<VehicleRecord> r = reader.next()) {
+                records.push_back(std::move(*r));
+                if (records.size() % 4096 == 0) progress.update(records.size());
+            }
+        } else {
+            records = parse_swd(in, G, [&](size_t done, size_t) { progress.update(done); });
         }
-    } else {
-        records = parse_swd(in, G, [&](size_t done, size_t) { progress.update(done); });
+    } catch (const VehicleReadError& e) {
+        throw Error(e.where() + ": " + e.what());
     }
     progress.finish(records.size());
     write_swd(records, out, site);

@@ -54,7 +54,12 @@ int run_export(const std::vector<std::string>& args)
     if (in.empty()) throw Error(std::string("usage: swdtool ") + USAGE);
     if (format != "csv" && format != "jsonl") throw Error("export: unknown format '" + format + "' (csv or jsonl)");
 
-    std::vector<VehicleRecord> records = parse_swd(in, G);
+    std::vector<VehicleRecord> records;
+    try {
+        records = parse_swd(in, G);
+    } catch (const VehicleReadError& e) {
+        throw Error(e.where() + ": " + e.what());
+    }
     std::vector<ExportColumn> columns = export_columns(records);
     Output output(out);
     std::string line;

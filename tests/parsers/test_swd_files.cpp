@@ -15,6 +15,7 @@
 #include "error.h"
 #include "swd.h"
 #include "swd_tag_generators.h"
+#include "swd_tag_parsers.h"
 
 using namespace wimdesk;
 using namespace wimdesk::testing;
@@ -267,21 +268,37 @@ TEST(FileReaders, ReportTheFirstFailingVehicleInFileOrder)
     std::string text = swd_text(lines);
     write_text(path, text);
     size_t offset = text.find("<vehicle><wim><lane>x1234");
-    std::string expected = "Vehicle 1234 (byte " + std::to_string(offset) +
-                           "): Cannot read wim_lane as an integer: 'x1234'";
+    // The reader's own error, unchanged; where the vehicle stands travels beside it.
+    std::string expected = "Cannot read wim_lane as an integer: 'x1234'";
+    ASSERT_EQ(error_of([] { parse_vehicle_xml("<vehicle><wim><lane>x1234</lane></wim></vehicle>", 9.81); }), expected);
+    const Span span{offset, offset + std::string("<vehicle><wim><lane>x1234</lane></wim></vehicle>").size()};
+    auto check = [&](const VehicleReadError& e) {
+        EXPECT_EQ(std::string(e.what()), expected);
+        EXPECT_EQ(e.vehicle, 1233u);
+        EXPECT_EQ(e.span, span);
+        EXPECT_EQ(e.where(), "Vehicle 1234 (byte " + std::to_string(offset) + ")");
+    };
     // Workers finish in any order; the report must not depend on it.
-    for (int run = 0; run < 5; ++run) EXPECT_EQ(error_of([&] { parse_swd(path, 9.81); }), expected);
+    for (int run = 0; run < 5; ++run) {
+        try {
+            parse_swd(path, 9.81);
+            ADD_FAILURE() << "no error";
+        } catch (const VehicleReadError& e) {
+            check(e);
+        }
+    }
 
     SwdRecordGenerator reader = parse_swd_gen(path);
     size_t handed_out = 0;
-    std::string message;
+    bool failed = false;
     try {
         while (reader.next()) ++handed_out;
-    } catch (const Error& e) {
-        message = e.what();
+    } catch (const VehicleReadError& e) {
+        failed = true;
+        check(e);
     }
+    EXPECT_TRUE(failed);
     EXPECT_EQ(handed_out, 1233u);
-    EXPECT_EQ(message, expected);
     EXPECT_FALSE(reader.next());  // the sequence has ended
 }
 

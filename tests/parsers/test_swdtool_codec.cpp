@@ -74,7 +74,8 @@ TEST(SwdtoolConvert, AFailureCreatesNothingAndChangesNothing)
     for (const char* mode : {"", " --sequential"}) {
         ToolRun run = swdtool("convert " + folder.file("bad.swd") + " " + folder.file("new.swd") + mode, folder);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("Cannot read wim_ts as a timestamp: '2021-02-30-00-00-00-0'"), std::string::npos);
+        EXPECT_EQ(run.err.find("Vehicle 1 (byte "), 0u) << run.err;
+        EXPECT_NE(run.err.find("): Cannot read wim_ts as a timestamp: '2021-02-30-00-00-00-0'"), std::string::npos);
         EXPECT_FALSE(std::ifstream(folder.file("new.swd")).good());
     }
     write_text(folder.file("old.swd"), "precious");
