@@ -82,7 +82,7 @@ std::string catalogue_json(const VehicleClasses& v)
 int usage_error(const std::string& problem)
 {
     std::fprintf(stderr, "swdtool classes: %s\nusage: swdtool %s\n", problem.c_str(), USAGE);
-    return 2;
+    return 1;
 }
 
 int run_classes(const std::vector<std::string>& args)

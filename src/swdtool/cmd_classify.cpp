@@ -31,7 +31,7 @@ int run_classify(const std::vector<std::string>& args)
 {
     if (args.empty()) {
         std::fprintf(stderr, "swdtool classify: no catalogue given\nusage: swdtool %s\n", USAGE);
-        return 2;
+        return 1;
     }
     std::vector<double> distances;
     for (size_t i = 1; i < args.size(); ++i) {

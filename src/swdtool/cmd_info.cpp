@@ -39,7 +39,7 @@ int run_info(const std::vector<std::string>& args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: swdtool %s\n", USAGE);
-        return 2;
+        return 1;
     }
     const std::string& path = args[0];
     std::string classes = catalogue_path(path);
