@@ -93,7 +93,7 @@ std::string g_text(double x)
 
 std::string fixed2_text(double x)
 {
-    if (std::isnan(x)) return std::signbit(x) ? "-nan" : "nan";
+    if (std::isnan(x)) return "nan";  // the display form has no signed NaN
     if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);

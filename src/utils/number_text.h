@@ -13,7 +13,7 @@ std::string number_text(double x);
 // printf "%g" (six significant digits) as in the C locale.
 std::string g_text(double x);
 
-// printf "%.2f" as in the C locale: the exact binary value rounded, ties to even.
+// printf "%.2f" as in the C locale: the exact binary value rounded, ties to even; NaN as nan.
 std::string fixed2_text(double x);
 
 // The correctly rounded two-decimal value of x (2.675 gives 2.67), as a double.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,17 @@ TEST(NumberText, Shapes)
     EXPECT_EQ(fixed2_text(0.375), "0.38");
     EXPECT_EQ(fixed2_text(2.675), "2.67");
     EXPECT_EQ(round2(2.675), 2.67);
+}
+
+// A NaN read from "-nan" (or made by arithmetic) keeps its sign bit; neither the number text
+// nor the two-decimal display shows it.
+TEST(NumberText, NaNIsWrittenWithoutSign)
+{
+    const double negative_nan = -std::numeric_limits<double>::quiet_NaN();
+    ASSERT_TRUE(std::signbit(negative_nan));
+    EXPECT_EQ(number_text(negative_nan), "nan");
+    EXPECT_EQ(fixed2_text(negative_nan), "nan");
+    EXPECT_EQ(fixed2_text(*parse_number("-nan")), "nan");
 }
 
 // Strict reading: decimal text with optional sign, fraction and exponent, blanks around it,
