@@ -49,10 +49,15 @@ Pane {
         return list
     }
 
-    function problems() {
+    // The limits that cannot be used, as texts. A speed or a gross weight that is no number
+    // would make the model refuse the whole filter ("blocking"); any other such limit is handed
+    // on all the same and simply does not apply, which the user is told.
+    function problems(blocking) {
         var list = []
         for (var i = 0; i < quantities.length; ++i) {
             var field = quantities[i].field
+            if ((field.kind === "number") !== blocking)
+                continue
             if (field.lower.problem !== "")
                 list.push(qsTr("%1 from \"%2\": %3").arg(quantities[i].name).arg(field.lower.text).arg(field.lower.problem))
             if (field.upper.problem !== "")
@@ -64,7 +69,7 @@ Pane {
     function apply() {
         if (!notices.loaded)
             return false
-        var found = problems()
+        var found = problems(true)
         if (found.length > 0) {
             refused(qsTr("The filter was not applied:") + "\n" + found.join("\n"))
             return false
@@ -76,6 +81,9 @@ Pane {
             refused(qsTr("The filter was refused; the table is unchanged."))
             return false
         }
+        var ignored = problems(false)
+        if (ignored.length > 0)
+            refused(qsTr("The filter was applied, but these limits do not apply:") + "\n" + ignored.join("\n"))
         return true
     }
 

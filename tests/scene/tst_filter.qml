@@ -73,7 +73,7 @@ Item {
             compare(TableModel.rowCount(), 7)
         }
 
-        function test_unusable_limits_are_shown_and_not_applied() {
+        function test_unusable_limits_are_shown() {
             var weight = panel.quantities[5].field.lower
             type(weight, "heavy")
             compare(weight.problem, "not a number")
@@ -84,7 +84,11 @@ Item {
             verify(time.problem.indexOf("would not apply") >= 0)
             type(panel.quantities[2].field.upper, "1x")
             verify(panel.quantities[2].field.upper.problem !== "")
+        }
 
+        function test_a_weight_that_is_no_number_stops_the_filter() {
+            type(panel.quantities[5].field.lower, "3,5")
+            type(panel.quantities[1].field.lower, "2")
             var layouts = 0
             var count = function () { layouts++ }
             TableModel.layoutChanged.connect(count)
@@ -95,6 +99,18 @@ Item {
             compare(refusedSpy.count, 1)
             var message = refusedSpy.signalArguments[0][0]
             verify(message.indexOf("Gross weight from \"3,5\"") >= 0, message)
+        }
+
+        function test_limits_the_model_cannot_read_are_handed_on_with_a_warning() {
+            panel.quantities[0].field.lower.editText = "2021-05-03"
+            type(panel.quantities[2].field.upper, "1x")
+            type(panel.quantities[1].field.lower, "2")
+            type(panel.quantities[1].field.upper, "2")
+            verify(panel.apply())                         // lane 2 applies, the others do not
+            compare(TableModel.rowCount(), 5)
+            compare(refusedSpy.count, 1)
+            var message = refusedSpy.signalArguments[0][0]
+            verify(message.indexOf("do not apply") >= 0, message)
             verify(message.indexOf("Time from \"2021-05-03\"") >= 0, message)
             verify(message.indexOf("Class to \"1x\"") >= 0, message)
         }
