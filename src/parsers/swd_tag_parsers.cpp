@@ -217,7 +217,9 @@ RawFragment raw_fragment(xmlNodePtr element)
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
     if (!save) throw Error("Cannot serialise " + std::string(name_of(element)));
     xmlSaveTree(save, element);
-    for (xmlNodePtr tail = element->next; tail && is_text(tail); tail = tail->next) xmlSaveTree(save, tail);
+    // The tail is the character data up to the next element; comments and PIs are not part of it.
+    for (xmlNodePtr tail = element->next; tail && !is_element(tail); tail = tail->next)
+        if (is_text(tail)) xmlSaveTree(save, tail);
     if (xmlSaveClose(save) < 0) throw Error("Cannot serialise " + std::string(name_of(element)));
     return {std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
                         size_t(xmlBufferLength(buffer.get())))};

@@ -189,6 +189,18 @@ TEST(RecordReader, KeepsAnUnknownElementWholeWithItsTail)
     EXPECT_EQ(warnings.messages, (std::vector<std::string>{"UNKNOWN TAG IN WIM: probe", "UNKNOWN TAG IN WIM: empty"}));
 }
 
+TEST(RecordReader, AnUnknownElementsTailRunsToTheNextElement)
+{
+    // A comment is no character data: the text on both sides of it belongs to the tail, as the
+    // text of an element is all its character data before its first child element.
+    CapturedWarnings warnings;
+    VehicleRecord r = parse("<vehicle><wim><probe>x</probe> a<!-- c --> b<lane>1</lane></wim>"
+                            "<other><odd/><?pi?>t</other></vehicle>");
+    EXPECT_EQ(at(r, "wim_probe"), RecordValue(RawFragment{"<probe>x</probe> a b"}));
+    EXPECT_EQ(at(r, "other_odd"), RecordValue(RawFragment{"<odd/>t"}));
+    EXPECT_EQ(at(r, "wim_lane"), RecordValue(1LL));
+}
+
 TEST(RecordReader, WarnsForUnknownElementsOfEverySection)
 {
     CapturedWarnings warnings;
