@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "TableModel_save.h"
+#include "replacing_file.h"
 #include "error.h"
 #include "field_value.h"
 #include "utilities.h"

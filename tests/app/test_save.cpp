@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "TableModel_save.h"
+#include "replacing_file.h"
 #include "app_support.h"
 #include "error.h"
 

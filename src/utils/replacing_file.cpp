@@ -1,4 +1,4 @@
-#include "TableModel_save.h"
+#include "replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
