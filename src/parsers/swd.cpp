@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -306,7 +307,11 @@ std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, cons
             failure_message = std::move(message);
         }
     };
-    auto work = [&] {
+    // The caller sleeps between progress reports; the last worker to finish wakes it.
+    std::mutex running_mutex;
+    std::condition_variable all_done;
+    size_t running = WORKERS;
+    auto parse_chunks = [&] {
         for (;;) {
             size_t begin = next_index.fetch_add(CHUNK);
             if (begin >= total || stop.load()) return;
@@ -327,6 +332,11 @@ std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, cons
             }
         }
     };
+    auto work = [&] {
+        parse_chunks();
+        std::lock_guard<std::mutex> lock(running_mutex);
+        if (--running == 0) all_done.notify_one();
+    };
 
     std::vector<std::thread> pool;
     pool.reserve(WORKERS);
@@ -338,9 +348,12 @@ std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, cons
         throw;
     }
     if (progress) {
-        while (done.load() < total && first_failure.load() == SIZE_MAX) {
+        std::unique_lock<std::mutex> lock(running_mutex);
+        while (running > 0 && done.load() < total && first_failure.load() == SIZE_MAX) {
+            lock.unlock();
             progress(done.load(), total);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lock.lock();
+            all_done.wait_for(lock, std::chrono::milliseconds(200), [&] { return running == 0; });
         }
     }
     for (std::thread& t : pool) t.join();

@@ -8,6 +8,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -333,4 +334,17 @@ TEST(FileReaders, ReportProgressFromTheCallingThread)
     EXPECT_TRUE(same_thread);
     EXPECT_GE(calls, 1u);
     EXPECT_EQ(last, 3000u);
+}
+
+TEST(FileReaders, ProgressReportsDoNotHoldTheCallerBackOnceTheWorkersAreDone)
+{
+    TempFolder folder;
+    std::string path = folder.file("one.swd");
+    write_text(path, swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>"}));
+    auto start = std::chrono::steady_clock::now();
+    std::vector<VehicleRecord> records = parse_swd(path, 9.81, [](size_t, size_t) {});
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(records.size(), 1u);
+    // Between two reports the caller waits a fifth of a second, but not past the last worker.
+    EXPECT_LT(elapsed.count(), 150);
 }
