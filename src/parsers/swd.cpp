@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "error.h"
+#include "replacing_file.h"
 #include "swd_tag_generators.h"
 #include "swd_tag_parsers.h"
 #include "xml_references.h"
@@ -144,25 +145,6 @@ std::string position_text(size_t index, const Span& span)
 
 // The next free name beside the target; created exclusively, with the permissions that a new
 // file of the umask gets.
-int create_temporary(const std::string& target, std::string& temp_name)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_name = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-std::string parent_folder(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 std::string VehicleReadError::where() const { return position_text(vehicle, span); }
@@ -171,24 +153,7 @@ std::string VehicleReadError::where() const { return position_text(vehicle, span
 
 void write_swd(const std::vector<VehicleRecord>& vehicles, const std::string& filename, const std::string& sitename)
 {
-    std::string temp_name;
-    int fd = create_temporary(filename, temp_name);
-    if (fd < 0) fail_with_errno("Cannot write", filename);
-    struct stat target {};
-    if (::stat(filename.c_str(), &target) == 0) ::fchmod(fd, target.st_mode & 07777);
-
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(temp_name.c_str());
-        throw Error("Cannot write " + filename + ": " + system_message(error));
-    }
-    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
-    auto put = [&](const std::string& text) {
-        if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) fail_with_errno("Cannot write", filename);
-    };
-    try {
+    write_file_replacing(filename, [&](const ChunkSink& put) {
         put("<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    " + xml_element("name", Text(sitename)) +
             "\n    <vehicles>\n");
         std::string line;
@@ -199,22 +164,7 @@ void write_swd(const std::vector<VehicleRecord>& vehicles, const std::string& fi
             put(line);
         }
         put("    </vehicles>\n  </site>\n</swd>\n");
-        if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) fail_with_errno("Cannot write", filename);
-        std::FILE* closing = file;
-        file = nullptr;
-        if (std::fclose(closing) != 0) fail_with_errno("Cannot write", filename);
-        if (::rename(temp_name.c_str(), filename.c_str()) != 0) fail_with_errno("Cannot write", filename);
-    } catch (...) {
-        if (file) std::fclose(file);
-        ::unlink(temp_name.c_str());
-        throw;
-    }
-    // Make the rename itself durable; the data is already safe, so a failure here is no error.
-    int dir = ::open(parent_folder(filename).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    });
 }
 
 // ---- span scanner ----------------------------------------------------------------------------

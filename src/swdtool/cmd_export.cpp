@@ -1,12 +1,12 @@
 // swdtool export: the flat records as CSV or JSON lines (docs/swdtool-export.md).
 #include <cstdio>
-#include <memory>
+#include <string_view>
 
 #include "commands.h"
 #include "error.h"
-#include "export_atomic_file.h"
 #include "export_table.h"
 #include "json.h"
+#include "replacing_file.h"
 #include "swd.h"
 
 namespace wimdesk {
@@ -15,28 +15,6 @@ namespace {
 
 constexpr const char* USAGE = "export IN [-o OUT] [--format csv|jsonl]";
 constexpr double G = 9.81;
-
-// Standard output, or a file that replaces OUT only when complete.
-class Output {
-public:
-    explicit Output(const std::string& path)
-    {
-        if (!path.empty()) file_ = std::make_unique<AtomicFile>(path);
-    }
-    void write(const std::string& text)
-    {
-        if (file_) file_->write(text);
-        else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) throw Error("Cannot write to standard output");
-    }
-    void commit()
-    {
-        if (file_) file_->commit();
-        else if (std::fflush(stdout) != 0) throw Error("Cannot write to standard output");
-    }
-
-private:
-    std::unique_ptr<AtomicFile> file_;
-};
 
 int run_export(const std::vector<std::string>& args)
 {
@@ -61,25 +39,35 @@ int run_export(const std::vector<std::string>& args)
         throw Error(e.where() + ": " + e.what());
     }
     std::vector<ExportColumn> columns = export_columns(records);
-    Output output(out);
-    std::string line;
-    if (format == "csv") {
-        for (size_t c = 0; c < columns.size(); ++c) line += (c ? "," : "") + csv_quote(columns[c].name());
-        output.write(line + "\n");
-        for (const VehicleRecord& r : records) {
-            line.clear();
-            for (size_t c = 0; c < columns.size(); ++c) line += (c ? "," : "") + csv_quote(csv_cell(r, columns[c]));
-            output.write(line + "\n");
+    auto table = [&](const ChunkSink& write) {
+        std::string line;
+        if (format == "csv") {
+            for (size_t c = 0; c < columns.size(); ++c) line += (c ? "," : "") + csv_quote(columns[c].name());
+            write(line + "\n");
+            for (const VehicleRecord& r : records) {
+                line.clear();
+                for (size_t c = 0; c < columns.size(); ++c) line += (c ? "," : "") + csv_quote(csv_cell(r, columns[c]));
+                write(line + "\n");
+            }
+        } else {
+            for (const VehicleRecord& r : records) {
+                line = "{";
+                for (size_t c = 0; c < columns.size(); ++c)
+                    line += (c ? "," : "") + json_string(columns[c].name()) + ":" + json_cell(r, columns[c]);
+                write(line + "}\n");
+            }
         }
+    };
+    if (!out.empty()) {
+        // A file that replaces OUT only when complete.
+        write_file_replacing(out, table);
     } else {
-        for (const VehicleRecord& r : records) {
-            line = "{";
-            for (size_t c = 0; c < columns.size(); ++c)
-                line += (c ? "," : "") + json_string(columns[c].name()) + ":" + json_cell(r, columns[c]);
-            output.write(line + "}\n");
-        }
+        table([](std::string_view text) {
+            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+                throw Error("Cannot write to standard output");
+        });
+        if (std::fflush(stdout) != 0) throw Error("Cannot write to standard output");
     }
-    output.commit();
     return 0;
 }
 

@@ -6,7 +6,7 @@
 
 #include "commands.h"
 #include "error.h"
-#include "export_atomic_file.h"
+#include "replacing_file.h"
 #include "generate_vehicles.h"
 #include "number_text.h"
 #include "swd.h"
@@ -69,7 +69,7 @@ int run_generate(const std::vector<std::string>& args)
 
     std::vector<VehicleRecord> records = generate_vehicles(options);
     write_swd(records, out, "Synthetic motorway site (seed " + std::to_string(options.seed) + ")");
-    if (!existing) write_file_atomically(conf, catalogue);
+    if (!existing) write_file_replacing(conf, [&](const ChunkSink& write) { write(catalogue); });
     return 0;
 }
 
