@@ -1,11 +1,10 @@
 // swdtool classes CONF [--subclasses | --categories | --axle-configurations [--categorise]]
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "catalogue_file.h"
 #include "commands.h"
 #include "error.h"
 #include "json.h"
@@ -18,16 +17,6 @@ namespace {
 const char* const USAGE =
     "classes CONF [--subclasses | --categories | --axle-configurations [--categorise]]";
 
-// The catalogue reader takes an unopenable file for an empty one; the user of the command line
-// named a file, so a missing one is an error here.
-VehicleClasses load_catalogue(const std::string& path)
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw Error(path + ": no such file");
-    if (std::filesystem::is_directory(path, ec)) throw Error(path + ": is a directory");
-    if (!std::ifstream(path)) throw Error(path + ": cannot be opened");
-    return VehicleClasses(path);
-}
 
 std::string json_int(long long x) { return std::to_string(x); }
 
@@ -107,7 +96,7 @@ int run_classes(const std::vector<std::string>& args)
     if (!conf) return usage_error("no catalogue given");
     if (categorise && query != "--axle-configurations") return usage_error("--categorise goes with --axle-configurations");
 
-    VehicleClasses catalogue = load_catalogue(*conf);
+    VehicleClasses catalogue = load_catalogue_file(*conf);
     std::string out;
     if (query.empty()) {
         out = catalogue_json(catalogue);

@@ -1,10 +1,9 @@
 // swdtool classify CONF [D1 D2 ...]: the light classification of a list of axle distances.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "catalogue_file.h"
 #include "commands.h"
 #include "error.h"
 #include "json.h"
@@ -17,15 +16,6 @@ namespace {
 
 const char* const USAGE = "classify CONF [D1 D2 ...]   (axle distances in metres)";
 
-// A missing file is an error on the command line, though the catalogue reader takes it for empty.
-VehicleClasses load_catalogue(const std::string& path)
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw Error(path + ": no such file");
-    if (std::filesystem::is_directory(path, ec)) throw Error(path + ": is a directory");
-    if (!std::ifstream(path)) throw Error(path + ": cannot be opened");
-    return VehicleClasses(path);
-}
 
 int run_classify(const std::vector<std::string>& args)
 {
@@ -39,7 +29,7 @@ int run_classify(const std::vector<std::string>& args)
         if (!d) throw Error("'" + args[i] + "' is no number");
         distances.push_back(*d);
     }
-    VehicleClasses catalogue = load_catalogue(args[0]);
+    VehicleClasses catalogue = load_catalogue_file(args[0]);
 
     long long subclass = catalogue.match(distances);
     std::optional<std::string> code;

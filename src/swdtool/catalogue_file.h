@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "vehicle_classes.h"
+
+namespace wimdesk {
+
+// The catalogue reader takes an unopenable file for an empty one; a user of the command line
+// named a file, so a missing or unreadable one is an error here.
+VehicleClasses load_catalogue_file(const std::string& path);
+
+}  // namespace wimdesk
