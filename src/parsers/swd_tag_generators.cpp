@@ -6,6 +6,7 @@
 #include "error.h"
 #include "number_text.h"
 #include "record_time.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -46,18 +47,6 @@ const TagForm* find_form(const TagForm (&table)[N], std::string_view tag)
     for (const TagForm& t : table)
         if (tag == t.tag) return &t;
     return nullptr;
-}
-
-void append_escaped(std::string& out, std::string_view text)
-{
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
 }
 
 void append_integer(std::string& out, long long v)

@@ -9,25 +9,12 @@
 #include "error.h"
 #include "tag_path.h"
 #include "utilities.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
 namespace {
 
-std::string escape_text(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 int append_bytes(void* context, const char* buffer, int len)
 {
@@ -83,8 +70,9 @@ void SWD::get_swd_generator(const std::function<void(std::string_view)>& sink, b
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key_less(keys[a], keys[b]); });
 
     AsciiWriter writer;
-    sink("<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>" + escape_text(*site_name) +
-         "</name>\n    <vehicles>\n      ");
+    std::string header = "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>";
+    append_escaped(header, *site_name);
+    sink(header + "</name>\n    <vehicles>\n      ");
     for (size_t index : order) sink(writer.vehicle(doc, vehicles[index]));
     sink("</vehicles>\n  </site>\n</swd>\n\n");
 }
