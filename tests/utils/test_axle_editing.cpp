@@ -2,43 +2,22 @@
 #include <libxml/tree.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "editing_fixture.h"
 #include "error.h"
-#include "tag_path.h"
-#include "utilities.h"
 
 using namespace wimdesk;
+using namespace editing_fixture;
 
 namespace {
 
-const std::string DIR = std::string(WIMDESK_FIXTURES) + "/editing/";
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 // Rows of the fixture, in document order.
 enum Row : long long { THREE_AXLES = 0, TWO_AXLES = 3, FOUR_AXLES = 4, FIVE_AXLES = 5, LAST = 6 };
-
-std::unique_ptr<SWD> open_fixture() { return std::make_unique<SWD>(DIR + "vehicles.swd", DIR + "vehicle_classes.conf"); }
-
-std::string dump(xmlNodePtr node)
-{
-    if (!node) return "(none)";
-    xmlBufferPtr buffer = xmlBufferCreate();
-    xmlNodeDump(buffer, node->doc, node, 0, 0);
-    std::string out(reinterpret_cast<const char*>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
-    xmlBufferFree(buffer);
-    return out;
-}
-
-std::string element(const SWD& swd, long long row, const std::string& tag_path)
-{
-    return dump(find_element(swd.vehicle_at(row), tag_path));
-}
 
 // The values every axle edit rewrites, as stored.
 struct Axles {
@@ -54,42 +33,6 @@ void expect_axles(const SWD& swd, long long row, const Axles& a)
     EXPECT_EQ(element(swd, row, "wim/cls"), "<cls>" + a.cls + "</cls>");
     EXPECT_EQ(element(swd, row, "wim/axconfig"), a.axconfig);
     EXPECT_EQ(element(swd, row, "wim/axgrps"), "<axgrps>" + a.axgrps + "</axgrps>");
-}
-
-struct Snapshot {
-    std::string vehicle, tree;
-    std::vector<size_t> rows;
-    size_t vehicles;
-    bool operator==(const Snapshot& o) const
-    {
-        return vehicle == o.vehicle && tree == o.tree && rows == o.rows && vehicles == o.vehicles;
-    }
-};
-
-Snapshot snapshot(const SWD& swd, long long row)
-{
-    return {dump(swd.vehicle_at(row)), dump(swd.xml), swd.sorted_indices, swd.vehicles.size()};
-}
-
-using Tamper = std::function<void(xmlNodePtr vehicle)>;
-
-Tamper unlink_element(const std::string& tag_path)
-{
-    return [tag_path](xmlNodePtr vehicle) {
-        xmlNodePtr e = find_element(vehicle, tag_path);
-        ASSERT_NE(e, nullptr) << tag_path;
-        xmlUnlinkNode(e);
-        xmlFreeNode(e);
-    };
-}
-
-Tamper store(const std::string& tag_path, std::optional<std::string> value)
-{
-    return [tag_path, value](xmlNodePtr vehicle) {
-        xmlNodePtr e = find_element(vehicle, tag_path);
-        ASSERT_NE(e, nullptr) << tag_path;
-        set_text(e, value);
-    };
 }
 
 }  // namespace

@@ -2,79 +2,19 @@
 #include <libxml/tree.h>
 
 #include <clocale>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "editing_fixture.h"
 #include "error.h"
-#include "tag_path.h"
-#include "utilities.h"
 
 using namespace wimdesk;
+using namespace editing_fixture;
 
 namespace {
-
-const std::string DIR = std::string(WIMDESK_FIXTURES) + "/editing/";
-
-std::unique_ptr<SWD> open_fixture() { return std::make_unique<SWD>(DIR + "vehicles.swd", DIR + "vehicle_classes.conf"); }
-
-std::string dump(xmlNodePtr node)
-{
-    if (!node) return "(none)";
-    xmlBufferPtr buffer = xmlBufferCreate();
-    xmlNodeDump(buffer, node->doc, node, 0, 0);
-    std::string out(reinterpret_cast<const char*>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
-    xmlBufferFree(buffer);
-    return out;
-}
-
-std::string element(const SWD& swd, long long row, const std::string& tag_path)
-{
-    return dump(find_element(swd.vehicle_at(row), tag_path));
-}
 
 std::string text(const SWD& swd, long long row, const std::string& tag_path)
 {
     return find_text(swd.vehicle_at(row), tag_path).value_or("(none)");
-}
-
-// What a failed edit must leave exactly as it was.
-struct Snapshot {
-    std::string vehicle, tree;
-    std::vector<size_t> rows;
-    size_t vehicles;
-    bool operator==(const Snapshot& o) const
-    {
-        return vehicle == o.vehicle && tree == o.tree && rows == o.rows && vehicles == o.vehicles;
-    }
-};
-
-Snapshot snapshot(const SWD& swd, long long row)
-{
-    return {dump(swd.vehicle_at(row)), dump(swd.xml), swd.sorted_indices, swd.vehicles.size()};
-}
-
-using Tamper = std::function<void(xmlNodePtr vehicle)>;
-
-Tamper unlink_element(const std::string& tag_path)
-{
-    return [tag_path](xmlNodePtr vehicle) {
-        xmlNodePtr e = find_element(vehicle, tag_path);
-        ASSERT_NE(e, nullptr) << tag_path;
-        xmlUnlinkNode(e);
-        xmlFreeNode(e);
-    };
-}
-
-Tamper store(const std::string& tag_path, std::optional<std::string> value)
-{
-    return [tag_path, value](xmlNodePtr vehicle) {
-        xmlNodePtr e = find_element(vehicle, tag_path);
-        ASSERT_NE(e, nullptr) << tag_path;
-        set_text(e, value);
-    };
 }
 
 }  // namespace
