@@ -232,12 +232,19 @@ std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, cons
 {
     prepare_xml_parser();
     std::vector<Span> spans = get_vehicles_bytes(filename);  // the map is released on return
-    std::vector<std::string> texts;
+    // The spans lie in file order: one read from the first to the last takes them all in, far
+    // faster than a read for each of a million vehicles; each text is a view into it.
+    std::string bytes;
+    std::vector<std::string_view> texts;
     texts.reserve(spans.size());
-    {
+    if (!spans.empty()) {
+        const uint64_t first = spans.front().start;
+        bytes.resize(size_t(spans.back().end - first));
         FilePtr file = open_for_reading(filename);
-        VehicleStringGenerator reader(file.get(), spans);
-        while (auto text = reader.next()) texts.push_back(std::move(*text));
+        if (std::fseek(file.get(), long(first), SEEK_SET) != 0 ||
+            std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+            fail_with_errno("Cannot read", filename);
+        for (const Span& span : spans) texts.emplace_back(bytes.data() + (span.start - first), size_t(span.end - span.start));
     }
 
     const size_t total = texts.size();
@@ -270,9 +277,8 @@ std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, cons
                 // Indices are handed out in order, so every vehicle before a failure is still read
                 // and the failure reported is the first in file order.
                 if (i > first_failure.load()) return;
-                std::string text = std::move(texts[i]);
                 try {
-                    records[i] = parse_vehicle_xml(text, g);
+                    records[i] = parse_vehicle_xml(texts[i], g);
                 } catch (const std::exception& e) {
                     fail(i, e.what());
                 } catch (...) {
