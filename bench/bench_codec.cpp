@@ -1,25 +1,13 @@
 // Times the codec's readers on one file, side by side: the span scan, the parallel reader and the
 // one-at-a-time reader. Prints seconds per phase and the ratios; bench_codec.sh adds grep.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "stopwatch.h"
 #include "swd.h"
 
 using namespace wimdesk;
-
-namespace {
-
-template <typename F>
-double seconds(F f)
-{
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,24 +1,12 @@
 // Opening a document against sorting and filtering its row view, side by side on one file.
 // Prints seconds per phase and each phase as a fraction of the opening.
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "stopwatch.h"
 #include "utilities.h"
 
 using namespace wimdesk;
-
-namespace {
-
-template <typename F>
-double seconds(F f)
-{
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
