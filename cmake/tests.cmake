@@ -6,6 +6,7 @@ function(wimdesk_gtest name)
   cmake_parse_arguments(T "QT" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE WIMDESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   if(name MATCHES "swdtool")
     # Tests of the command-line contract run the real program.
