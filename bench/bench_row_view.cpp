@@ -28,8 +28,10 @@ int main(int argc, char** argv)
     report("sort by gross weight, descending", seconds([&] { row = doc->sort_by_column("wim/gvw", row); }));
     report("sort by time", seconds([&] { row = doc->sort_by_column("wim/ts", row); }));
     report("sort by lane (text)", seconds([&] { row = doc->sort_by_column("wim/lane", row); }));
-    TagLimits heavy = {{"wim/gvw", {std::string("98.1"), std::nullopt}}, {"wim/v", {std::string("20.0"), std::string("30.0")}}};
-    report("filter gvw >= 10 t, 72-108 km/h", seconds([&] { row = doc->filter_by_column(heavy, row, false).value_or(0); }));
+    TagLimits heavy = {{"wim/gvw", {std::string("98.1"), std::nullopt}},
+                       {"wim/v", {std::string("20.0"), std::string("30.0")}}};
+    report("filter gvw >= 10 t, 72-108 km/h",
+           seconds([&] { row = doc->filter_by_column(heavy, row, false).value_or(0); }));
     std::printf("rows after the filter: %zu\n", doc->length());
     report("filter inverted", seconds([&] { row = doc->filter_by_column(heavy, row, true).value_or(0); }));
     report("filter cleared", seconds([&] { row = doc->filter_by_column({}, row, false).value_or(0); }));

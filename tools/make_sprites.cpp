@@ -110,7 +110,8 @@ void car_back(QPainter& p)
 
 void van_head(QPainter& p)
 {
-    polygon(p, BODY, {{1, 42}, {0, 40}, {0, 29}, {1.5, 27}, {11, 24.5}, {21, 5}, {24, 1.5}, {29, 0}, {50, 0}, {50, 42}});
+    polygon(p, BODY,
+            {{1, 42}, {0, 40}, {0, 29}, {1.5, 27}, {11, 24.5}, {21, 5}, {24, 1.5}, {29, 0}, {50, 0}, {50, 42}});
     polygon(p, GLASS, {{15.5, 23}, {23.5, 7}, {38, 7}, {38, 23}});
     rect(p, HEADLIGHT, 0, 29, 2, 3);
     rect(p, TRIM, 0, 36, 4, 4);
@@ -144,8 +145,10 @@ void bus_back(QPainter& p)
 {
     polygon(p, BODY, {{0, 0}, {126, 0}, {129, 1.5}, {130, 5}, {130, 44.5}, {129, 46}, {0, 46}});
     for (int x = 3; x + 16 <= 120; x += 20) {
-        if (x == 83) bus_door(p, 84);
-        else rect(p, GLASS, x, 8, 16, 16);
+        if (x == 83)
+            bus_door(p, 84);
+        else
+            rect(p, GLASS, x, 8, 16, 16);
     }
     rect(p, GLASS, 128, 6, 2, 16);  // the rear window, seen from the side
     rect(p, TAILLIGHT, 128, 33, 2, 6);
@@ -163,7 +166,7 @@ void heavy_head(QPainter& p)
 {
     polygon(p, BODY, {{1, 50}, {0, 48}, {0, 13}, {1, 9.5}, {4, 8}, {66, 8}, {67, 9}, {67, 50}});
     rect(p, BODY, 67, 36, 3, 14);  // the frame under the gap
-    rect(p, GLASS, 0, 12, 2, 16);   // the windscreen, seen from the side
+    rect(p, GLASS, 0, 12, 2, 16);  // the windscreen, seen from the side
     polygon(p, GLASS, {{27, 27}, {27, 15}, {29, 13}, {46, 13}, {46, 27}});
     rect(p, GLASS, 52, 13, 10, 7);  // sleeper window
     rect(p, TRIM, 25, 12, 1, 31);
@@ -185,7 +188,7 @@ void light_head(QPainter& p)
 void motor_head(QPainter& p)
 {
     const QPointF axle(16, 22);
-    line(p, METAL, 2, axle, QPointF(21, 6));                // fork
+    line(p, METAL, 2, axle, QPointF(21, 6));                 // fork
     line(p, BODY, 1.6, QPointF(19.5, 3), QPointF(24, 1.5));  // handlebar
     line(p, BODY, 1.4, QPointF(21, 6), QPointF(20.5, 3));
     // Tank and engine; the band of the middle piece joins at the right edge.
@@ -204,11 +207,12 @@ void motor_back(QPainter& p)
 {
     const QPointF axle(16, 22);
     // Engine, seat and tail.
-    polygon(p, BODY, {{0, 4}, {3, 6.5}, {17, 6.5}, {23, 5}, {28, 4.5}, {28, 7.5}, {20, 10}, {12, 13},
-                      {7, 19}, {6, 27}, {0, 27}});
+    polygon(
+        p, BODY,
+        {{0, 4}, {3, 6.5}, {17, 6.5}, {23, 5}, {28, 4.5}, {28, 7.5}, {20, 10}, {12, 13}, {7, 19}, {6, 27}, {0, 27}});
     for (int y = 15; y < 25; y += 3) rect(p, TRIM, 0, y, 4, 1);
-    line(p, TRIM, 2, QPointF(5, 20), axle);                      // swing arm
-    line(p, METAL, 2, QPointF(4, 25.5), QPointF(26.5, 18.5));    // exhaust
+    line(p, TRIM, 2, QPointF(5, 20), axle);                    // swing arm
+    line(p, METAL, 2, QPointF(4, 25.5), QPointF(26.5, 18.5));  // exhaust
     rect(p, TAILLIGHT, 27, 4, 3, 3);
     p.setPen(QPen(BODY, 1.6, Qt::SolidLine, Qt::FlatCap));
     p.setBrush(Qt::NoBrush);
@@ -221,7 +225,7 @@ void tractor_head(QPainter& p)
 {
     const QPointF axle(26, 38);
     polygon(p, BODY, {{1, 37}, {1, 19}, {4, 15}, {52, 15}, {52, 37}});  // the bonnet
-    for (int y = 21; y < 35; y += 3) rect(p, TRIM, 1, y, 3, 2);           // grille
+    for (int y = 21; y < 35; y += 3) rect(p, TRIM, 1, y, 3, 2);         // grille
     rect(p, HEADLIGHT, 3, 16, 3, 3);
     rect(p, TRIM, 40, 3, 3, 12);  // exhaust
     rect(p, BODY, 39, 1, 5, 2);

@@ -27,10 +27,7 @@ bool iequals(std::string_view a, std::string_view b)
 
 }  // namespace
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view trim_blanks(std::string_view text)
 {

@@ -59,16 +59,16 @@ std::optional<DateTime> parse_record_time(std::string_view text)
 std::string format_record_time(const DateTime& t)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d-%02d-%02d-%02d-%03d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.microsecond / 1000);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d-%02d-%02d-%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.microsecond / 1000);
     return buf;
 }
 
 std::string iso_text(const DateTime& t)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.microsecond);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.microsecond);
     return buf;
 }
 
@@ -86,7 +86,8 @@ long long days_from_civil(int year, int month, int day)
 
 long long microseconds_since_epoch(const DateTime& t)
 {
-    long long seconds = days_from_civil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
+    long long seconds =
+        days_from_civil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
     return seconds * 1000000LL + t.microsecond;
 }
 

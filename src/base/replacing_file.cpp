@@ -34,8 +34,8 @@ public:
         const std::string name = std::filesystem::path(target).filename().string();
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            path = folder_of(target) + "/." + name + ".tmp" + std::to_string(::getpid()) + "-" +
-                   std::to_string(counter++);
+            path =
+                folder_of(target) + "/." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
             // Mode 0666 lets the umask decide, as for any newly created file.
             fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST) fail(target, errno);

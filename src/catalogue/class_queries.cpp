@@ -18,8 +18,7 @@ struct CategoryName {
 };
 // By the first letter of an axle configuration code; there is no entry for "B".
 const CategoryName CATEGORY_NAMES[] = {
-    {"M", "Motorcycle"},      {"C", "Car"},
-    {"V", "Van"},             {"L", "LightCommercial"},
+    {"M", "Motorcycle"},      {"C", "Car"},     {"V", "Van"}, {"L", "LightCommercial"},
     {"H", "HeavyCommercial"}, {"A", "Tractor"},
 };
 
@@ -28,11 +27,8 @@ struct NamedSet {
     std::vector<std::pair<long long, long long>> ranges;  // inclusive, in order
 };
 const NamedSet NAMED_SETS[] = {
-    {"HEAVY", {{40, 139}}},
-    {"ALL", {{10, 9999}}},
-    {"SEMI5", {{110, 114}}},
-    {"SEMI", {{74, 74}, {100, 115}}},
-    {"RIGID", {{40, 40}, {50, 57}}},
+    {"HEAVY", {{40, 139}}},           {"ALL", {{10, 9999}}},           {"SEMI5", {{110, 114}}},
+    {"SEMI", {{74, 74}, {100, 115}}}, {"RIGID", {{40, 40}, {50, 57}}},
 };
 
 const char* const CLS = "wim/cls";
@@ -152,9 +148,8 @@ std::vector<long long> VehicleClasses::with_axle_configuration(const std::vector
     std::vector<long long> selected;
     if (!rematch) {
         for (const VehicleClass& c : classes)
-            if (c.axle_configuration &&
-                std::find(axle_configurations.begin(), axle_configurations.end(), *c.axle_configuration) !=
-                    axle_configurations.end())
+            if (c.axle_configuration && std::find(axle_configurations.begin(), axle_configurations.end(),
+                                                  *c.axle_configuration) != axle_configurations.end())
                 selected.push_back(c.subclass);
     } else {
         for (const std::string& pattern : axle_configurations) {
@@ -198,8 +193,7 @@ bool VehicleClasses::reclassify(ReclassRecord& vehicle, int maxiterations) const
         set_field(vehicle, CLS, *target);
         if (const VehicleClass* t = find_class(classes, *target)) {
             set_field(vehicle, CAT, t->category);
-            set_field(vehicle, AXCONFIG,
-                      t->axle_configuration ? ReclassValue(*t->axle_configuration) : ReclassValue());
+            set_field(vehicle, AXCONFIG, t->axle_configuration ? ReclassValue(*t->axle_configuration) : ReclassValue());
         } else {
             set_field(vehicle, CAT, std::monostate());
             set_field(vehicle, AXCONFIG, std::monostate());
@@ -213,8 +207,8 @@ bool VehicleClasses::reclassify(ReclassRecord& vehicle, int maxiterations) const
     return false;
 }
 
-std::vector<std::pair<std::vector<long long>, std::pair<double, double>>> VehicleClass::aol(
-    const std::vector<double>& axle_weight) const
+std::vector<std::pair<std::vector<long long>, std::pair<double, double>>>
+VehicleClass::aol(const std::vector<double>& axle_weight) const
 {
     std::vector<std::pair<std::vector<long long>, std::pair<double, double>>> overloads;
     for (const auto& [axles, permitted] : max_axle_weight) {

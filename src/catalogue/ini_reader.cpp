@@ -73,9 +73,9 @@ IniFile IniFile::parse(std::string_view text, const std::string& name)
     ini.defaults_.name = DEFAULT_SECTION;
 
     constexpr long NONE = -1, DEFAULTS = -2;
-    long current = NONE;          // section index, NONE or DEFAULTS
-    long key_index = -1;          // the key that a continuation line extends
-    size_t indent_level = 0;      // indentation of the line that began the current key
+    long current = NONE;      // section index, NONE or DEFAULTS
+    long key_index = -1;      // the key that a continuation line extends
+    size_t indent_level = 0;  // indentation of the line that began the current key
     bool defaults_seen = false;
     std::vector<std::set<std::string>> seen_keys;
     std::set<std::string> default_keys;

@@ -121,7 +121,8 @@ std::optional<long long> subclass_of(const std::string& name)
     size_t first = name.find('_');
     if (first == std::string::npos) return std::nullopt;
     size_t next = name.find('_', first + 1);
-    std::string_view piece = std::string_view(name).substr(first + 1, next == std::string::npos ? std::string::npos : next - first - 1);
+    std::string_view piece =
+        std::string_view(name).substr(first + 1, next == std::string::npos ? std::string::npos : next - first - 1);
     return parse_integer(piece);
 }
 

@@ -31,7 +31,8 @@ public:
     bool match(const std::vector<double>& axle_distance) const;
 
     // Overloaded axle sets: (axle indices, (permitted weight, overload)).
-    std::vector<std::pair<std::vector<long long>, std::pair<double, double>>> aol(const std::vector<double>& axle_weight) const;
+    std::vector<std::pair<std::vector<long long>, std::pair<double, double>>>
+    aol(const std::vector<double>& axle_weight) const;
     // (max_GVW, gvw - max_GVW) when gvw >= max_GVW, else (0, 0).
     std::pair<double, double> vol(double gvw) const;
 };

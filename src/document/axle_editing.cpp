@@ -184,8 +184,7 @@ void SWD::divide_vehicle(long long index, double distance)
     copy.tail.clear();
 
     take_vehicles();
-    const size_t rear_index =
-        size_t(std::find(vehicles.begin(), vehicles.end(), rear_vehicle) - vehicles.begin());
+    const size_t rear_index = size_t(std::find(vehicles.begin(), vehicles.end(), rear_vehicle) - vehicles.begin());
 
     write_back(plan.front.elements, plan.parts.front, plan.front_class);
     write_back(rear, plan.parts.rear, plan.rear_class);

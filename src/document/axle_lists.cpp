@@ -95,8 +95,7 @@ InsertedAxle insert_d_in_ads(const std::vector<double>& distances, double distan
     return out;
 }
 
-DividedLists divide_ads_acws(const std::vector<double>& distances, const std::vector<double>& weights,
-                             double distance)
+DividedLists divide_ads_acws(const std::vector<double>& distances, const std::vector<double>& weights, double distance)
 {
     require_matching(distances, weights);
     const size_t n = weights.size();

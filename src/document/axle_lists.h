@@ -44,8 +44,7 @@ struct DividedLists {
 
 // Cut between the last axle in front of `distance` and the next one; each part keeps at least
 // two axles, else "Cannot divide vehicle here".
-DividedLists divide_ads_acws(const std::vector<double>& distances, const std::vector<double>& weights,
-                             double distance);
+DividedLists divide_ads_acws(const std::vector<double>& distances, const std::vector<double>& weights, double distance);
 
 // No distance lies strictly below `minimum`.
 bool ads_valid(const std::vector<double>& distances, double minimum);

@@ -12,13 +12,13 @@ namespace {
 
 // What one cell of the table does with the stored text.
 enum class Form {
-    Raw,       // the text unchanged
-    Number,    // a real number
-    Integer,   // a decimal integer
-    Date,      // a date-time
-    Ms,        // milliseconds since 1970
-    NumText,   // a real number written as number text
-    Fixed2,    // a real number written with two decimals
+    Raw,      // the text unchanged
+    Number,   // a real number
+    Integer,  // a decimal integer
+    Date,     // a date-time
+    Ms,       // milliseconds since 1970
+    NumText,  // a real number written as number text
+    Fixed2,   // a real number written with two decimals
 };
 
 struct Cell {

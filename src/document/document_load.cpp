@@ -48,7 +48,8 @@ void end_element(void* ctx, const xmlChar* localname, const xmlChar* prefix, con
     xmlNodePtr closing = ctxt->node;
     LoadState* state = current_state;
     state->end_element(ctx, localname, prefix, uri);
-    if (!closing || closing->type != XML_ELEMENT_NODE || std::strcmp(reinterpret_cast<const char*>(closing->name), "vehicle"))
+    if (!closing || closing->type != XML_ELEMENT_NODE ||
+        std::strcmp(reinterpret_cast<const char*>(closing->name), "vehicle"))
         return;
     if (state->vehicle_error) return;
     try {
@@ -101,7 +102,8 @@ struct ContextFree {
     void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
 
-constexpr int PARSE_OPTIONS = XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
+constexpr int PARSE_OPTIONS =
+    XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
 }  // namespace
 
@@ -112,7 +114,8 @@ void equalise_group_weights(xmlNodePtr vehicle)
     std::vector<int> sizes;
     for (char c : *axgrps) {
         auto size = hex_digit(c);
-        if (!size) throw Error("axle group string " + quoted(*axgrps) + " holds a character that is no hexadecimal digit");
+        if (!size)
+            throw Error("axle group string " + quoted(*axgrps) + " holds a character that is no hexadecimal digit");
         if (*size == 0) throw Error("axle group string " + quoted(*axgrps) + " holds a group of size 0");
         sizes.push_back(*size);
     }

@@ -15,7 +15,6 @@ namespace wimdesk {
 
 namespace {
 
-
 int append_bytes(void* context, const char* buffer, int len)
 {
     static_cast<std::string*>(context)->append(buffer, size_t(len));
@@ -26,8 +25,7 @@ int append_bytes(void* context, const char* buffer, int len)
 // references, a carriage return &#13;, and nothing is reformatted.
 class AsciiWriter {
 public:
-    AsciiWriter()
-        : out_(xmlOutputBufferCreateIO(append_bytes, nullptr, &bytes_, xmlFindCharEncodingHandler("ASCII")))
+    AsciiWriter() : out_(xmlOutputBufferCreateIO(append_bytes, nullptr, &bytes_, xmlFindCharEncodingHandler("ASCII")))
     {
         if (!out_) throw Error("Cannot create the XML output buffer");
     }
@@ -56,7 +54,8 @@ private:
 void SWD::get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered) const
 {
     std::optional<std::string> site_name;
-    if (xml && std::string_view(reinterpret_cast<const char*>(xml->name)) == "swd") site_name = find_text(xml, "site/name");
+    if (xml && std::string_view(reinterpret_cast<const char*>(xml->name)) == "swd")
+        site_name = find_text(xml, "site/name");
     if (!site_name) throw Error("Cannot save: the file has no site name (swd/site/name)");
 
     std::vector<FieldValue> keys = ordering_keys("wim/ts");

@@ -75,11 +75,11 @@ std::vector<FieldValue> SWD::get_text(long long index, const std::vector<TagOp>&
 }
 
 std::vector<std::vector<FieldValue>> SWD::get_all_text(const std::vector<TagOp>& tag_paths_operations,
-                                                       const std::optional<std::string>& lane,
-                                                       bool void_fallback) const
+                                                       const std::optional<std::string>& lane, bool void_fallback) const
 {
     std::vector<Conversion> conversions;
-    for (const auto& [tag_path, ops] : tag_paths_operations) conversions.push_back(get_conversion_partial(tag_path, ops));
+    for (const auto& [tag_path, ops] : tag_paths_operations)
+        conversions.push_back(get_conversion_partial(tag_path, ops));
 
     std::vector<std::vector<FieldValue>> entries;
     for (size_t i = 0; i < vehicles.size(); ++i) {
@@ -196,7 +196,8 @@ void replaceChildrenWith(xmlNodePtr element, const std::string& name, const std:
     for (double value : values) {
         xmlNodePtr item = xmlNewDocNode(element->doc, nullptr, reinterpret_cast<const xmlChar*>(name.c_str()), nullptr);
         std::string text = number_text(value);
-        xmlAddChild(item, xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar*>(text.data()), int(text.size())));
+        xmlAddChild(item,
+                    xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar*>(text.data()), int(text.size())));
         xmlAddChild(element, item);
     }
 }

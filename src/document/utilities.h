@@ -29,7 +29,7 @@ Conversion get_conversion_partial(const std::string& tag_path, OpSet ops);
 // Throws Error where a number is needed and the value is none.
 std::optional<std::string> deformat_string(const std::optional<std::string>& value, const std::string& tag_path);
 
-DateTime getWIMDate(const std::string& text);   // throws Error when it is no record timestamp text
+DateTime getWIMDate(const std::string& text);    // throws Error when it is no record timestamp text
 long long getTimeInMs(const std::string& text);  // throws Error likewise
 
 std::vector<std::vector<int>> grps_to_combs_type(const std::vector<int>& sizes);

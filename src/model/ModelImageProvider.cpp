@@ -6,8 +6,7 @@
 
 ModelImageProvider::ModelImageProvider(TableModel& table_model)
     : QQuickImageProvider(QQuickImageProvider::Pixmap), model(table_model)
-{
-}
+{}
 
 QPixmap ModelImageProvider::requestPixmap(const QString& id, QSize* size, const QSize&)
 {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "replacing_file.h"
 #include "error.h"
 #include "field_value.h"
+#include "replacing_file.h"
 #include "utilities.h"
 
 namespace {
@@ -30,30 +30,14 @@ struct Column {
 
 // The table's columns: header, tag path in the vehicle, width in pixels, how the cell is read.
 const Column COLUMNS[] = {
-    {"Time", "wim/ts", 150, 0},
-    {"Ln", "wim/lane", 40, SHOWN},
-    {"Cls", "wim/cls", 60, SHOWN},
-    {"Spd", "wim/v", 60, SHOWN},
-    {"Ax", "wim/naxles", 40, SHOWN},
-    {"GRP", "wim/axgrps", 60, SHOWN},
-    {"RCS", "wim/rcs", 60, SHOWN},
-    {"GVW", "wim/gvw", 60, SHOWN},
-    {"W1", "wim/acws/w[1]", 60, SHOWN},
-    {"W2", "wim/acws/w[2]", 60, SHOWN},
-    {"W3", "wim/acws/w[3]", 60, SHOWN},
-    {"W4", "wim/acws/w[4]", 60, SHOWN},
-    {"W5", "wim/acws/w[5]", 60, SHOWN},
-    {"W6", "wim/acws/w[6]", 60, SHOWN},
-    {"W7", "wim/acws/w[7]", 60, SHOWN},
-    {"W8", "wim/acws/w[8]", 60, SHOWN},
-    {"A1", "wim/ads/d[1]", 60, SHOWN},
-    {"A2", "wim/ads/d[2]", 60, SHOWN},
-    {"A3", "wim/ads/d[3]", 60, SHOWN},
-    {"A4", "wim/ads/d[4]", 60, SHOWN},
-    {"A5", "wim/ads/d[5]", 60, SHOWN},
-    {"A6", "wim/ads/d[6]", 60, SHOWN},
-    {"A7", "wim/ads/d[7]", 60, SHOWN},
-    {"Note", "other/pb/note", 600, SHOWN},
+    {"Time", "wim/ts", 150, 0},         {"Ln", "wim/lane", 40, SHOWN},      {"Cls", "wim/cls", 60, SHOWN},
+    {"Spd", "wim/v", 60, SHOWN},        {"Ax", "wim/naxles", 40, SHOWN},    {"GRP", "wim/axgrps", 60, SHOWN},
+    {"RCS", "wim/rcs", 60, SHOWN},      {"GVW", "wim/gvw", 60, SHOWN},      {"W1", "wim/acws/w[1]", 60, SHOWN},
+    {"W2", "wim/acws/w[2]", 60, SHOWN}, {"W3", "wim/acws/w[3]", 60, SHOWN}, {"W4", "wim/acws/w[4]", 60, SHOWN},
+    {"W5", "wim/acws/w[5]", 60, SHOWN}, {"W6", "wim/acws/w[6]", 60, SHOWN}, {"W7", "wim/acws/w[7]", 60, SHOWN},
+    {"W8", "wim/acws/w[8]", 60, SHOWN}, {"A1", "wim/ads/d[1]", 60, SHOWN},  {"A2", "wim/ads/d[2]", 60, SHOWN},
+    {"A3", "wim/ads/d[3]", 60, SHOWN},  {"A4", "wim/ads/d[4]", 60, SHOWN},  {"A5", "wim/ads/d[5]", 60, SHOWN},
+    {"A6", "wim/ads/d[6]", 60, SHOWN},  {"A7", "wim/ads/d[7]", 60, SHOWN},  {"Note", "other/pb/note", 600, SHOWN},
 };
 constexpr int COLUMN_COUNT = static_cast<int>(std::size(COLUMNS));
 static_assert(COLUMN_COUNT == 24);
@@ -96,8 +80,7 @@ long long TableModel::selected_vehicle_row() const
 
 const std::string& TableModel::key_path(int column) const
 {
-    if (column < 0 || column >= COLUMN_COUNT)
-        throw wimdesk::Error("No column " + std::to_string(column));
+    if (column < 0 || column >= COLUMN_COUNT) throw wimdesk::Error("No column " + std::to_string(column));
     return key_names[static_cast<size_t>(column)];
 }
 
@@ -118,8 +101,7 @@ int TableModel::columnCount(const QModelIndex& parent) const { return parent.isV
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
-    if (!datatable || !index.isValid() || !in_view(index.row()) || index.column() < 0 ||
-        index.column() >= COLUMN_COUNT)
+    if (!datatable || !index.isValid() || !in_view(index.row()) || index.column() < 0 || index.column() >= COLUMN_COUNT)
         return {};
     const Column& column = COLUMNS[index.column()];
     switch (role) {
@@ -138,8 +120,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
             const QPixmap pixmap = schematic(index.row());
             return QVariant::fromValue(pixmap);
         });
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -82,9 +82,9 @@ private:
     static auto guarded(F&& operation) -> decltype(operation());
     static void report_failure(const char* message);
 
-    wimdesk::SWD& document() const;                      // throws when no file is open
-    long long selected_vehicle_row() const;             // throws when no row of the view is selected
-    const std::string& key_path(int column) const;      // throws for a column outside 0 to 23
+    wimdesk::SWD& document() const;                 // throws when no file is open
+    long long selected_vehicle_row() const;         // throws when no row of the view is selected
+    const std::string& key_path(int column) const;  // throws for a column outside 0 to 23
     bool in_view(long long row) const;
     template <typename Reorder>
     int change_view(Reorder&& reorder);  // runs a reordering of the view between the layout notices

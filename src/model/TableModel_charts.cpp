@@ -43,8 +43,7 @@ double as_real(const wimdesk::FieldValue& value)
 
 }  // namespace
 
-QVariantList TableModel::getAllDataByKeys(const QString& key_path1, const QString& key_path2,
-                                          const QString& lane) const
+QVariantList TableModel::getAllDataByKeys(const QString& key_path1, const QString& key_path2, const QString& lane) const
 {
     return guarded([&] {
         const wimdesk::SWD& doc = document();
@@ -77,8 +76,8 @@ QVariantList TableModel::getAllDataByKeys(const QString& key_path1, const QStrin
 QVariantList TableModel::getAxesDomains() const
 {
     return guarded([&] {
-        const auto entries =
-            document().get_all_text({{"wim/ts", CONVERTED}, {"wim/gvw", OBJECTIFIED | CONVERTED}, {"wim/T", OBJECTIFIED}});
+        const auto entries = document().get_all_text(
+            {{"wim/ts", CONVERTED}, {"wim/gvw", OBJECTIFIED | CONVERTED}, {"wim/T", OBJECTIFIED}});
         if (entries.empty()) throw wimdesk::Error("No vehicle has a time, a gross weight and a temperature");
 
         // Temperatures of -270 and below are sensor failures: they don't set the lower end.
@@ -98,8 +97,12 @@ QVariantList TableModel::getAxesDomains() const
             if (t > LOWEST_REAL_TEMPERATURE && (!coldest || t < *coldest)) coldest = t;
         if (!coldest) throw wimdesk::Error("No temperature above -270");
 
-        return QVariantList{static_cast<qlonglong>(times.front()), static_cast<qlonglong>(times.back()), 0.0,
-                            std::ceil(heaviest) + 10, std::floor(*coldest), std::ceil(warmest)};
+        return QVariantList{static_cast<qlonglong>(times.front()),
+                            static_cast<qlonglong>(times.back()),
+                            0.0,
+                            std::ceil(heaviest) + 10,
+                            std::floor(*coldest),
+                            std::ceil(warmest)};
     });
 }
 

@@ -185,7 +185,8 @@ std::vector<Span> get_tag_bytes(const std::string& filename, const TagPattern& t
 {
     if (tag_regex.start.empty() || tag_regex.end.empty()) throw Error("A tag pattern needs a start and an end text");
     MappedFile map(filename);
-    if (tag_regex.extent == TagPattern::Extent::shortest) return scan_shortest(map.data(), map.size(), tag_regex, false);
+    if (tag_regex.extent == TagPattern::Extent::shortest)
+        return scan_shortest(map.data(), map.size(), tag_regex, false);
     return scan_shortest_on_line(map.data(), map.size(), tag_regex);
 }
 
@@ -207,8 +208,7 @@ std::string get_site_name(const std::string& filename)
 
 VehicleStringGenerator::VehicleStringGenerator(std::FILE* file, std::vector<Span> veh_bytes)
     : file_(file), spans_(std::move(veh_bytes))
-{
-}
+{}
 
 std::optional<std::string> VehicleStringGenerator::next()
 {
@@ -244,7 +244,8 @@ std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, cons
         if (std::fseek(file.get(), long(first), SEEK_SET) != 0 ||
             std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
             fail_with_errno("Cannot read", filename);
-        for (const Span& span : spans) texts.emplace_back(bytes.data() + (span.start - first), size_t(span.end - span.start));
+        for (const Span& span : spans)
+            texts.emplace_back(bytes.data() + (span.start - first), size_t(span.end - span.start));
     }
 
     const size_t total = texts.size();

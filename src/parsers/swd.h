@@ -56,8 +56,7 @@ class VehicleReadError : public Error {
 public:
     VehicleReadError(const std::string& message, size_t vehicle, Span span)
         : Error(message), vehicle(vehicle), span(span)
-    {
-    }
+    {}
     // "Vehicle 1234 (byte 567890)": the 1-based number and the offset of its start tag.
     std::string where() const;
 

@@ -29,13 +29,20 @@ struct TagForm {
 };
 
 constexpr TagForm WIM_FORMS[] = {
-    {"axgrps", Form::axle_groups, nullptr}, {"trace", Form::comma_integers, nullptr},
-    {"tyretype", Form::list, "type"},       {"altclss", Form::list, "cls"},
-    {"acws", Form::list, "w"},              {"abws", Form::list, "w"},
-    {"ads", Form::list, "d"},               {"temps", Form::list, "T"},
-    {"sss", Form::list, "s"},               {"vol", Form::pair, nullptr},
-    {"aol", Form::group_list, "axgrp"},     {"v__kmh", Form::derived, nullptr},
-    {"gvw__t", Form::derived, nullptr},     {"acws__t", Form::derived, nullptr},
+    {"axgrps", Form::axle_groups, nullptr},
+    {"trace", Form::comma_integers, nullptr},
+    {"tyretype", Form::list, "type"},
+    {"altclss", Form::list, "cls"},
+    {"acws", Form::list, "w"},
+    {"abws", Form::list, "w"},
+    {"ads", Form::list, "d"},
+    {"temps", Form::list, "T"},
+    {"sss", Form::list, "s"},
+    {"vol", Form::pair, nullptr},
+    {"aol", Form::group_list, "axgrp"},
+    {"v__kmh", Form::derived, nullptr},
+    {"gvw__t", Form::derived, nullptr},
+    {"acws__t", Form::derived, nullptr},
 };
 
 // lwh and anpr hold scalars only.
@@ -70,13 +77,18 @@ const T& expect(std::string_view tag, const RecordValue& value, const char* what
 
 void append_value_text(std::string& out, std::string_view tag, const RecordValue& value)
 {
-    if (auto v = std::get_if<long long>(&value)) append_integer(out, *v);
-    else if (auto v = std::get_if<Float>(&value)) out += g_text(v->value);
-    else if (auto v = std::get_if<double>(&value)) out += number_text(*v);
-    else if (auto v = std::get_if<DateTime>(&value)) out += format_record_time(*v);
+    if (auto v = std::get_if<long long>(&value))
+        append_integer(out, *v);
+    else if (auto v = std::get_if<Float>(&value))
+        out += g_text(v->value);
+    else if (auto v = std::get_if<double>(&value))
+        out += number_text(*v);
+    else if (auto v = std::get_if<DateTime>(&value))
+        out += format_record_time(*v);
     else if (auto v = std::get_if<Text>(&value)) {
         if (*v) append_escaped(out, **v);
-    } else cannot_write(tag, "a single value");
+    } else
+        cannot_write(tag, "a single value");
 }
 
 void open_tag(std::string& out, std::string_view tag)
@@ -109,10 +121,14 @@ void append_items(std::string& out, std::string_view list_tag, const std::vector
 void append_list_element(std::string& out, std::string_view tag, std::string_view list_tag, const RecordValue& value)
 {
     open_tag(out, tag);
-    if (auto v = std::get_if<IntList>(&value)) append_items(out, list_tag, *v);
-    else if (auto v = std::get_if<FloatList>(&value)) append_items(out, list_tag, *v);
-    else if (auto v = std::get_if<DoubleList>(&value)) append_items(out, list_tag, *v);
-    else cannot_write(tag, "a list of numbers");
+    if (auto v = std::get_if<IntList>(&value))
+        append_items(out, list_tag, *v);
+    else if (auto v = std::get_if<FloatList>(&value))
+        append_items(out, list_tag, *v);
+    else if (auto v = std::get_if<DoubleList>(&value))
+        append_items(out, list_tag, *v);
+    else
+        cannot_write(tag, "a list of numbers");
     close_tag(out, tag);
 }
 
@@ -190,10 +206,7 @@ std::string generate_section(const SectionEntries& entries, const char* section,
     return out;
 }
 
-bool starts_with(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
@@ -230,7 +243,8 @@ std::string to_base(long long number, int base)
 {
     static constexpr char DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     if (base < 2 || base > 36) throw Error("Base " + std::to_string(base) + " is outside 2 to 36");
-    if (number < 0) throw Error("Cannot write the negative number " + std::to_string(number) + " in base " + std::to_string(base));
+    if (number < 0)
+        throw Error("Cannot write the negative number " + std::to_string(number) + " in base " + std::to_string(base));
     std::string digits;
     do {
         digits.insert(digits.begin(), DIGITS[number % base]);
@@ -259,9 +273,15 @@ std::string format_trova_time(const DateTime& time) { return format_record_time(
 
 std::string generate_xml_wim(const SectionEntries& entries) { return generate_section(entries, "wim", 4, WIM_FORMS); }
 
-std::string generate_xml_lwh(const SectionEntries& entries) { return generate_section(entries, "lwh", 4, SCALAR_FORMS); }
+std::string generate_xml_lwh(const SectionEntries& entries)
+{
+    return generate_section(entries, "lwh", 4, SCALAR_FORMS);
+}
 
-std::string generate_xml_anpr(const SectionEntries& entries) { return generate_section(entries, "anpr", 5, SCALAR_FORMS); }
+std::string generate_xml_anpr(const SectionEntries& entries)
+{
+    return generate_section(entries, "anpr", 5, SCALAR_FORMS);
+}
 
 std::string generate_xml_other(const SectionEntries& entries)
 {
@@ -291,10 +311,14 @@ std::string generate_xml_vehicle(const VehicleRecord& vehicle)
 {
     SectionEntries wim, lwh, anpr, other;
     for (const VehicleRecord::Entry& e : vehicle) {
-        if (starts_with(e.first, "wim_")) wim.push_back(&e);
-        else if (starts_with(e.first, "lwh_")) lwh.push_back(&e);
-        else if (starts_with(e.first, "anpr_")) anpr.push_back(&e);
-        else if (starts_with(e.first, "other_")) other.push_back(&e);
+        if (starts_with(e.first, "wim_"))
+            wim.push_back(&e);
+        else if (starts_with(e.first, "lwh_"))
+            lwh.push_back(&e);
+        else if (starts_with(e.first, "anpr_"))
+            anpr.push_back(&e);
+        else if (starts_with(e.first, "other_"))
+            other.push_back(&e);
     }
     return "<vehicle>" + generate_xml_wim(wim) + generate_xml_lwh(lwh) + generate_xml_anpr(anpr) +
            generate_xml_other(other) + "</vehicle>";

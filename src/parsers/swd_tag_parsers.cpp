@@ -36,34 +36,53 @@ struct TagKind {
 };
 
 constexpr TagKind WIM_TAGS[] = {
-    {"ts", Kind::timestamp},         {"ets", Kind::timestamp},       {"axgrps", Kind::axle_groups},
-    {"trace", Kind::comma_integers}, {"v", Kind::floating},          {"gvw", Kind::floating},
-    {"rcs", Kind::floating},         {"T", Kind::floating},          {"whlbse", Kind::floating},
-    {"acf", Kind::floating},         {"daf", Kind::floating},        {"prepend", Kind::floating},
-    {"append", Kind::floating},      {"lane", Kind::integer},        {"naxles", Kind::integer},
-    {"cls", Kind::integer},          {"cat", Kind::integer},         {"tzbias", Kind::integer},
-    {"Tidx", Kind::integer},         {"nstrps", Kind::integer},      {"tyretype", Kind::integer_list},
-    {"altclss", Kind::integer_list}, {"acws", Kind::float_list},     {"abws", Kind::float_list},
-    {"ads", Kind::float_list},       {"temps", Kind::float_list},    {"sss", Kind::float_list},
-    {"axconfig", Kind::text},        {"flags", Kind::text},          {"opapp", Kind::text},
-    {"opmodule", Kind::text},        {"admpsec", Kind::text},        {"vol", Kind::overload_pair},
+    {"ts", Kind::timestamp},         {"ets", Kind::timestamp},    {"axgrps", Kind::axle_groups},
+    {"trace", Kind::comma_integers}, {"v", Kind::floating},       {"gvw", Kind::floating},
+    {"rcs", Kind::floating},         {"T", Kind::floating},       {"whlbse", Kind::floating},
+    {"acf", Kind::floating},         {"daf", Kind::floating},     {"prepend", Kind::floating},
+    {"append", Kind::floating},      {"lane", Kind::integer},     {"naxles", Kind::integer},
+    {"cls", Kind::integer},          {"cat", Kind::integer},      {"tzbias", Kind::integer},
+    {"Tidx", Kind::integer},         {"nstrps", Kind::integer},   {"tyretype", Kind::integer_list},
+    {"altclss", Kind::integer_list}, {"acws", Kind::float_list},  {"abws", Kind::float_list},
+    {"ads", Kind::float_list},       {"temps", Kind::float_list}, {"sss", Kind::float_list},
+    {"axconfig", Kind::text},        {"flags", Kind::text},       {"opapp", Kind::text},
+    {"opmodule", Kind::text},        {"admpsec", Kind::text},     {"vol", Kind::overload_pair},
     {"aol", Kind::group_overloads},
 };
 
 constexpr TagKind LWH_TAGS[] = {
-    {"id", Kind::integer},         {"lane", Kind::integer},      {"lane_id", Kind::integer},
-    {"height", Kind::integer},     {"width", Kind::integer},     {"length", Kind::integer},
-    {"refl_idx", Kind::integer},   {"refl_pos", Kind::integer},  {"gap", Kind::integer},
-    {"headway", Kind::integer},    {"occupancy", Kind::integer}, {"cls", Kind::integer},
-    {"trova_i_add_to_offset", Kind::integer}, {"position", Kind::text}, {"direction", Kind::text},
-    {"ts", Kind::timestamp},       {"v", Kind::floating},
+    {"id", Kind::integer},
+    {"lane", Kind::integer},
+    {"lane_id", Kind::integer},
+    {"height", Kind::integer},
+    {"width", Kind::integer},
+    {"length", Kind::integer},
+    {"refl_idx", Kind::integer},
+    {"refl_pos", Kind::integer},
+    {"gap", Kind::integer},
+    {"headway", Kind::integer},
+    {"occupancy", Kind::integer},
+    {"cls", Kind::integer},
+    {"trova_i_add_to_offset", Kind::integer},
+    {"position", Kind::text},
+    {"direction", Kind::text},
+    {"ts", Kind::timestamp},
+    {"v", Kind::floating},
 };
 
 constexpr TagKind ANPR_TAGS[] = {
-    {"country", Kind::text},        {"location", Kind::text},       {"lp", Kind::text},
-    {"trg_ip", Kind::text},         {"anpr_ip", Kind::text},        {"cam_addr", Kind::text},
-    {"axconfig_tiein", Kind::text}, {"vidar_id", Kind::text},       {"lp_coordinates", Kind::text},
-    {"hgp", Kind::text},            {"confidence", Kind::floating}, {"ts", Kind::timestamp},
+    {"country", Kind::text},
+    {"location", Kind::text},
+    {"lp", Kind::text},
+    {"trg_ip", Kind::text},
+    {"anpr_ip", Kind::text},
+    {"cam_addr", Kind::text},
+    {"axconfig_tiein", Kind::text},
+    {"vidar_id", Kind::text},
+    {"lp_coordinates", Kind::text},
+    {"hgp", Kind::text},
+    {"confidence", Kind::floating},
+    {"ts", Kind::timestamp},
     {"lane", Kind::integer},
 };
 
@@ -142,10 +161,14 @@ IntList read_axle_groups(const std::string& what, const Text& text)
     IntList groups;
     if (!text || text->empty()) cannot_read(what, "an axle group string", text);
     for (char c : *text) {
-        if (c >= '0' && c <= '9') groups.push_back(c - '0');
-        else if (c >= 'A' && c <= 'Y') groups.push_back(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'y') groups.push_back(c - 'a' + 10);
-        else cannot_read(what, "an axle group string", text);
+        if (c >= '0' && c <= '9')
+            groups.push_back(c - '0');
+        else if (c >= 'A' && c <= 'Y')
+            groups.push_back(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'y')
+            groups.push_back(c - 'a' + 10);
+        else
+            cannot_read(what, "an axle group string", text);
     }
     return groups;
 }
@@ -235,9 +258,8 @@ RecordValue read_value(Kind kind, const std::string& key, xmlNodePtr element)
     case Kind::integer: return read_integer(key, element_text(element));
     case Kind::integer_list: return read_items(key, element, read_integer);
     case Kind::float_list:
-        return read_items(key, element, [](const std::string& what, const Text& text) {
-            return Float(read_number(what, text));
-        });
+        return read_items(key, element,
+                          [](const std::string& what, const Text& text) { return Float(read_number(what, text)); });
     case Kind::text: return element_text(element);
     case Kind::overload_pair: return read_overload_pair(key, element);
     case Kind::group_overloads: return read_group_overloads(key, element);
@@ -247,8 +269,7 @@ RecordValue read_value(Kind kind, const std::string& key, xmlNodePtr element)
 
 // Unknown children keep their XML; the warning names the section.
 template <size_t N>
-VehicleRecord process_section(xmlNodePtr element, const TagKind (&table)[N], const char* prefix,
-                              const char* warning)
+VehicleRecord process_section(xmlNodePtr element, const TagKind (&table)[N], const char* prefix, const char* warning)
 {
     VehicleRecord record;
     for (xmlNodePtr c = element->children; c; c = c->next) {
@@ -392,10 +413,14 @@ VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
     for (xmlNodePtr c = root->children; c; c = c->next) {
         if (!is_element(c)) continue;
         std::string tag = name_of(c);
-        if (tag == "wim") record.merge(process_wim_children(c, g));
-        else if (tag == "anpr") record.merge(process_anpr_children(c));
-        else if (tag == "other") record.merge(process_other_children(c));
-        else if (tag == "lwh") record.merge(process_lwh_children(c));
+        if (tag == "wim")
+            record.merge(process_wim_children(c, g));
+        else if (tag == "anpr")
+            record.merge(process_anpr_children(c));
+        else if (tag == "other")
+            record.merge(process_other_children(c));
+        else if (tag == "lwh")
+            record.merge(process_lwh_children(c));
         else {
             codec_warning("UNKNOWN TAG IN ROOT: " + tag);
             record.set(tag, raw_fragment(c));

@@ -57,8 +57,8 @@ struct RawFragment {
     friend bool operator!=(const RawFragment& a, const RawFragment& b) { return !(a == b); }
 };
 
-using RecordValue = std::variant<long long, Float, double, DateTime, Text, IntList, FloatList, DoubleList,
-                                 OverloadPair, GroupOverloads, RawFragment>;
+using RecordValue = std::variant<long long, Float, double, DateTime, Text, IntList, FloatList, DoubleList, OverloadPair,
+                                 GroupOverloads, RawFragment>;
 
 // Entries stand in the order in which their keys were first set; setting a key again replaces
 // its value in place.

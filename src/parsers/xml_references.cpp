@@ -57,10 +57,10 @@ uint32_t character_reference(std::string_view body)
     if (digits.empty() || digits.size() > 8) return 0;
     uint32_t cp = 0;
     for (char c : digits) {
-        int d = c >= '0' && c <= '9' ? c - '0'
+        int d = c >= '0' && c <= '9'          ? c - '0'
                 : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                 : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                               : -1;
+                                              : -1;
         if (d < 0) return 0;
         cp = cp * (hex ? 16 : 10) + uint32_t(d);
     }
@@ -87,8 +87,12 @@ std::string resolve_xml_references(std::string_view bytes)
             continue;
         }
         std::string_view body = bytes.substr(i + 1, semicolon - i - 1);
-        const char* named = body == "amp" ? "&" : body == "lt" ? "<" : body == "gt" ? ">" : body == "quot" ? "\""
-                          : body == "apos" ? "'" : nullptr;
+        const char* named = body == "amp"    ? "&"
+                            : body == "lt"   ? "<"
+                            : body == "gt"   ? ">"
+                            : body == "quot" ? "\""
+                            : body == "apos" ? "'"
+                                             : nullptr;
         if (named) {
             out += named;
         } else if (uint32_t cp = character_reference(body)) {

@@ -14,9 +14,7 @@ namespace wimdesk {
 
 namespace {
 
-const char* const USAGE =
-    "classes CONF [--subclasses | --categories | --axle-configurations [--categorise]]";
-
+const char* const USAGE = "classes CONF [--subclasses | --categories | --axle-configurations [--categorise]]";
 
 std::string json_int(long long x) { return std::to_string(x); }
 
@@ -50,9 +48,10 @@ std::string class_json(const VehicleClass& c)
     out += ", \"number_of_axles\": " + json_int(c.number_of_axles);
     out += ", \"max_axle_distance\": " + json_list(c.max_axle_distance, json_number);
     out += ", \"min_axle_distance\": " + json_list(c.min_axle_distance, json_number);
-    out += ", \"max_axle_weight\": " + json_list(c.max_axle_weight, [](const auto& limit) {
-        return "{\"axles\": " + json_list(limit.first, json_int) + ", \"max\": " + json_number(limit.second) + "}";
-    });
+    out +=
+        ", \"max_axle_weight\": " + json_list(c.max_axle_weight, [](const auto& limit) {
+            return "{\"axles\": " + json_list(limit.first, json_int) + ", \"max\": " + json_number(limit.second) + "}";
+        });
     return out + "}";
 }
 
@@ -94,7 +93,8 @@ int run_classes(const std::vector<std::string>& args)
         }
     }
     if (!conf) return usage_error("no catalogue given");
-    if (categorise && query != "--axle-configurations") return usage_error("--categorise goes with --axle-configurations");
+    if (categorise && query != "--axle-configurations")
+        return usage_error("--categorise goes with --axle-configurations");
 
     VehicleClasses catalogue = load_catalogue_file(*conf);
     std::string out;

@@ -16,7 +16,6 @@ namespace {
 
 const char* const USAGE = "classify CONF [D1 D2 ...]   (axle distances in metres)";
 
-
 int run_classify(const std::vector<std::string>& args)
 {
     if (args.empty()) {

@@ -44,9 +44,12 @@ int run_convert(const std::vector<std::string>& args)
     std::vector<std::string> files;
     bool sequential = false;
     for (const std::string& a : args) {
-        if (a == "--sequential") sequential = true;
-        else if (!a.empty() && a[0] == '-') throw Error("convert: unknown option '" + a + "'\nusage: swdtool " + USAGE);
-        else files.push_back(a);
+        if (a == "--sequential")
+            sequential = true;
+        else if (!a.empty() && a[0] == '-')
+            throw Error("convert: unknown option '" + a + "'\nusage: swdtool " + USAGE);
+        else
+            files.push_back(a);
     }
     if (files.size() != 2) throw Error(std::string("usage: swdtool ") + USAGE);
     const std::string& in = files[0];

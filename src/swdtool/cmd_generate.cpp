@@ -6,9 +6,9 @@
 
 #include "commands.h"
 #include "error.h"
-#include "replacing_file.h"
 #include "generate_vehicles.h"
 #include "number_text.h"
+#include "replacing_file.h"
 #include "swd.h"
 
 namespace wimdesk {
@@ -48,14 +48,20 @@ int run_generate(const std::vector<std::string>& args)
     std::string out;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (i + 1 >= args.size() || (a != "--vehicles" && a != "--seed" && a != "--lanes" && a != "--days" && a != "-o"))
+        if (i + 1 >= args.size() ||
+            (a != "--vehicles" && a != "--seed" && a != "--lanes" && a != "--days" && a != "-o"))
             throw Error("generate: unexpected argument '" + a + "'\nusage: swdtool " + USAGE);
         const std::string& value = args[++i];
-        if (a == "--vehicles") vehicles = integer_option(a, value, 0, 100000000);
-        else if (a == "--seed") options.seed = uint64_t(integer_option(a, value, LLONG_MIN, LLONG_MAX));
-        else if (a == "--lanes") options.lanes = int(integer_option(a, value, 1, 20));
-        else if (a == "--days") options.days = int(integer_option(a, value, 1, 3660));
-        else out = value;
+        if (a == "--vehicles")
+            vehicles = integer_option(a, value, 0, 100000000);
+        else if (a == "--seed")
+            options.seed = uint64_t(integer_option(a, value, LLONG_MIN, LLONG_MAX));
+        else if (a == "--lanes")
+            options.lanes = int(integer_option(a, value, 1, 20));
+        else if (a == "--days")
+            options.days = int(integer_option(a, value, 1, 3660));
+        else
+            out = value;
     }
     if (!vehicles || out.empty()) throw Error(std::string("usage: swdtool ") + USAGE);
     options.vehicles = size_t(*vehicles);

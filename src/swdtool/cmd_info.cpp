@@ -58,7 +58,8 @@ int run_info(const std::vector<std::string>& args)
     }
 
     std::optional<std::string> site;
-    if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd") site = find_text(doc->xml, "site/name");
+    if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd")
+        site = find_text(doc->xml, "site/name");
 
     // The stored texts of the earliest and the latest readable timestamp (the first of equals).
     std::vector<FieldValue> times = doc->ordering_keys("wim/ts");

@@ -53,13 +53,20 @@ RenderArgs parse_args(const std::vector<std::string>& args)
         const std::string& option = args[i];
         if (i + 1 >= args.size()) throw Error("swdtool render: " + option + " needs a value\nusage: swdtool " + USAGE);
         const std::string& value = args[++i];
-        if (option == "--axconfig") parsed.axconfig = value;
-        else if (option == "--distances") parsed.distances = number_list(option, value);
-        else if (option == "--weights") parsed.weights = number_list(option, value);
-        else if (option == "--weight-units") parsed.weight_units = value;
-        else if (option == "--length-units") parsed.length_units = value;
-        else if (option == "-o") parsed.output = value;
-        else throw Error("swdtool render: unknown option " + option + "\nusage: swdtool " + USAGE);
+        if (option == "--axconfig")
+            parsed.axconfig = value;
+        else if (option == "--distances")
+            parsed.distances = number_list(option, value);
+        else if (option == "--weights")
+            parsed.weights = number_list(option, value);
+        else if (option == "--weight-units")
+            parsed.weight_units = value;
+        else if (option == "--length-units")
+            parsed.length_units = value;
+        else if (option == "-o")
+            parsed.output = value;
+        else
+            throw Error("swdtool render: unknown option " + option + "\nusage: swdtool " + USAGE);
     }
     if (!parsed.distances) throw Error("swdtool render: --distances is missing\nusage: swdtool " + std::string(USAGE));
     if (!parsed.output) throw Error("swdtool render: -o is missing\nusage: swdtool " + std::string(USAGE));
@@ -81,8 +88,8 @@ int run_render(const std::vector<std::string>& args)
 {
     RenderArgs parsed = parse_args(args);
     std::unique_ptr<QGuiApplication> app = start_gui();
-    QImage image = generate_vehicle_schematic(*parsed.distances, parsed.axconfig, parsed.weights,
-                                              parsed.weight_units, parsed.length_units);
+    QImage image = generate_vehicle_schematic(*parsed.distances, parsed.axconfig, parsed.weights, parsed.weight_units,
+                                              parsed.length_units);
     if (image.isNull()) throw Error("swdtool render: the drawing is empty");
 
     // Written beside the target and renamed over it, so a failed write leaves no broken file.

@@ -19,8 +19,8 @@ inline const std::string UNCATEGORIZED = "Uncategorized";
 // An axle configuration code cut at each maximal run of decimal digits: H3T2 is "H", "3" and
 // the appendage list "T", "2", "".
 struct AxleCode {
-    std::string type_text;              // before the first digit run
-    std::optional<std::string> axles;   // the first digit run: the main unit's axle count
+    std::string type_text;                // before the first digit run
+    std::optional<std::string> axles;     // the first digit run: the main unit's axle count
     std::vector<std::string> appendages;  // letter text, digit run, ..., then the text after the last run
 };
 

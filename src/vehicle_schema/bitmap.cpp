@@ -37,8 +37,7 @@ Bitmap read_sprite(const std::string& path)
 {
     QImageReader reader(QString::fromStdString(path));
     QImage image = reader.read();
-    if (image.isNull())
-        throw Error("Cannot read the sprite " + path + ": " + reader.errorString().toStdString());
+    if (image.isNull()) throw Error("Cannot read the sprite " + path + ": " + reader.errorString().toStdString());
     image = image.convertToFormat(FORMAT);
     return Bitmap{image.width(), image.height(), image};
 }

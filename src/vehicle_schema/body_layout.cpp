@@ -22,9 +22,8 @@ struct TypeSprites {
 };
 
 const TypeSprites TYPE_SPRITES[] = {
-    {CAR, CAR, true},     {VAN, VAN, true},         {BUS, BUS, true},
-    {HEAVY, HEAVY, false}, {LIGHT, LIGHT, false},   {BIKE, BIKE, true},
-    {TRACTOR, TRACTOR, true}, {UNCATEGORIZED, HEAVY, false},
+    {CAR, CAR, true},      {VAN, VAN, true},   {BUS, BUS, true},         {HEAVY, HEAVY, false},
+    {LIGHT, LIGHT, false}, {BIKE, BIKE, true}, {TRACTOR, TRACTOR, true}, {UNCATEGORIZED, HEAVY, false},
 };
 
 struct Insets {
@@ -117,7 +116,7 @@ Bitmap make_trailer(int h, const std::vector<double>& distances, int s)
 }
 
 double add_appendages(BitmapPointPairs& pieces, std::vector<std::string> appendages, int h, double length,
-                   const std::vector<double>& distances_left, int u, double sd)
+                      const std::vector<double>& distances_left, int u, double sd)
 {
     const int hw = pieces.empty() ? 0 : pieces.front().first.width;
     // A last element without a count is the text after the final digit run: never read.

@@ -23,7 +23,7 @@ inline const std::string LINK = "Link";
 inline const std::string FORMAT = "png";
 
 struct VehicleLayout {
-    BitmapPointPairs body;    // head, middle, link, back, appendages
+    BitmapPointPairs body;  // head, middle, link, back, appendages
     BitmapPointPairs wheels;
 };
 
@@ -47,7 +47,7 @@ Bitmap make_trailer(int h, const std::vector<double>& distances, int s = 0);
 // Places the appendages behind a body of the given length and returns the new length. Every
 // appendage measures from the first of distances_left.
 double add_appendages(BitmapPointPairs& pieces, std::vector<std::string> appendages, int h, double length,
-                   const std::vector<double>& distances_left, int u, double sd);
+                      const std::vector<double>& distances_left, int u, double sd);
 
 // The type's wheel under the first axle, centred on (size.width / 2 + shift, size.height + v),
 // and one more wheel per distance.

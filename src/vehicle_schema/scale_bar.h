@@ -24,9 +24,9 @@ struct ScaleLabel {
 };
 
 struct ScaleLayout {
-    int line = 0;       // y of the base line
-    int r = 0;          // half a tick's length
-    int font_size = 0;  // pixels
+    int line = 0;                    // y of the base line
+    int r = 0;                       // half a tick's length
+    int font_size = 0;               // pixels
     std::vector<ScaleLine> lines;    // ticks and the base line
     std::vector<ScaleLabel> labels;  // weights and distances
 };

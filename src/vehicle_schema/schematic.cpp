@@ -7,8 +7,7 @@
 
 namespace wimdesk {
 
-QImage generate_vehicle_schematic(const std::vector<double>& axle_distances,
-                                  const std::optional<std::string>& axconfig,
+QImage generate_vehicle_schematic(const std::vector<double>& axle_distances, const std::optional<std::string>& axconfig,
                                   const std::optional<std::vector<double>>& weights, const std::string& weight_units,
                                   const std::string& length_units, const RenderResources& resources)
 {

@@ -17,8 +17,7 @@ struct RenderResources {
 RenderResources default_resources();
 
 // The side view of a vehicle, with a scale strip below it when weights are given. Throws Error.
-QImage generate_vehicle_schematic(const std::vector<double>& axle_distances,
-                                  const std::optional<std::string>& axconfig,
+QImage generate_vehicle_schematic(const std::vector<double>& axle_distances, const std::optional<std::string>& axconfig,
                                   const std::optional<std::vector<double>>& weights = std::nullopt,
                                   const std::string& weight_units = "kN", const std::string& length_units = "m",
                                   const RenderResources& resources = default_resources());

@@ -113,9 +113,20 @@ TEST(ParseNumber, Accepted)
         double value;
     };
     for (const Case& c : std::vector<Case>{
-             {"1e5", 1e5},       {".5", 0.5},        {"5.", 5.0},       {"1.5", 1.5},    {" 1.5 ", 1.5},
-             {"\t-2\n", -2.0},   {"+3", 3.0},        {"1E-3", 1e-3},    {"2.5e+2", 250}, {"007", 7.0},
-             {"0.1", 0.1},       {"-.25", -0.25},    {"  42  ", 42.0},  {"1e0", 1.0},
+             {"1e5", 1e5},
+             {".5", 0.5},
+             {"5.", 5.0},
+             {"1.5", 1.5},
+             {" 1.5 ", 1.5},
+             {"\t-2\n", -2.0},
+             {"+3", 3.0},
+             {"1E-3", 1e-3},
+             {"2.5e+2", 250},
+             {"007", 7.0},
+             {"0.1", 0.1},
+             {"-.25", -0.25},
+             {"  42  ", 42.0},
+             {"1e0", 1.0},
          }) {
         std::optional<double> x = parse_number(c.text);
         ASSERT_TRUE(x.has_value()) << c.text;
@@ -165,9 +176,11 @@ TEST(ParseNumber, OutOfRange)
 
 TEST(ParseNumber, Rejected)
 {
-    for (const char* text : {"0x1p3", "0x10", "0X1P-2", "infinity", "-infinity", "Infinity", "nan(123)", "nan()",
-                             "1.5abc", "1.5 x", "1.5x", "", " ", "\t", ".", "+", "-", "e5", ".e5", "1e", "1e+", "1e-",
-                             "+-1", "--1", "1,5", "1 000", "1.2.3", "in f", "1_000", "1e5.5", "١", "1d", "1f"}) {
+    for (const char* text :
+         {"0x1p3", "0x10",  "0X1P-2", "infinity", "-infinity", "Infinity", "nan(123)", "nan()", "1.5abc",
+          "1.5 x", "1.5x",  "",       " ",        "\t",        ".",        "+",        "-",     "e5",
+          ".e5",   "1e",    "1e+",    "1e-",      "+-1",       "--1",      "1,5",      "1 000", "1.2.3",
+          "in f",  "1_000", "1e5.5",  "١",        "1d",        "1f"}) {
         EXPECT_FALSE(parse_number(text).has_value()) << "'" << text << "'";
     }
 }

@@ -22,7 +22,8 @@ namespace {
 VehicleClasses load(const std::string& text)
 {
     static int counter = 0;
-    std::string path = testing::TempDir() + "class_queries_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".conf";
+    std::string path =
+        testing::TempDir() + "class_queries_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".conf";
     std::ofstream(path, std::ios::binary) << text;
     VehicleClasses v(path);
     std::remove(path.c_str());
@@ -40,11 +41,10 @@ std::string cls(const std::string& name, long long category, const std::string& 
 // Classes with codes for the queries; subclass 60 has no code, 70 an empty one.
 VehicleClasses query_catalogue()
 {
-    return load(cls("car_10", 1, "C2") + cls("cart_11", 1, "C2T1") + cls("bus_30", 3, "B2") +
-                cls("truck_40", 4, "H3") + cls("truck_41", 4, "H2") + cls("semi_110", 5, "H2S3") +
-                cls("trailer_50", 4, "H2T2") + cls("moto_1", 0, "M1") + cls("van_20", 2, "V2") +
-                cls("tractor_90", 6, "A2") + cls("none_60", 7, "-") + cls("empty_70", 7, "") +
-                cls("light_25", 2, "L2") + cls("x_80", 8, "X2") + cls("car_12", 1, "C2"));
+    return load(cls("car_10", 1, "C2") + cls("cart_11", 1, "C2T1") + cls("bus_30", 3, "B2") + cls("truck_40", 4, "H3") +
+                cls("truck_41", 4, "H2") + cls("semi_110", 5, "H2S3") + cls("trailer_50", 4, "H2T2") +
+                cls("moto_1", 0, "M1") + cls("van_20", 2, "V2") + cls("tractor_90", 6, "A2") + cls("none_60", 7, "-") +
+                cls("empty_70", 7, "") + cls("light_25", 2, "L2") + cls("x_80", 8, "X2") + cls("car_12", 1, "C2"));
 }
 
 const ReclassValue* field(const ReclassRecord& r, const std::string& key)
@@ -100,7 +100,8 @@ TEST(ClassQueries, CategorisedAxleConfigurations)
     auto triples = query_catalogue().categorised_axle_configurations();
     ASSERT_EQ(triples.size(), 6u);
     const std::vector<std::pair<std::string, std::string>> names = {
-        {"M", "Motorcycle"}, {"C", "Car"}, {"V", "Van"}, {"L", "LightCommercial"}, {"H", "HeavyCommercial"}, {"A", "Tractor"}};
+        {"M", "Motorcycle"},      {"C", "Car"},    {"V", "Van"}, {"L", "LightCommercial"},
+        {"H", "HeavyCommercial"}, {"A", "Tractor"}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(triples[i].letter, names[i].first);
         EXPECT_EQ(triples[i].name, names[i].second);
@@ -199,7 +200,8 @@ TEST(Reclassify, StopsWhereTheWeightFits)
 
 TEST(Reclassify, LimitsAreStrict)
 {
-    VehicleClasses v = load(CHAIN + cls("up_50", 4, "H2", "upper_GVW_limit__kN = 200\nreclassify_up_to_subclass = 40\n"));
+    VehicleClasses v =
+        load(CHAIN + cls("up_50", 4, "H2", "upper_GVW_limit__kN = 200\nreclassify_up_to_subclass = 40\n"));
     ReclassRecord at_lower = vehicle(40, 35.0);
     EXPECT_TRUE(v.reclassify(at_lower));
     EXPECT_EQ(cls_of(at_lower), 40);
@@ -215,12 +217,14 @@ TEST(Reclassify, LimitsAreStrict)
 
 TEST(Reclassify, ZeroLimitOrTargetNeverMoves)
 {
-    VehicleClasses v = load(cls("a_40", 4, "H3", "lower_GVW_limit__kN = 0\nreclassify_down_to_subclass = 10\n"
-                                                 "upper_GVW_limit__kN = 0\nreclassify_up_to_subclass = 10\n") +
-                            cls("b_41", 4, "H3", "lower_GVW_limit__kN = 30\nreclassify_down_to_subclass = 0\n"
-                                                 "upper_GVW_limit__kN = 50\nreclassify_up_to_subclass = 0\n") +
-                            cls("c_42", 4, "H3", "lower_GVW_limit__kN = 30\nupper_GVW_limit__kN = 50\n") +
-                            cls("car_10", 1, "C2"));
+    VehicleClasses v =
+        load(cls("a_40", 4, "H3",
+                 "lower_GVW_limit__kN = 0\nreclassify_down_to_subclass = 10\n"
+                 "upper_GVW_limit__kN = 0\nreclassify_up_to_subclass = 10\n") +
+             cls("b_41", 4, "H3",
+                 "lower_GVW_limit__kN = 30\nreclassify_down_to_subclass = 0\n"
+                 "upper_GVW_limit__kN = 50\nreclassify_up_to_subclass = 0\n") +
+             cls("c_42", 4, "H3", "lower_GVW_limit__kN = 30\nupper_GVW_limit__kN = 50\n") + cls("car_10", 1, "C2"));
     for (double gvw : {-5.0, 10.0, 100.0}) {
         for (long long c : {40, 41, 42}) {
             ReclassRecord r = vehicle(c, gvw);
@@ -232,8 +236,9 @@ TEST(Reclassify, ZeroLimitOrTargetNeverMoves)
 
 TEST(Reclassify, UpwardTargetWithoutDownwardOne)
 {
-    VehicleClasses v = load(cls("car_10", 1, "C2", "upper_GVW_limit__kN = 40\nreclassify_up_to_subclass = 20\n"
-                                                   "lower_GVW_limit__kN = 20\n") +
+    VehicleClasses v = load(cls("car_10", 1, "C2",
+                                "upper_GVW_limit__kN = 40\nreclassify_up_to_subclass = 20\n"
+                                "lower_GVW_limit__kN = 20\n") +
                             cls("van_20", 2, "V2"));
     ReclassRecord light = vehicle(10, 5.0);
     EXPECT_TRUE(v.reclassify(light));
@@ -271,12 +276,12 @@ TEST(Reclassify, PassCountingOnALongChain)
         long long end;
     };
     for (const Case& c : std::vector<Case>{
-             {70, 8, true, 10},   // six moves, the seventh pass stops
-             {80, 8, false, 10},  // seven moves, the eighth pass stops
-             {90, 8, false, 10},  // eight moves
-             {100, 8, false, 20}, // cut off after eight moves
-             {10, 8, true, 10},   // no move
-             {10, 1, false, 10},  // the only pass stops, but it was the last one
+             {70, 8, true, 10},    // six moves, the seventh pass stops
+             {80, 8, false, 10},   // seven moves, the eighth pass stops
+             {90, 8, false, 10},   // eight moves
+             {100, 8, false, 20},  // cut off after eight moves
+             {10, 8, true, 10},    // no move
+             {10, 1, false, 10},   // the only pass stops, but it was the last one
              {20, 2, false, 10},
              {20, 3, true, 10},
          }) {
@@ -375,9 +380,9 @@ TEST(Overload, AxleOverloadExample)
         EXPECT_EQ(overloads[1].first, (std::vector<long long>{2}));
         EXPECT_EQ(overloads[1].second, (std::pair<double, double>{115, 5}));
     }
-    EXPECT_TRUE(c.aol({100, 95}).empty());       // axle index 2 lies outside
+    EXPECT_TRUE(c.aol({100, 95}).empty());  // axle index 2 lies outside
     EXPECT_TRUE(c.aol({}).empty());
-    EXPECT_TRUE(c.aol({95, 95, 115}).empty());   // equal to the limits
+    EXPECT_TRUE(c.aol({95, 95, 115}).empty());  // equal to the limits
     auto one = c.aol({95, 95.5, 100});
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].second, (std::pair<double, double>{190, 0.5}));

@@ -30,8 +30,8 @@ public:
     {
         static int counter = 0;
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = testing::TempDir() + "vc_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name() + "_" +
-                std::to_string(counter++) + ".conf";
+        path_ = testing::TempDir() + "vc_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" +
+                info->name() + "_" + std::to_string(counter++) + ".conf";
         std::ofstream(path_, std::ios::binary) << text;
     }
     ~TempConf() { std::remove(path_.c_str()); }
@@ -65,8 +65,8 @@ std::string load_error(const std::string& text)
 std::string two_axle(const std::string& name, double min, double max, const std::string& extra = "")
 {
     return "[" + name + "]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n" +
-           "max_axle_distance__m = " + std::to_string(max) + "\nmin_axle_distance__m = " + std::to_string(min) +
-           "\n" + extra;
+           "max_axle_distance__m = " + std::to_string(max) + "\nmin_axle_distance__m = " + std::to_string(min) + "\n" +
+           extra;
 }
 
 const char* const MISMATCH = "Mismatching max/min axle distance or number of axles";
@@ -223,8 +223,8 @@ TEST(VehicleClassesLoad, RequiredKeyAbsentFails)
 {
     const std::string full = "category = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
                              "max_axle_distance__m = 3.2\nmin_axle_distance__m = 1.0\n";
-    for (const char* key : {"category", "max_GVW__kN", "number_of_axles", "max_axle_distance__m",
-                            "min_axle_distance__m"}) {
+    for (const char* key :
+         {"category", "max_GVW__kN", "number_of_axles", "max_axle_distance__m", "min_axle_distance__m"}) {
         std::string body;
         size_t start = 0;
         while (start < full.size()) {
@@ -323,7 +323,8 @@ TEST(VehicleClassesLoad, NumberListWithAPieceThatIsNoNumberFails)
 {
     for (const char* list : {"1.0,,2.0", "1.0,2.0,", "", "1.0;2.0", "1.0,two", "0x1p1,1"}) {
         std::string text = "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
-                           "max_axle_distance__m = " + std::string(list) + "\nmin_axle_distance__m = 0.5,0.5\n";
+                           "max_axle_distance__m = " +
+                           std::string(list) + "\nmin_axle_distance__m = 0.5,0.5\n";
         EXPECT_NE(load_error(text), "") << list;
     }
     VehicleClasses v = load("[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
@@ -337,7 +338,8 @@ TEST(VehicleClassesLoad, AxleWeightLimitListIsAllOrNothing)
     auto limits = [](const std::string& value) {
         VehicleClasses v = load("[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
                                 "max_axle_distance__m = 6.5,1.75\nmin_axle_distance__m = 2.9,0.9\n"
-                                "max_axle_weight__kN = " + value + "\n");
+                                "max_axle_weight__kN = " +
+                                value + "\n");
         return v.classes.at(0).max_axle_weight;
     };
     auto good = limits(" 1 + 2 , 190 ; 3,115.5");
@@ -402,9 +404,10 @@ TEST(VehicleClassesLoad, OneAxleClassesAddNothingToTheDerivedDistances)
 
 TEST(VehicleClassesLoad, ClassesSortedBySubclassKeepingFileOrderAmongEqualOnes)
 {
-    VehicleClasses v = load(two_axle("b_20_first", 1.0, 2.0, "axle_configuration = first\n") +
-                            two_axle("a_10", 1.0, 2.0) + two_axle("c_20_second", 1.0, 2.0, "axle_configuration = second\n") +
-                            two_axle("d_5", 1.0, 2.0) + two_axle("e_20_third", 1.0, 2.0, "axle_configuration = third\n"));
+    VehicleClasses v =
+        load(two_axle("b_20_first", 1.0, 2.0, "axle_configuration = first\n") + two_axle("a_10", 1.0, 2.0) +
+             two_axle("c_20_second", 1.0, 2.0, "axle_configuration = second\n") + two_axle("d_5", 1.0, 2.0) +
+             two_axle("e_20_third", 1.0, 2.0, "axle_configuration = third\n"));
     ASSERT_EQ(v.classes.size(), 5u);
     EXPECT_EQ(v.subclasses(), (std::vector<long long>{5, 10, 20, 20, 20}));
     EXPECT_EQ(v.classes[2].axle_configuration, std::optional<std::string>("first"));
@@ -455,9 +458,9 @@ TEST(VehicleClassesMatch, EqualSubclassesGiveTheOneEarlierInTheFile)
 
 TEST(VehicleClassesMatch, LengthMustEqualTheBoundLists)
 {
-    VehicleClasses v = load(two_axle("car_10", 1.0, 3.2) +
-                            "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
-                            "max_axle_distance__m = 6.5,1.75\nmin_axle_distance__m = 2.9,0.9\n");
+    VehicleClasses v =
+        load(two_axle("car_10", 1.0, 3.2) + "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
+                                            "max_axle_distance__m = 6.5,1.75\nmin_axle_distance__m = 2.9,0.9\n");
     EXPECT_EQ(v.match({3.0, 1.3}), 40);
     EXPECT_EQ(v.match({3.0}), 10);
     EXPECT_EQ(v.match({3.0, 1.3, 1.3}), 140);
@@ -467,9 +470,9 @@ TEST(VehicleClassesMatch, LengthMustEqualTheBoundLists)
 
 TEST(VehicleClassesMatch, NotANumberNeverMatches)
 {
-    VehicleClasses v = load(two_axle("car_10", 1.0, 3.2) +
-                            "[wide_20]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
-                            "max_axle_distance__m = inf\nmin_axle_distance__m = -inf\n");
+    VehicleClasses v =
+        load(two_axle("car_10", 1.0, 3.2) + "[wide_20]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
+                                            "max_axle_distance__m = inf\nmin_axle_distance__m = -inf\n");
     EXPECT_EQ(v.match({NaN}), 140);
     EXPECT_EQ(v.match({100.0}), 20);
     VehicleClasses nan_bounds = load("[odd_10]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"

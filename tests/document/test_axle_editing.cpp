@@ -43,12 +43,15 @@ TEST(DeleteAxle, RewritesListsCountWeightAndClass)
         long long axle;
         Axles after;
     } cases[] = {
-        {0, {"<ads><d>1.3</d><d>5.0</d></ads>", "<acws><w>80.0</w><w>80.0</w><w>100.0</w></acws>", "3", "260.0", "99",
-             "<axconfig/>", "21"}},
-        {1, {"<ads><d>4.3</d><d>5.0</d></ads>", "<acws><w>60.0</w><w>80.0</w><w>100.0</w></acws>", "3", "240.0", "99",
-             "<axconfig/>", "111"}},
-        {3, {"<ads><d>3.0</d><d>1.3</d></ads>", "<acws><w>60.0</w><w>80.0</w><w>80.0</w></acws>", "3", "220.0", "40",
-             "<axconfig>H3</axconfig>", "12"}},
+        {0,
+         {"<ads><d>1.3</d><d>5.0</d></ads>", "<acws><w>80.0</w><w>80.0</w><w>100.0</w></acws>", "3", "260.0", "99",
+          "<axconfig/>", "21"}},
+        {1,
+         {"<ads><d>4.3</d><d>5.0</d></ads>", "<acws><w>60.0</w><w>80.0</w><w>100.0</w></acws>", "3", "240.0", "99",
+          "<axconfig/>", "111"}},
+        {3,
+         {"<ads><d>3.0</d><d>1.3</d></ads>", "<acws><w>60.0</w><w>80.0</w><w>80.0</w></acws>", "3", "220.0", "40",
+          "<axconfig>H3</axconfig>", "12"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("axle " + std::to_string(c.axle));
@@ -74,12 +77,15 @@ TEST(AddAxle, InsertsTenTonnesWhereTheAxleStands)
         double at;
         Axles after;
     } cases[] = {
-        {6.0, {"<ads><d>3.0</d><d>1.2999999999999998</d><d>1.7000000000000002</d></ads>",
-               "<acws><w>50.0</w><w>60.0</w><w>60.0</w><w>98.1</w></acws>", "4", "268.1", "99", "<axconfig/>", "13"}},
-        {2.0, {"<ads><d>2.0</d><d>1.0</d><d>1.2999999999999998</d></ads>",
-               "<acws><w>50.0</w><w>98.1</w><w>60.0</w><w>60.0</w></acws>", "4", "268.1", "99", "<axconfig/>", "13"}},
-        {-1.0, {"<ads><d>1.0</d><d>3.0</d><d>1.2999999999999998</d></ads>",
-                "<acws><w>98.1</w><w>50.0</w><w>60.0</w><w>60.0</w></acws>", "4", "268.1", "99", "<axconfig/>", "22"}},
+        {6.0,
+         {"<ads><d>3.0</d><d>1.2999999999999998</d><d>1.7000000000000002</d></ads>",
+          "<acws><w>50.0</w><w>60.0</w><w>60.0</w><w>98.1</w></acws>", "4", "268.1", "99", "<axconfig/>", "13"}},
+        {2.0,
+         {"<ads><d>2.0</d><d>1.0</d><d>1.2999999999999998</d></ads>",
+          "<acws><w>50.0</w><w>98.1</w><w>60.0</w><w>60.0</w></acws>", "4", "268.1", "99", "<axconfig/>", "13"}},
+        {-1.0,
+         {"<ads><d>1.0</d><d>3.0</d><d>1.2999999999999998</d></ads>",
+          "<acws><w>98.1</w><w>50.0</w><w>60.0</w><w>60.0</w></acws>", "4", "268.1", "99", "<axconfig/>", "22"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
@@ -100,8 +106,8 @@ TEST(DivideVehicle, RearPartIsAppendedLastAndShownInTheNextRow)
           "<axconfig>H3</axconfig>", "12"},
          {"<ads><d>1.3</d></ads>", "<acws><w>90.0</w><w>90.0</w></acws>", "2", "180.0", "30", "<axconfig/>", "2"}},
         {4.0,
-         {"<ads><d>3.0</d></ads>", "<acws><w>60.0</w><w>80.0</w></acws>", "2", "140.0", "10",
-          "<axconfig>C2</axconfig>", "11"},
+         {"<ads><d>3.0</d></ads>", "<acws><w>60.0</w><w>80.0</w></acws>", "2", "140.0", "10", "<axconfig>C2</axconfig>",
+          "11"},
          {"<ads><d>5.0</d><d>1.3</d></ads>", "<acws><w>80.0</w><w>90.0</w><w>90.0</w></acws>", "3", "260.0", "40",
           "<axconfig>H3</axconfig>", "12"}},
     };

@@ -40,8 +40,9 @@ std::string dump(xmlNodePtr node)
 std::string write_swd(const std::string& name, const std::string& vehicles)
 {
     std::filesystem::path path = std::filesystem::path(testing::TempDir()) / ("wimdesk_document_" + name);
-    std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" ?>\n<swd version=\"1\"><site><name>s</name><vehicles>\n"
-                                          << vehicles << "\n</vehicles></site></swd>\n";
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\" ?>\n<swd version=\"1\"><site><name>s</name><vehicles>\n"
+        << vehicles << "\n</vehicles></site></swd>\n";
     return path.string();
 }
 
@@ -93,8 +94,9 @@ TEST_F(Document, GetTextReadsOneRowThroughTheView)
     EXPECT_EQ(doc.get_text(0, {"wim/v", CONVERTED | FORMATTED}), FieldValue(S("90.00")));
     EXPECT_EQ(doc.get_text(0, {"wim/ts", CONVERTED}), FieldValue(L(1620045296500)));
     EXPECT_EQ(doc.get_text(0, {"other/pb/note", 0}), FieldValue(S("first")));
-    EXPECT_EQ(doc.get_text(0, std::vector<TagOp>{{"wim/cls", OBJECTIFIED}, {"wim/nothing", 0}, {"wim/ads/d[1]", FORMATTED}}),
-              (std::vector<FieldValue>{L(11), {}, S("3.46")}));
+    EXPECT_EQ(
+        doc.get_text(0, std::vector<TagOp>{{"wim/cls", OBJECTIFIED}, {"wim/nothing", 0}, {"wim/ads/d[1]", FORMATTED}}),
+        (std::vector<FieldValue>{L(11), {}, S("3.46")}));
     EXPECT_TRUE(doc.get_text(0, std::vector<TagOp>{}).empty());
 
     doc.sorted_indices = {3, 0};
@@ -230,7 +232,8 @@ TEST(DocumentOpening, FailuresNameTheFileAndTheProblem)
         {"broken.swd", "<vehicle><wim></vehicle>", "not well-formed"},
     };
     for (const auto& c : cases) {
-        std::string path = write_swd(c.name, "<vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim></vehicle>\n" + c.vehicles);
+        std::string path =
+            write_swd(c.name, "<vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim></vehicle>\n" + c.vehicles);
         std::string message = error_of(path);
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find(c.problem), std::string::npos) << message;
@@ -256,7 +259,8 @@ xmlParserInputPtr recording_loader(const char* url, const char* id, xmlParserCtx
 
 bool asked_for(const char* name)
 {
-    return std::any_of(g_loads.begin(), g_loads.end(), [&](const std::string& url) { return url.find(name) != std::string::npos; });
+    return std::any_of(g_loads.begin(), g_loads.end(),
+                       [&](const std::string& url) { return url.find(name) != std::string::npos; });
 }
 
 class ExternalLoads : public testing::Test {

@@ -24,8 +24,7 @@ TEST(WeightEdit, SetsTheWholeGroupAndTheGrossWeight)
     auto swd = open_fixture();
     const std::string ads = element(*swd, 0, "wim/ads"), axgrps = element(*swd, 0, "wim/axgrps");
     swd->edit_text(0, "wim/acws/w[2]", "10", true);
-    EXPECT_EQ(element(*swd, 0, "wim/acws"),
-              "<acws><w>50</w><w>98.10000000000001</w><w>98.10000000000001</w></acws>");
+    EXPECT_EQ(element(*swd, 0, "wim/acws"), "<acws><w>50</w><w>98.10000000000001</w><w>98.10000000000001</w></acws>");
     EXPECT_EQ(text(*swd, 0, "wim/gvw"), "246.20000000000005");  // 50.0 + 98.1... + 98.1..., left to right
     EXPECT_EQ(element(*swd, 0, "wim/ads"), ads);
     EXPECT_EQ(element(*swd, 0, "wim/axgrps"), axgrps);
@@ -34,8 +33,7 @@ TEST(WeightEdit, SetsTheWholeGroupAndTheGrossWeight)
 
     // Unconverted: the typed text is stored as it is, a group of one sets one weight.
     swd->edit_text(0, "wim/acws/w[1]", "55");
-    EXPECT_EQ(element(*swd, 0, "wim/acws"),
-              "<acws><w>55</w><w>98.10000000000001</w><w>98.10000000000001</w></acws>");
+    EXPECT_EQ(element(*swd, 0, "wim/acws"), "<acws><w>55</w><w>98.10000000000001</w><w>98.10000000000001</w></acws>");
     EXPECT_EQ(text(*swd, 0, "wim/gvw"), "251.20000000000005");
 }
 
@@ -173,10 +171,8 @@ TEST(LightClassify, ClassCodeAndGroups)
         std::optional<std::string> code;
         std::string groups;
     } cases[] = {
-        {{3.0, 1.3}, 40, "H3", "12"},
-        {{1.3}, 30, std::nullopt, "2"},  // matched, but the class has no code
-        {{3.0}, 10, "C2", "11"},
-        {{3.2, 1.3, 1.75, 6.1, 1.31}, 99, std::nullopt, "132"},
+        {{3.0, 1.3}, 40, "H3", "12"}, {{1.3}, 30, std::nullopt, "2"},  // matched, but the class has no code
+        {{3.0}, 10, "C2", "11"},      {{3.2, 1.3, 1.75, 6.1, 1.31}, 99, std::nullopt, "132"},
         {{}, 99, std::nullopt, "1"},
     };
     for (const auto& c : cases) {
@@ -198,7 +194,8 @@ TEST(Edit, NumberTextIgnoresTheLocale)
     swd->edit_text(0, "wim/ads/d[1]", "3.25", true);
     swd->add_axle(0, 6.5);
     std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_EQ(element(*swd, 0, "wim/acws"), "<acws><w>50.0</w><w>103.00500000000001</w><w>103.00500000000001</w><w>98.1</w></acws>");
+    EXPECT_EQ(element(*swd, 0, "wim/acws"),
+              "<acws><w>50.0</w><w>103.00500000000001</w><w>103.00500000000001</w><w>98.1</w></acws>");
     EXPECT_EQ(element(*swd, 0, "wim/ads"), "<ads><d>3.25</d><d>1.2999999999999998</d><d>1.9500000000000002</d></ads>");
     EXPECT_EQ(text(*swd, 0, "wim/gvw"), "354.11");
 }

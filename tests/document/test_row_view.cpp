@@ -104,7 +104,7 @@ TEST_F(RowView, ReverseFilterShowsExactlyTheHiddenVehicles)
 
 TEST_F(RowView, FilterReturnsTheSelectedVehiclesRowOrNone)
 {
-    doc.sort_by_column("wim/ts", -1);  // rows: 4, 2, 0, 1, 3, 5
+    doc.sort_by_column("wim/ts", -1);                                                // rows: 4, 2, 0, 1, 3, 5
     EXPECT_EQ(doc.filter_by_column({{"wim/lane", {T("1"), T("2")}}}, 3, false), 1);  // vehicle 1
     EXPECT_EQ(doc.sorted_indices, (View{0, 1, 3, 5}));
     // The selected vehicle (row 0: vehicle 0, lane 1) is filtered out.

@@ -21,12 +21,13 @@ const std::string V0 =
     "          <acws><w>10</w></acws>\n        </wim>\n        <other><pb><note>Caf&#233;</note><info/></pb></other>\n"
     "      </vehicle>\n      ";
 const std::string V1 = "<vehicle><wim><axgrps>1</axgrps><acws><w>20</w></acws></wim></vehicle>\n      ";
-const std::string V2 =
-    "<vehicle><wim><ts>2021-05-03-09-00-00-000</ts><axgrps>1</axgrps><acws><w>30</w></acws></wim>"
-    "<other><pb><note>line&#13;break &lt;b&gt;</note></pb></other></vehicle>\n      ";
+const std::string V2 = "<vehicle><wim><ts>2021-05-03-09-00-00-000</ts><axgrps>1</axgrps><acws><w>30</w></acws></wim>"
+                       "<other><pb><note>line&#13;break &lt;b&gt;</note></pb></other></vehicle>\n      ";
 // A processing instruction follows it directly: no trailing text.
-const std::string V3 = "<vehicle><wim><ts>2021-05-03-10-00-00-000</ts><axgrps>1</axgrps><acws><w>40</w></acws></wim></vehicle>";
-const std::string V4 = "<vehicle><wim><ts>not a time</ts><axgrps>1</axgrps><acws><w>50</w></acws></wim></vehicle>\n    ";
+const std::string V3 =
+    "<vehicle><wim><ts>2021-05-03-10-00-00-000</ts><axgrps>1</axgrps><acws><w>40</w></acws></wim></vehicle>";
+const std::string V4 =
+    "<vehicle><wim><ts>not a time</ts><axgrps>1</axgrps><acws><w>50</w></acws></wim></vehicle>\n    ";
 const std::string FOOTER = "</vehicles>\n  </site>\n</swd>\n\n";
 
 std::vector<std::string> chunks_of(const SWD& doc, bool filtered)
@@ -63,9 +64,9 @@ TEST(SaveStream, FailsBeforeTheFirstChunkWithoutASiteName)
 {
     for (const char* site : {"<site>", "<site><name/>", "<site><name><!-- none --></name>"}) {
         std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "wimdesk_save_no_name.swd";
-        std::ofstream(path, std::ios::binary)
-            << "<swd version=\"1\">" << site
-            << "<vehicles><vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim></vehicle></vehicles></site></swd>";
+        std::ofstream(path, std::ios::binary) << "<swd version=\"1\">" << site
+                                              << "<vehicles><vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></"
+                                                 "wim></vehicle></vehicles></site></swd>";
         SWD doc(path.string(), CLASSES);
         bool called = false;
         EXPECT_THROW(doc.get_swd_generator([&](std::string_view) { called = true; }), Error) << site;

@@ -32,7 +32,10 @@ public:
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QString folder() const { return dir.path(); }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
 private:
     QTemporaryDir dir;
@@ -84,8 +87,9 @@ class Notices {
 public:
     explicit Notices(TableModel& model)
     {
-        QObject::connect(&model, &TableModel::selectedRowChanged, &model,
-                         [this, &model] { log << QStringLiteral("selectedRowChanged %1").arg(model.getSelectedRow()); });
+        QObject::connect(&model, &TableModel::selectedRowChanged, &model, [this, &model] {
+            log << QStringLiteral("selectedRowChanged %1").arg(model.getSelectedRow());
+        });
         QObject::connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, &model, [this, &model] {
             log << QStringLiteral("layoutAboutToBeChanged rows=%1").arg(model.rowCount());
         });
@@ -94,11 +98,18 @@ public:
         QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
                          [this](const QModelIndex& a, const QModelIndex& b, const QVector<int>& roles) {
                              log << QStringLiteral("dataChanged %1,%2 %3,%4 [%5]")
-                                        .arg(a.row()).arg(a.column()).arg(b.row()).arg(b.column()).arg(roles.size());
+                                        .arg(a.row())
+                                        .arg(a.column())
+                                        .arg(b.row())
+                                        .arg(b.column())
+                                        .arg(roles.size());
                          });
         QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, &model,
                          [this](const QModelIndex& parent, int first, int last) {
-                             log << QStringLiteral("rowsAboutToBeInserted %1 %2%3").arg(first).arg(last).arg(parent.isValid() ? " child" : "");
+                             log << QStringLiteral("rowsAboutToBeInserted %1 %2%3")
+                                        .arg(first)
+                                        .arg(last)
+                                        .arg(parent.isValid() ? " child" : "");
                          });
         QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
                          [this](const QModelIndex&, int first, int last) {
@@ -106,8 +117,10 @@ public:
                          });
         for (auto signal : {&QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset})
             QObject::connect(&model, signal, &model, [this] { log << QStringLiteral("reset"); });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, [this] { log << QStringLiteral("rowsRemoved"); });
-        QObject::connect(&model, &QAbstractItemModel::headerDataChanged, &model, [this] { log << QStringLiteral("headerDataChanged"); });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+                         [this] { log << QStringLiteral("rowsRemoved"); });
+        QObject::connect(&model, &QAbstractItemModel::headerDataChanged, &model,
+                         [this] { log << QStringLiteral("headerDataChanged"); });
     }
     QStringList take()
     {

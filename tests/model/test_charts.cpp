@@ -7,8 +7,8 @@ using namespace app_test;
 
 namespace {
 
-const qlonglong CAR_MS = 1620000000000, TRUCK_MS = 1620045296500, SEMI_MS = 1620086399999,
-                SMALL_MS = 1620116100000, BROKEN_MS = 1620118800000;
+const qlonglong CAR_MS = 1620000000000, TRUCK_MS = 1620045296500, SEMI_MS = 1620086399999, SMALL_MS = 1620116100000,
+                BROKEN_MS = 1620118800000;
 
 }  // namespace
 

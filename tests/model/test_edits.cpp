@@ -137,9 +137,12 @@ void TestEdits::axle_edits_announce_the_selected_row_data()
     QTest::addColumn<double>("argument");
     QTest::addColumn<QString>("axles");
     QTest::addColumn<QString>("gvw");
-    QTest::newRow("delete the last axle") << "deleteAxle" << 4.0 << "4" << "29.56";
-    QTest::newRow("split the first axle") << "splitAxle" << 0.0 << "6" << "37.72";
-    QTest::newRow("add an axle behind") << "addAxle" << 20.0 << "6" << "47.72";
+    QTest::newRow("delete the last axle") << "deleteAxle" << 4.0 << "4"
+                                          << "29.56";
+    QTest::newRow("split the first axle") << "splitAxle" << 0.0 << "6"
+                                          << "37.72";
+    QTest::newRow("add an axle behind") << "addAxle" << 20.0 << "6"
+                                        << "47.72";
 }
 
 void TestEdits::axle_edits_announce_the_selected_row()

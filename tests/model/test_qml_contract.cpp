@@ -16,8 +16,10 @@ namespace {
 // Runs JavaScript against the context property and gives the result as JSON text.
 QString run(QQmlEngine& engine, const QString& code)
 {
-    QQmlExpression expression(engine.rootContext(), nullptr,
-                              QStringLiteral("(function() { var r = (function() { %1 })(); return String(JSON.stringify(r)); })()").arg(code));
+    QQmlExpression expression(
+        engine.rootContext(), nullptr,
+        QStringLiteral("(function() { var r = (function() { %1 })(); return String(JSON.stringify(r)); })()")
+            .arg(code));
     const QVariant result = expression.evaluate();
     if (expression.hasError()) return "error: " + expression.error().toString();
     return result.toString();
@@ -43,13 +45,18 @@ void TestQmlContract::invokables_answer_qml_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("json");
-    QTest::newRow("rowCount without arguments") << "return TableModel.rowCount();" << "5";
-    QTest::newRow("columnCount") << "return TableModel.columnCount();" << "24";
-    QTest::newRow("dataLoaded") << "return TableModel.dataLoaded();" << "true";
-    QTest::newRow("columnWidthProvider") << "return [0, 1, 4, 7, 23].map(function(c) { return TableModel.columnWidthProvider(c); });"
-                                         << "[150,40,40,60,600]";
+    QTest::newRow("rowCount without arguments") << "return TableModel.rowCount();"
+                                                << "5";
+    QTest::newRow("columnCount") << "return TableModel.columnCount();"
+                                 << "24";
+    QTest::newRow("dataLoaded") << "return TableModel.dataLoaded();"
+                                << "true";
+    QTest::newRow("columnWidthProvider")
+        << "return [0, 1, 4, 7, 23].map(function(c) { return TableModel.columnWidthProvider(c); });"
+        << "[150,40,40,60,600]";
     QTest::newRow("sort by a column alone returns the row")
-        << "TableModel.selectedRow = 2; return [TableModel.sort(7), TableModel.sortedColumn()];" << "[4,\"wim/gvw\"]";
+        << "TableModel.selectedRow = 2; return [TableModel.sort(7), TableModel.sortedColumn()];"
+        << "[4,\"wim/gvw\"]";
     QTest::newRow("filter takes a list of texts")
         << "var f = " + EMPTY_LIMITS + "; f[8] = '3'; return [TableModel.filter(f, false), TableModel.rowCount()];"
         << "[0,3]";
@@ -59,7 +66,8 @@ void TestQmlContract::invokables_answer_qml_data()
     QTest::newRow("getDataBykey") << "TableModel.setSelectedRow(1); return TableModel.getDataBykey('wim/gvw');"
                                   << "\"30.00\"";
     QTest::newRow("chart points: numbers and texts")
-        << "var p = TableModel.getAllDataByKeys('wim/ts', 'wim/gvw', '1'); return [typeof p[0][0], p[0][0], p[1][1], Number(p[1][1])];"
+        << "var p = TableModel.getAllDataByKeys('wim/ts', 'wim/gvw', '1'); return [typeof p[0][0], p[0][0], p[1][1], "
+           "Number(p[1][1])];"
         << "[\"number\",1620000000000,\"38.2\",38.2]";
     QTest::newRow("axis ranges") << "return TableModel.getAxesDomains();"
                                  << "[1620000000000,1620116100000,0,49,-6,13]";
@@ -69,9 +77,11 @@ void TestQmlContract::invokables_answer_qml_data()
         << "TableModel.selectedRow = 2; return [TableModel.getAxleDistances(), TableModel.getVehicleLength()];"
         << "[[3.5,6,1.3,1.3],12.100000000000001]";
     QTest::newRow("divide the selected vehicle")
-        << "TableModel.selectedRow = 2; TableModel.divideVehicle(5.0); return TableModel.rowCount();" << "6";
-    QTest::newRow("sprite sizes") << "TableModel.selectedRow = 0; return [TableModel.getHeadsize(), TableModel.getWheelsize()];"
-                                  << "[30,20]";
+        << "TableModel.selectedRow = 2; TableModel.divideVehicle(5.0); return TableModel.rowCount();"
+        << "6";
+    QTest::newRow("sprite sizes")
+        << "TableModel.selectedRow = 0; return [TableModel.getHeadsize(), TableModel.getWheelsize()];"
+        << "[30,20]";
 }
 
 void TestQmlContract::invokables_answer_qml()
@@ -125,25 +135,44 @@ void TestQmlContract::failures_give_defaults_silently_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("json");
-    QTest::newRow("save") << "return TableModel.save();" << "false";
-    QTest::newRow("save_as") << "return TableModel.save_as('/tmp/never-written.swd', false);" << "false";
-    QTest::newRow("getDataBykey") << "return TableModel.getDataBykey('wim/ts');" << "\"\"";
-    QTest::newRow("columnWidthProvider 24") << "return TableModel.columnWidthProvider(24);" << "0";
-    QTest::newRow("columnWidthProvider -1") << "return TableModel.columnWidthProvider(-1);" << "0";
-    QTest::newRow("sort") << "return TableModel.sort(7);" << "0";
-    QTest::newRow("sortedColumn") << "return TableModel.sortedColumn();" << "\"\"";
-    QTest::newRow("filter") << "return TableModel.filter(" + EMPTY_LIMITS + ", false);" << "0";
-    QTest::newRow("getAllDataByKeys") << "return TableModel.getAllDataByKeys('wim/ts', 'wim/gvw', 'All');" << "[]";
-    QTest::newRow("getAxesDomains") << "return TableModel.getAxesDomains();" << "[]";
-    QTest::newRow("getAllUniqueDates") << "return TableModel.getAllUniqueDates();" << "[]";
-    QTest::newRow("getAxleDistances") << "return TableModel.getAxleDistances();" << "[]";
-    QTest::newRow("getVehicleLength") << "return TableModel.getVehicleLength();" << "0";
-    QTest::newRow("deleteAxle") << "return TableModel.deleteAxle(0);" << "undefined";
-    QTest::newRow("splitAxle") << "return TableModel.splitAxle(0);" << "undefined";
-    QTest::newRow("addAxle") << "return TableModel.addAxle(1.0);" << "undefined";
-    QTest::newRow("divideVehicle") << "return TableModel.divideVehicle(5.0);" << "undefined";
-    QTest::newRow("getHeadsize") << "return TableModel.getHeadsize();" << "0";
-    QTest::newRow("getWheelsize") << "return TableModel.getWheelsize();" << "0";
+    QTest::newRow("save") << "return TableModel.save();"
+                          << "false";
+    QTest::newRow("save_as") << "return TableModel.save_as('/tmp/never-written.swd', false);"
+                             << "false";
+    QTest::newRow("getDataBykey") << "return TableModel.getDataBykey('wim/ts');"
+                                  << "\"\"";
+    QTest::newRow("columnWidthProvider 24") << "return TableModel.columnWidthProvider(24);"
+                                            << "0";
+    QTest::newRow("columnWidthProvider -1") << "return TableModel.columnWidthProvider(-1);"
+                                            << "0";
+    QTest::newRow("sort") << "return TableModel.sort(7);"
+                          << "0";
+    QTest::newRow("sortedColumn") << "return TableModel.sortedColumn();"
+                                  << "\"\"";
+    QTest::newRow("filter") << "return TableModel.filter(" + EMPTY_LIMITS + ", false);"
+                            << "0";
+    QTest::newRow("getAllDataByKeys") << "return TableModel.getAllDataByKeys('wim/ts', 'wim/gvw', 'All');"
+                                      << "[]";
+    QTest::newRow("getAxesDomains") << "return TableModel.getAxesDomains();"
+                                    << "[]";
+    QTest::newRow("getAllUniqueDates") << "return TableModel.getAllUniqueDates();"
+                                       << "[]";
+    QTest::newRow("getAxleDistances") << "return TableModel.getAxleDistances();"
+                                      << "[]";
+    QTest::newRow("getVehicleLength") << "return TableModel.getVehicleLength();"
+                                      << "0";
+    QTest::newRow("deleteAxle") << "return TableModel.deleteAxle(0);"
+                                << "undefined";
+    QTest::newRow("splitAxle") << "return TableModel.splitAxle(0);"
+                               << "undefined";
+    QTest::newRow("addAxle") << "return TableModel.addAxle(1.0);"
+                             << "undefined";
+    QTest::newRow("divideVehicle") << "return TableModel.divideVehicle(5.0);"
+                                   << "undefined";
+    QTest::newRow("getHeadsize") << "return TableModel.getHeadsize();"
+                                 << "0";
+    QTest::newRow("getWheelsize") << "return TableModel.getWheelsize();"
+                                  << "0";
 }
 
 void TestQmlContract::failures_give_defaults_silently()

@@ -6,9 +6,9 @@
 
 #include <csignal>
 
-#include "replacing_file.h"
 #include "app_support.h"
 #include "error.h"
+#include "replacing_file.h"
 
 using namespace app_test;
 

@@ -136,14 +136,22 @@ void TestSortFilter::limits_reach_their_quantity_data()
     QTest::addColumn<QString>("upper");
     QTest::addColumn<bool>("reverse");
     QTest::addColumn<QStringList>("kept");
-    QTest::newRow("time from a day text") << 0 << "2021-05-04-00-00-00-000" << "" << false << QStringList{SMALL, BROKEN};
-    QTest::newRow("lanes 1 to 2 as texts") << 2 << "1" << "2" << false << QStringList{CAR, TRUCK, SEMI, BROKEN};
-    QTest::newRow("class 40 to 110") << 4 << "40" << "110" << false << QStringList{TRUCK, SEMI};
-    QTest::newRow("speed up to 80 km/h") << 6 << "" << "80" << false << QStringList{TRUCK, BROKEN};
-    QTest::newRow("three axles or more") << 8 << "3" << "" << false << QStringList{TRUCK, SEMI, BROKEN};
-    QTest::newRow("the others, reversed") << 8 << "3" << "" << true << QStringList{CAR, SMALL};
-    QTest::newRow("30 t or more, limit included") << 10 << "30" << "" << false << QStringList{TRUCK, SEMI};
-    QTest::newRow("axle groups up to 11") << 12 << "" << "11" << false << QStringList{CAR, SMALL, BROKEN};
+    QTest::newRow("time from a day text") << 0 << "2021-05-04-00-00-00-000"
+                                          << "" << false << QStringList{SMALL, BROKEN};
+    QTest::newRow("lanes 1 to 2 as texts") << 2 << "1"
+                                           << "2" << false << QStringList{CAR, TRUCK, SEMI, BROKEN};
+    QTest::newRow("class 40 to 110") << 4 << "40"
+                                     << "110" << false << QStringList{TRUCK, SEMI};
+    QTest::newRow("speed up to 80 km/h") << 6 << ""
+                                         << "80" << false << QStringList{TRUCK, BROKEN};
+    QTest::newRow("three axles or more") << 8 << "3"
+                                         << "" << false << QStringList{TRUCK, SEMI, BROKEN};
+    QTest::newRow("the others, reversed") << 8 << "3"
+                                          << "" << true << QStringList{CAR, SMALL};
+    QTest::newRow("30 t or more, limit included") << 10 << "30"
+                                                  << "" << false << QStringList{TRUCK, SEMI};
+    QTest::newRow("axle groups up to 11") << 12 << ""
+                                          << "11" << false << QStringList{CAR, SMALL, BROKEN};
 }
 
 void TestSortFilter::limits_reach_their_quantity()
@@ -170,8 +178,8 @@ void TestSortFilter::limits_convert_from_display_units_data()
     QTest::addColumn<QStringList>("kept_gvw");
     // The fixture holds 392.4, 392.40000000000003 (= 40 * 9.81), the next double up, and 100 kN;
     // and 30, 22.22222222222222 (= 80 / 3.6), the next double down, and that again, in m/s.
-    QTest::newRow("upper gross weight 40 t: 392.40000000000003 kN") << 11 << "40"
-                                                                    << QStringList{"40.00", "40.00", "10.19"};
+    QTest::newRow("upper gross weight 40 t: 392.40000000000003 kN")
+        << 11 << "40" << QStringList{"40.00", "40.00", "10.19"};
     QTest::newRow("lower speed 80 km/h: 22.22222222222222 m/s") << 6 << "80" << QStringList{"40.00", "40.00"};
 }
 

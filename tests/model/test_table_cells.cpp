@@ -42,7 +42,7 @@ void TestTableCells::before_any_file()
     QStringList headers;
     for (int c = 0; c < model.columnCount(); ++c) headers << model.headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"Time", "Ln", "Cls", "Spd", "Ax", "GRP", "RCS", "GVW", "W1", "W2", "W3", "W4",
-                                   "W5", "W6", "W7", "W8", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "Note"}));
+                                   "W5",   "W6", "W7",  "W8",  "A1", "A2",  "A3",  "A4",  "A5", "A6", "A7", "Note"}));
     const QVariant vertical = model.headerData(5, Qt::Vertical);
     QCOMPARE(vertical.userType(), int(QMetaType::Int));
     QCOMPARE(vertical.toInt(), 5);
@@ -193,17 +193,38 @@ void TestTableCells::cells_show_display_units()
     TableModel model;
     QVERIFY(model.update(fixture("week.swd")));
     // Row 1: a three-axle truck, 20 m/s, 294.3 kN, three axles of 98.1 kN, distances 4.0 and 1.3.
-    const QStringList expected = {"2021-05-03-12-34-56-5", "2", "40", "72.00", "3", "12", "", "30.00",
-                                  "10.00", "10.00", "10.00", "", "", "", "", "",
-                                  "4.00", "1.30", "", "", "", "", "", "truck"};
+    const QStringList expected = {"2021-05-03-12-34-56-5",
+                                  "2",
+                                  "40",
+                                  "72.00",
+                                  "3",
+                                  "12",
+                                  "",
+                                  "30.00",
+                                  "10.00",
+                                  "10.00",
+                                  "10.00",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "4.00",
+                                  "1.30",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "truck"};
     for (int c = 0; c < 24; ++c) {
         QCOMPARE(cell(model, 1, c), expected[c]);
         QCOMPARE(cell(model, 1, c, Qt::EditRole), expected[c]);
     }
     QCOMPARE(cell(model, 0, 6), QString("1.50"));  // RCS
     QCOMPARE(cell(model, 0, 23), QString("first car"));
-    QCOMPARE(cell(model, 3, 1), QString("01"));    // lane text as stored
-    QCOMPARE(cell(model, 3, 23), QString());       // no note element
+    QCOMPARE(cell(model, 3, 1), QString("01"));  // lane text as stored
+    QCOMPARE(cell(model, 3, 23), QString());     // no note element
     model.setSelectedRow(1);
     QCOMPARE(model.getDataBykey("wim/acws/w[1]"), QString("10.00"));
     QCOMPARE(model.getDataBykey("wim/v"), QString("72.00"));
@@ -242,8 +263,7 @@ void TestTableCells::selected_row_is_stored_unchecked_and_always_announced()
     QVERIFY(model.setProperty("selectedRow", 99));
     QCOMPARE(model.property("selectedRow").toInt(), 99);
     QCOMPARE(model.getSelectedRow(), 99);
-    QCOMPARE(notices.take(),
-             QStringList({"selectedRowChanged 2", "selectedRowChanged 2", "selectedRowChanged 99"}));
+    QCOMPARE(notices.take(), QStringList({"selectedRowChanged 2", "selectedRowChanged 2", "selectedRowChanged 99"}));
 }
 
 void TestTableCells::numbers_ignore_a_decimal_comma_locale()

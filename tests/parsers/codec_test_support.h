@@ -17,7 +17,10 @@ namespace wimdesk {
 // Readable values in test failures.
 inline void PrintTo(const Float& f, std::ostream* os) { *os << "Float(" << f.text() << ")"; }
 inline void PrintTo(const RawFragment& r, std::ostream* os) { *os << "RawFragment(" << r.xml << ")"; }
-inline void PrintTo(const OverloadPair& p, std::ostream* os) { *os << "OverloadPair(" << p.max << ", " << p.over << ")"; }
+inline void PrintTo(const OverloadPair& p, std::ostream* os)
+{
+    *os << "OverloadPair(" << p.max << ", " << p.over << ")";
+}
 inline void PrintTo(const GroupOverload& g, std::ostream* os)
 {
     *os << "GroupOverload(" << g.list.value_or("(none)") << ", " << g.max.text() << ", " << g.over.text() << ")";
@@ -79,8 +82,8 @@ inline std::vector<std::string> keys_of(const VehicleRecord& r)
 // An SWD file around the given vehicle lines.
 inline std::string swd_text(const std::vector<std::string>& vehicle_lines, const std::string& name = "Site")
 {
-    std::string text = "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>" + name +
-                       "</name>\n    <vehicles>\n";
+    std::string text =
+        "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>" + name + "</name>\n    <vehicles>\n";
     for (const std::string& v : vehicle_lines) text += "      " + v + "\n";
     return text + "    </vehicles>\n  </site>\n</swd>\n";
 }

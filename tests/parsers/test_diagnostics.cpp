@@ -18,7 +18,8 @@ TEST(Diagnostics, DeliversEveryMessageWholeFromManyThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 12; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 2000; ++i) codec_warning("thread " + std::to_string(t) + " message " + std::to_string(i));
+            for (int i = 0; i < 2000; ++i)
+                codec_warning("thread " + std::to_string(t) + " message " + std::to_string(i));
         });
     for (std::thread& t : threads) t.join();
     ASSERT_EQ(warnings.messages.size(), 12u * 2000u);

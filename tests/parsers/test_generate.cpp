@@ -23,10 +23,7 @@ const T& get(const VehicleRecord& r, const char* key)
     return std::get<T>(*v);
 }
 
-std::vector<double> doubles(const FloatList& list)
-{
-    return std::vector<double>(list.begin(), list.end());
-}
+std::vector<double> doubles(const FloatList& list) { return std::vector<double>(list.begin(), list.end()); }
 
 }  // namespace
 

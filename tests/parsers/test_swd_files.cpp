@@ -70,7 +70,10 @@ std::vector<VehicleRecord> varied_records(size_t n)
         r.set("wim_axgrps", IntList(axles, 1));
         if (i % 7 == 0) r.set("wim_probe", RawFragment{"<probe n=\"" + std::to_string(i) + "\"/>"});
         if (i % 5 == 0) r.set("anpr_lp", Text("W-" + std::to_string(i)));
-        if (i % 11 == 0) r.set("other_pb_note", Text("Pr\xC3\xBC" "fung & <" + std::to_string(i) + ">"));
+        if (i % 11 == 0)
+            r.set("other_pb_note", Text("Pr\xC3\xBC"
+                                        "fung & <" +
+                                        std::to_string(i) + ">"));
         records.push_back(std::move(r));
     }
     return records;
@@ -133,8 +136,8 @@ TEST(WriteSwd, AReadOnlyFolderKeepsItsTarget)
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
-                      error_of([&] { write_swd({}, path, "S"); }) == expected;
+            bool ok =
+                ::setgid(65534) == 0 && ::setuid(65534) == 0 && error_of([&] { write_swd({}, path, "S"); }) == expected;
             ::_exit(ok ? 0 : 1);
         }
         int status = 0;
@@ -155,8 +158,8 @@ TEST(SpanScanner, FindsOneLineVehiclesOnly)
     TempFolder folder;
     std::string path = folder.file("in.swd");
     std::string text = "<vehicles>\n"
-                       "<vehicle><wim><lane>1</lane></wim></vehicle>\n"          // found
-                       "<vehicle><wim><lane>2</lane></wim>\n</vehicle>\n"        // two lines: not found
+                       "<vehicle><wim><lane>1</lane></wim></vehicle>\n"           // found
+                       "<vehicle><wim><lane>2</lane></wim>\n</vehicle>\n"         // two lines: not found
                        "<vehicle id=\"3\"><wim><lane>3</lane></wim></vehicle>\n"  // attribute: not found
                        "<vehicle ><wim></wim></vehicle>\n"                        // blank: not found
                        "<vehicle>a</vehicle><vehicle>b</vehicle>\r\n"             // two on one line, CR ordinary
@@ -189,7 +192,10 @@ TEST(SpanScanner, ReadsTheSiteName)
     const Case cases[] = {
         {"<swd><site><name>A&amp;B</name></site></swd>", "A&B"},
         {"<name>&lt;x&gt; &quot;&apos; &#233;&#x20AC; &unknown; &</name>", "<x> \"' \xC3\xA9\xE2\x82\xAC &unknown; &"},
-        {"<name>Br\xC3\xBC" "cke\nNord</name>", "Br\xC3\xBC" "cke\nNord"},
+        {"<name>Br\xC3\xBC"
+         "cke\nNord</name>",
+         "Br\xC3\xBC"
+         "cke\nNord"},
         // A vehicle may hold an element named name: the site's name ends at its own end tag.
         {"<site><name>S</name><vehicles>\n<vehicle><probe><name>x</name></probe></vehicle>\n</vehicles></site>", "S"},
         {"<name></name>", ""},
@@ -225,11 +231,13 @@ TEST(FileReaders, ReadVehiclesInFileOrderAroundOnesTheyCannotSee)
     TempFolder folder;
     std::string path = folder.file("in.swd");
     write_text(path, swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>",
-                               "<vehicle><other><pb><note>Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC</note></pb></other></vehicle>",
+                               "<vehicle><other><pb><note>Gr\xC3\xBC\xC3\x9F"
+                               "e \xE2\x82\xAC</note></pb></other></vehicle>",
                                "<vehicle><wim><lane>2</lane></wim>\n      </vehicle>",
                                "<vehicle><wim><lane>3</lane></wim></vehicle>"}));
     std::vector<VehicleRecord> expected = {{{"wim_lane", 1LL}},
-                                           {{"other_pb_note", Text("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC")}},
+                                           {{"other_pb_note", Text("Gr\xC3\xBC\xC3\x9F"
+                                                                   "e \xE2\x82\xAC")}},
                                            {{"wim_lane", 3LL}}};
     EXPECT_EQ(parse_swd(path, 9.81), expected);
     EXPECT_EQ(read_all_sequentially(path), expected);
@@ -262,7 +270,7 @@ TEST(FileReaders, ReportTheFirstFailingVehicleInFileOrder)
     std::string path = folder.file("bad.swd");
     std::vector<std::string> lines;
     for (int i = 1; i <= 3000; ++i)
-        lines.push_back(i == 1234 ? "<vehicle><wim><lane>x1234</lane></wim></vehicle>"
+        lines.push_back(i == 1234   ? "<vehicle><wim><lane>x1234</lane></wim></vehicle>"
                         : i == 2900 ? "<vehicle><wim><lane>x2900</lane></wim></vehicle>"
                         : i == 2999 ? "<vehicle><wim></vehicle>"
                                     : "<vehicle><wim><lane>1</lane></wim></vehicle>");

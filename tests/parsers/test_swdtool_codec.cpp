@@ -45,8 +45,8 @@ TEST(SwdtoolExport, WritesTheDocumentedCsvAndJsonLines)
 TEST(SwdtoolExport, AFailureLeavesTheOutputAsItWas)
 {
     TempFolder folder;
-    write_text(folder.file("bad.swd"), swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>",
-                                                 "<vehicle><wim><v>fast</v></wim></vehicle>"}));
+    write_text(folder.file("bad.swd"),
+               swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>", "<vehicle><wim><v>fast</v></wim></vehicle>"}));
     write_text(folder.file("out.csv"), "precious");
     ToolRun run = swdtool("export " + folder.file("bad.swd") + " -o " + folder.file("out.csv"), folder);
     EXPECT_EQ(run.status, 1);

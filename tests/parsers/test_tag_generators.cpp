@@ -27,15 +27,24 @@ TEST(RecordWriter, WritesVehicles)
         {{{"wim_axconfig", Text()}, {"wim_acws", FloatList{}}, {"wim_acws__t", DoubleList{}}, {"wim_trace", IntList{}}},
          "<vehicle><wim><axconfig></axconfig><acws></acws><trace></trace></wim></vehicle>"},
         // Sections always in the order wim, lwh, anpr, other; entries in record order inside each.
-        {{{"anpr_lp", Text("W-1")}, {"other_pb_info", Text("i")}, {"lwh_id", 4LL}, {"wim_cls", 5LL}, {"lwh_v", Float(2.5)}},
+        {{{"anpr_lp", Text("W-1")},
+          {"other_pb_info", Text("i")},
+          {"lwh_id", 4LL},
+          {"wim_cls", 5LL},
+          {"lwh_v", Float(2.5)}},
          "<vehicle><wim><cls>5</cls></wim><lwh><id>4</id><v>2.5</v></lwh><anpr><lp>W-1</lp></anpr>"
          "<other><pb><info>i</info></pb></other></vehicle>"},
         // pb fields gather in one pb element where the first of them stands.
-        {{{"other_x", RawFragment{"<x/>"}}, {"other_pb_note", Text("n")}, {"other_y", RawFragment{"<y>1</y> "}},
-          {"other_pb_z", RawFragment{"<z/>"}}, {"other_pb_info", Text("i")}},
+        {{{"other_x", RawFragment{"<x/>"}},
+          {"other_pb_note", Text("n")},
+          {"other_y", RawFragment{"<y>1</y> "}},
+          {"other_pb_z", RawFragment{"<z/>"}},
+          {"other_pb_info", Text("i")}},
          "<vehicle><other><x/><pb><note>n</note><z/><info>i</info></pb><y>1</y> </other></vehicle>"},
         // Raw fragments go back unchanged; keys of no section are not written.
-        {{{"wim_probe", RawFragment{"<probe a=\"1\">t</probe> "}}, {"extra", RawFragment{"<extra/>"}}, {"wim_lane", 1LL}},
+        {{{"wim_probe", RawFragment{"<probe a=\"1\">t</probe> "}},
+          {"extra", RawFragment{"<extra/>"}},
+          {"wim_lane", 1LL}},
          "<vehicle><wim><probe a=\"1\">t</probe> <lane>1</lane></wim></vehicle>"},
     };
     for (const Case& c : cases) {
@@ -101,7 +110,7 @@ TEST(RecordWriter, ToBase)
         int base;
         const char* digits;
     };
-    const Case cases[] = {{0, 35, "0"}, {10, 35, "A"}, {34, 35, "Y"}, {35, 35, "10"}, {255, 16, "FF"},
+    const Case cases[] = {{0, 35, "0"},  {10, 35, "A"}, {34, 35, "Y"},    {35, 35, "10"}, {255, 16, "FF"},
                           {5, 2, "101"}, {35, 36, "Z"}, {1295, 36, "ZZ"}, {9, 10, "9"}};
     for (const Case& c : cases) EXPECT_EQ(to_base(c.number, c.base), c.digits) << c.number << " in base " << c.base;
     EXPECT_THROW(to_base(5, 1), Error);
@@ -135,9 +144,10 @@ TEST(RecordWriter, WhatReadingAndWritingBackKeeps)
         "<wim  x=\"y\"><ts>2021-05-03-12-34-56-123999</ts><gvw>123.456789</gvw>"
         "<vol><over>1</over><max>2</max></vol><lane>01</lane><probe k=\"\xC3\xA9\">v</probe>\t</wim></vehicle>";
     std::string out = generate_xml_vehicle(parse_vehicle_xml(in, 9.81));
-    EXPECT_EQ(out,
-              "<vehicle><wim><ts>2021-05-03-12-34-56-123</ts><gvw>123.457</gvw><vol><max>2.0</max><over>1.0</over></vol>"
-              "<lane>1</lane><probe k=\"\xC3\xA9\">v</probe>\t</wim><other><pb><note>\xC3\xBC</note></pb></other></vehicle>");
+    EXPECT_EQ(
+        out,
+        "<vehicle><wim><ts>2021-05-03-12-34-56-123</ts><gvw>123.457</gvw><vol><max>2.0</max><over>1.0</over></vol>"
+        "<lane>1</lane><probe k=\"\xC3\xA9\">v</probe>\t</wim><other><pb><note>\xC3\xBC</note></pb></other></vehicle>");
     // Written back and read again, the record is the same.
     EXPECT_EQ(generate_xml_vehicle(parse_vehicle_xml(out, 9.81)), out);
 }

@@ -36,8 +36,8 @@ std::string error_of(const std::string& xml)
 
 TEST(RecordReader, DerivedKeysStandJustBeforeTheirSource)
 {
-    VehicleRecord r = parse(
-        "<vehicle><wim><lane>1</lane><v>10</v><gvw>100</gvw><acws><w>10</w><w>20</w></acws></wim></vehicle>", 10);
+    VehicleRecord r =
+        parse("<vehicle><wim><lane>1</lane><v>10</v><gvw>100</gvw><acws><w>10</w><w>20</w></acws></wim></vehicle>", 10);
     EXPECT_EQ(keys_of(r), (std::vector<std::string>{"wim_lane", "wim_v__kmh", "wim_v", "wim_gvw__t", "wim_gvw",
                                                     "wim_acws__t", "wim_acws"}));
     // Derived values are plain doubles, the sources Floats: the writer prints them differently.
@@ -153,7 +153,8 @@ TEST(RecordReader, FailsOnAValueItsKindCannotRead)
         {"<wim><altclss><cls/></altclss></wim>", "Cannot read wim_altclss item 1 as an integer: no text"},
         {"<wim><vol><max>1</max></vol></wim>", "Cannot read wim_vol: no 'over' element"},
         {"<wim><vol><max>1</max><over>-</over></vol></wim>", "Cannot read wim_vol/over as a number: '-'"},
-        {"<wim><aol><axgrp><max>1</max><over>2</over></axgrp></aol></wim>", "Cannot read wim_aol item 1: no 'list' element"},
+        {"<wim><aol><axgrp><max>1</max><over>2</over></axgrp></aol></wim>",
+         "Cannot read wim_aol item 1: no 'list' element"},
         {"<lwh><gap>near</gap></lwh>", "Cannot read lwh_gap as an integer: 'near'"},
         {"<anpr><ts>yesterday</ts></anpr>", "Cannot read anpr_ts as a timestamp: 'yesterday'"},
         {"<wim><lane>1</lane>", "Cannot parse vehicle XML (line 1): ..."},
@@ -179,12 +180,14 @@ TEST(RecordReader, QuotesALongBadValueCut)
 TEST(RecordReader, KeepsAnUnknownElementWholeWithItsTail)
 {
     CapturedWarnings warnings;
-    VehicleRecord r = parse("<vehicle><wim><lane>1</lane><probe id=\"7\" where=\"S\xC3\xBC\x64\">t&amp;<b/>\xC3\xA9</probe>"
-                            " &lt;tail\xC3\xA9 <cls>3</cls><empty/></wim></vehicle>");
+    VehicleRecord r =
+        parse("<vehicle><wim><lane>1</lane><probe id=\"7\" where=\"S\xC3\xBC\x64\">t&amp;<b/>\xC3\xA9</probe>"
+              " &lt;tail\xC3\xA9 <cls>3</cls><empty/></wim></vehicle>");
     EXPECT_EQ(keys_of(r), (std::vector<std::string>{"wim_lane", "wim_probe", "wim_cls", "wim_empty"}));
     // Characters outside ASCII stay characters, in attribute values too.
     EXPECT_EQ(at(r, "wim_probe"),
-              RecordValue(RawFragment{"<probe id=\"7\" where=\"S\xC3\xBC\x64\">t&amp;<b/>\xC3\xA9</probe> &lt;tail\xC3\xA9 "}));
+              RecordValue(
+                  RawFragment{"<probe id=\"7\" where=\"S\xC3\xBC\x64\">t&amp;<b/>\xC3\xA9</probe> &lt;tail\xC3\xA9 "}));
     EXPECT_EQ(at(r, "wim_empty"), RecordValue(RawFragment{"<empty/>"}));
     EXPECT_EQ(warnings.messages, (std::vector<std::string>{"UNKNOWN TAG IN WIM: probe", "UNKNOWN TAG IN WIM: empty"}));
 }
@@ -206,7 +209,8 @@ TEST(RecordReader, WarnsForUnknownElementsOfEverySection)
     CapturedWarnings warnings;
     VehicleRecord r = parse("<vehicle><lwh><x1>1</x1></lwh><anpr><x2/></anpr><x3>3</x3>"
                             "<other><pb><note>n</note><x4>4</x4></pb><x5>5</x5></other></vehicle>");
-    EXPECT_EQ(keys_of(r), (std::vector<std::string>{"lwh_x1", "anpr_x2", "x3", "other_pb_note", "other_pb_x4", "other_x5"}));
+    EXPECT_EQ(keys_of(r),
+              (std::vector<std::string>{"lwh_x1", "anpr_x2", "x3", "other_pb_note", "other_pb_x4", "other_x5"}));
     EXPECT_EQ(at(r, "x3"), RecordValue(RawFragment{"<x3>3</x3>"}));
     EXPECT_EQ(at(r, "other_pb_x4"), RecordValue(RawFragment{"<x4>4</x4>"}));
     EXPECT_EQ(warnings.messages,
@@ -219,8 +223,8 @@ TEST(RecordReader, NeverLoadsAnExternalEntity)
     TempFolder folder;
     std::string secret = folder.file("secret.txt");
     write_text(secret, "TOPSECRET");
-    std::string xml = "<!DOCTYPE vehicle [<!ENTITY e SYSTEM \"file://" + secret +
-                      "\">]><vehicle><anpr><lp>&e;</lp></anpr></vehicle>";
+    std::string xml =
+        "<!DOCTYPE vehicle [<!ENTITY e SYSTEM \"file://" + secret + "\">]><vehicle><anpr><lp>&e;</lp></anpr></vehicle>";
     try {
         VehicleRecord r = parse(xml);
         const RecordValue* lp = r.find("anpr_lp");

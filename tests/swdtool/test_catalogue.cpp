@@ -26,23 +26,27 @@ TEST_F(SwdtoolCatalogue, Classes)
     ToolRun r = run({"classes", write_conf(CATALOGUE)});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out,
-              "{\"group_max_distance\": 1.75, \"max_axle_distance\": 7.0, \"min_axle_distance\": 0.9, \"noclass\": 140, "
-              "\"country\": \"AT\", \"classes\": ["
-              "{\"subclass\": 5, \"category\": 0, \"axle_configuration\": null, \"max_GVW\": 5.0, \"upper_GVW_limit\": null, "
-              "\"reclassify_up_to_subclass\": null, \"lower_GVW_limit\": null, \"reclassify_down_to_subclass\": null, "
-              "\"number_of_axles\": 1, \"max_axle_distance\": [], \"min_axle_distance\": [], \"max_axle_weight\": []}, "
-              "{\"subclass\": 10, \"category\": 1, \"axle_configuration\": \"C2\", \"max_GVW\": 35.5, \"upper_GVW_limit\": 40.0, "
-              "\"reclassify_up_to_subclass\": 40, \"lower_GVW_limit\": null, \"reclassify_down_to_subclass\": null, "
-              "\"number_of_axles\": 2, \"max_axle_distance\": [3.2], \"min_axle_distance\": [1.0], \"max_axle_weight\": []}, "
-              "{\"subclass\": 30, \"category\": 3, \"axle_configuration\": \"B2\", \"max_GVW\": 180.0, \"upper_GVW_limit\": null, "
-              "\"reclassify_up_to_subclass\": null, \"lower_GVW_limit\": null, \"reclassify_down_to_subclass\": null, "
-              "\"number_of_axles\": 2, \"max_axle_distance\": [7.0], \"min_axle_distance\": [4.0], \"max_axle_weight\": []}, "
-              "{\"subclass\": 40, \"category\": 4, \"axle_configuration\": \"H3\", \"max_GVW\": 260.0, \"upper_GVW_limit\": null, "
-              "\"reclassify_up_to_subclass\": null, \"lower_GVW_limit\": 35.0, \"reclassify_down_to_subclass\": 10, "
-              "\"number_of_axles\": 3, \"max_axle_distance\": [6.5, 1.75], \"min_axle_distance\": [2.9, 0.9], "
-              "\"max_axle_weight\": [{\"axles\": [0, 1], \"max\": 190.0}, {\"axles\": [2], \"max\": 115.0}]}"
-              "]}\n");
+    EXPECT_EQ(
+        r.out,
+        "{\"group_max_distance\": 1.75, \"max_axle_distance\": 7.0, \"min_axle_distance\": 0.9, \"noclass\": 140, "
+        "\"country\": \"AT\", \"classes\": ["
+        "{\"subclass\": 5, \"category\": 0, \"axle_configuration\": null, \"max_GVW\": 5.0, \"upper_GVW_limit\": null, "
+        "\"reclassify_up_to_subclass\": null, \"lower_GVW_limit\": null, \"reclassify_down_to_subclass\": null, "
+        "\"number_of_axles\": 1, \"max_axle_distance\": [], \"min_axle_distance\": [], \"max_axle_weight\": []}, "
+        "{\"subclass\": 10, \"category\": 1, \"axle_configuration\": \"C2\", \"max_GVW\": 35.5, \"upper_GVW_limit\": "
+        "40.0, "
+        "\"reclassify_up_to_subclass\": 40, \"lower_GVW_limit\": null, \"reclassify_down_to_subclass\": null, "
+        "\"number_of_axles\": 2, \"max_axle_distance\": [3.2], \"min_axle_distance\": [1.0], \"max_axle_weight\": []}, "
+        "{\"subclass\": 30, \"category\": 3, \"axle_configuration\": \"B2\", \"max_GVW\": 180.0, \"upper_GVW_limit\": "
+        "null, "
+        "\"reclassify_up_to_subclass\": null, \"lower_GVW_limit\": null, \"reclassify_down_to_subclass\": null, "
+        "\"number_of_axles\": 2, \"max_axle_distance\": [7.0], \"min_axle_distance\": [4.0], \"max_axle_weight\": []}, "
+        "{\"subclass\": 40, \"category\": 4, \"axle_configuration\": \"H3\", \"max_GVW\": 260.0, \"upper_GVW_limit\": "
+        "null, "
+        "\"reclassify_up_to_subclass\": null, \"lower_GVW_limit\": 35.0, \"reclassify_down_to_subclass\": 10, "
+        "\"number_of_axles\": 3, \"max_axle_distance\": [6.5, 1.75], \"min_axle_distance\": [2.9, 0.9], "
+        "\"max_axle_weight\": [{\"axles\": [0, 1], \"max\": 190.0}, {\"axles\": [2], \"max\": 115.0}]}"
+        "]}\n");
 }
 
 TEST_F(SwdtoolCatalogue, EmptyCatalogueHasInfiniteMinimum)
@@ -98,8 +102,7 @@ TEST_F(SwdtoolCatalogue, Classify)
               "{\"subclass\": 40, \"axle_configuration\": \"H3\", \"axgrps\": \"12\"}\n");
     EXPECT_EQ(run({"classify", conf, "3.2"}).out,
               "{\"subclass\": 10, \"axle_configuration\": \"C2\", \"axgrps\": \"11\"}\n");
-    EXPECT_EQ(run({"classify", conf}).out,
-              "{\"subclass\": 5, \"axle_configuration\": null, \"axgrps\": \"1\"}\n");
+    EXPECT_EQ(run({"classify", conf}).out, "{\"subclass\": 5, \"axle_configuration\": null, \"axgrps\": \"1\"}\n");
     EXPECT_EQ(run({"classify", conf, "3.20", "1.30", "1.75", "6.10", "1.31"}).out,
               "{\"subclass\": 140, \"axle_configuration\": null, \"axgrps\": \"132\"}\n");
     ToolRun bad = run({"classify", conf, "3,2"});

@@ -40,12 +40,12 @@ TEST_F(SwdtoolInfo, SummarisesSiteTimesLanesAndClasses)
 TEST_F(SwdtoolInfo, EqualisesGroupWeightsAsTheAppDoes)
 {
     // Opening equalises the tandem; the summary still opens and counts the vehicle.
-    std::string path = folder_with(
-        "<swd version=\"1\"><site><name>S</name><vehicles>"
-        "<vehicle><wim><ts>2021-05-03-12-00-00-000</ts><lane>1</lane><cls>10</cls><axgrps>12</axgrps>"
-        "<acws><w>50</w><w>58</w><w>62</w></acws></wim></vehicle>"
-        "</vehicles></site></swd>",
-        CATALOGUE);
+    std::string path =
+        folder_with("<swd version=\"1\"><site><name>S</name><vehicles>"
+                    "<vehicle><wim><ts>2021-05-03-12-00-00-000</ts><lane>1</lane><cls>10</cls><axgrps>12</axgrps>"
+                    "<acws><w>50</w><w>58</w><w>62</w></acws></wim></vehicle>"
+                    "</vehicles></site></swd>",
+                    CATALOGUE);
     ToolRun r = run({"info", path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("vehicles: 1\n"), std::string::npos) << r.out;

@@ -4,8 +4,8 @@
 // half transparent one at (1, 0); the bus link is transparent in its rows 10 to 19.
 #include <QColor>
 #include <QFile>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -31,16 +31,26 @@ struct Sprite {
 };
 
 inline const Sprite SPRITES[] = {
-    {"CarHead", 60, 40, qRgb(200, 0, 0)},         {"CarBack", 30, 40, qRgb(0, 0, 200)},
-    {"CarTire", 20, 20, qRgb(0, 200, 0)},         {"VanHead", 64, 44, qRgb(200, 100, 0)},
-    {"VanBack", 36, 44, qRgb(0, 100, 200)},       {"VanTire", 20, 20, qRgb(100, 200, 0)},
-    {"BusHead", 80, 48, qRgb(210, 0, 110)},       {"BusBack", 40, 48, qRgb(110, 0, 210)},
-    {"BusTire", 22, 22, qRgb(0, 210, 110)},       {"BusLink", 20, 48, qRgb(220, 220, 0)},
-    {"HeavyHead", 70, 45, qRgb(150, 30, 30)},     {"HeavyTire", 24, 24, qRgb(30, 150, 30)},
-    {"LightHead", 56, 42, qRgb(150, 90, 30)},     {"LightTire", 20, 20, qRgb(90, 150, 30)},
-    {"MotorHead", 40, 30, qRgb(230, 40, 40)},     {"MotorBack", 20, 30, qRgb(40, 40, 230)},
-    {"MotorTire", 16, 16, qRgb(40, 230, 40)},     {"TractorHead", 70, 50, qRgb(120, 60, 0)},
-    {"TractorBack", 30, 50, qRgb(0, 60, 120)},    {"TractorTire", 14, 14, qRgb(60, 120, 0)},
+    {"CarHead", 60, 40, qRgb(200, 0, 0)},
+    {"CarBack", 30, 40, qRgb(0, 0, 200)},
+    {"CarTire", 20, 20, qRgb(0, 200, 0)},
+    {"VanHead", 64, 44, qRgb(200, 100, 0)},
+    {"VanBack", 36, 44, qRgb(0, 100, 200)},
+    {"VanTire", 20, 20, qRgb(100, 200, 0)},
+    {"BusHead", 80, 48, qRgb(210, 0, 110)},
+    {"BusBack", 40, 48, qRgb(110, 0, 210)},
+    {"BusTire", 22, 22, qRgb(0, 210, 110)},
+    {"BusLink", 20, 48, qRgb(220, 220, 0)},
+    {"HeavyHead", 70, 45, qRgb(150, 30, 30)},
+    {"HeavyTire", 24, 24, qRgb(30, 150, 30)},
+    {"LightHead", 56, 42, qRgb(150, 90, 30)},
+    {"LightTire", 20, 20, qRgb(90, 150, 30)},
+    {"MotorHead", 40, 30, qRgb(230, 40, 40)},
+    {"MotorBack", 20, 30, qRgb(40, 40, 230)},
+    {"MotorTire", 16, 16, qRgb(40, 230, 40)},
+    {"TractorHead", 70, 50, qRgb(120, 60, 0)},
+    {"TractorBack", 30, 50, qRgb(0, 60, 120)},
+    {"TractorTire", 14, 14, qRgb(60, 120, 0)},
     {"UncategorizedTire", 32, 32, qRgb(128, 128, 128)},
 };
 

@@ -41,9 +41,7 @@ std::vector<Placed> placed(const BitmapPointPairs& pairs)
 {
     std::vector<Placed> out;
     for (const auto& [bitmap, at] : pairs) {
-        QRgb corner = bitmap.image.isNull()
-                          ? 0
-                          : bitmap.image.pixelColor(bitmap.width - 1, bitmap.height - 1).rgba();
+        QRgb corner = bitmap.image.isNull() ? 0 : bitmap.image.pixelColor(bitmap.width - 1, bitmap.height - 1).rgba();
         out.push_back({bitmap.width, bitmap.height, at.x, at.y, corner});
     }
     return out;
@@ -94,7 +92,7 @@ TEST(Geometry, SizeReadsByNameAndIndex)
 
 TEST(Geometry, RoundsTiesToEven)
 {
-    const std::pair<double, double> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {132.5, 132}, {157.5, 158},
+    const std::pair<double, double> cases[] = {{0.5, 0},   {1.5, 2},     {2.5, 2},    {132.5, 132}, {157.5, 158},
                                                {-2.5, -2}, {162.5, 162}, {2.4999, 2}, {-0.7, -1}};
     for (auto [x, r] : cases) EXPECT_EQ(round_even(x), r) << x;
 }
@@ -128,9 +126,18 @@ TEST(AxleCode, CutsAtDigitRuns)
 TEST(AxleCode, TypeFromTheTextBeforeTheFirstDigits)
 {
     const std::pair<std::optional<std::string>, std::string> cases[] = {
-        {"A2", TRACTOR}, {"B2S1", BUS},          {"C2", CAR},           {"H3T2", HEAVY},
-        {"L2", LIGHT},   {"M2", BIKE},           {"V2", VAN},           {"c2", UNCATEGORIZED},
-        {"HH2", UNCATEGORIZED}, {"X2", UNCATEGORIZED}, {"2", UNCATEGORIZED}, {"", UNCATEGORIZED},
+        {"A2", TRACTOR},
+        {"B2S1", BUS},
+        {"C2", CAR},
+        {"H3T2", HEAVY},
+        {"L2", LIGHT},
+        {"M2", BIKE},
+        {"V2", VAN},
+        {"c2", UNCATEGORIZED},
+        {"HH2", UNCATEGORIZED},
+        {"X2", UNCATEGORIZED},
+        {"2", UNCATEGORIZED},
+        {"", UNCATEGORIZED},
         {std::nullopt, UNCATEGORIZED},
     };
     for (const auto& [code, type] : cases) EXPECT_EQ(get_type(code), type) << code.value_or("(unset)");
@@ -191,17 +198,15 @@ TEST_F(BodyLayout, ShortSpansLeaveOutMiddleAndLink)
               (std::vector<Placed>{{60, 40, 0, 10, colour("CarHead")}, {30, 40, 60, 10, colour("CarBack")}}));
     // Without a middle piece there is no link, and the S becomes a semi-trailer behind the back,
     // measured over the distances after d2: none.
-    EXPECT_EQ(placed(layout("B2S1", {1.0, 1.0}).body),
-              (std::vector<Placed>{{80, 48, 0, 2, colour("BusHead")},
-                                   {40, 48, 80, 2, colour("BusBack")},
-                                   {1, 32, 81, 2, CLEAR_WHITE},
-                                   {1, 32, 120, 2, BLACK},
-                                   {25, 48, 121, 2, BLACK}}));
+    EXPECT_EQ(placed(layout("B2S1", {1.0, 1.0}).body), (std::vector<Placed>{{80, 48, 0, 2, colour("BusHead")},
+                                                                            {40, 48, 80, 2, colour("BusBack")},
+                                                                            {1, 32, 81, 2, CLEAR_WHITE},
+                                                                            {1, 32, 120, 2, BLACK},
+                                                                            {25, 48, 121, 2, BLACK}}));
     // A bus without S has no link.
     EXPECT_EQ(placed(layout("B2", {6.0}).body),
-              (std::vector<Placed>{{80, 48, 0, 2, colour("BusHead")},
-                                   {90, 48, 80, 2, BLACK},
-                                   {40, 48, 170, 2, colour("BusBack")}}));
+              (std::vector<Placed>{
+                  {80, 48, 0, 2, colour("BusHead")}, {90, 48, 80, 2, BLACK}, {40, 48, 170, 2, colour("BusBack")}}));
 }
 
 TEST_F(BodyLayout, AppendagesMeasureFromTheFirstDistanceLeft)
@@ -215,12 +220,11 @@ TEST_F(BodyLayout, AppendagesMeasureFromTheFirstDistanceLeft)
     EXPECT_EQ(placed(l.wheels), wheel_row("HeavyTire", 38, {23, 98, 198, 228, 340, 370}));
 
     // A fixed piece is 50 long whatever its count; counts beyond the distances left never fail.
-    EXPECT_EQ(placed(layout("C2D7T9", {2.6, 2.0}).body),
-              (std::vector<Placed>{{60, 40, 0, 10, colour("CarHead")},
-                                   {20, 40, 60, 10, BLACK},
-                                   {30, 40, 80, 10, colour("CarBack")},
-                                   {50, 40, 111, 10, BLACK},
-                                   {75, 40, 162, 10, BLACK}}));
+    EXPECT_EQ(placed(layout("C2D7T9", {2.6, 2.0}).body), (std::vector<Placed>{{60, 40, 0, 10, colour("CarHead")},
+                                                                              {20, 40, 60, 10, BLACK},
+                                                                              {30, 40, 80, 10, colour("CarBack")},
+                                                                              {50, 40, 111, 10, BLACK},
+                                                                              {75, 40, 162, 10, BLACK}}));
 }
 
 TEST_F(BodyLayout, UnknownAppendageEndsTheListWithALine)
@@ -251,8 +255,7 @@ TEST_F(BodyLayout, UnknownAppendageEndsTheListWithALine)
 
 TEST_F(BodyLayout, BikesAndTractorsDrawWheelsFromTheThirdAxleOn)
 {
-    const std::pair<std::string, std::vector<double>> without_wheels[] = {
-        {"A2", {3.0}}, {"M2", {1.4}}, {"A1", {}}};
+    const std::pair<std::string, std::vector<double>> without_wheels[] = {{"A2", {3.0}}, {"M2", {1.4}}, {"A1", {}}};
     for (const auto& [code, distances] : without_wheels) {
         VehicleLayout l = layout(code, distances);
         EXPECT_TRUE(l.wheels.empty()) << code;

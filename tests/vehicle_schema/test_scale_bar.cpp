@@ -56,8 +56,7 @@ TEST(ScaleLayout, TwoAxleCar)
     EXPECT_EQ(layout.r, 4);
     EXPECT_EQ(layout.font_size, 8);
     EXPECT_EQ(labels(layout), (std::vector<Label>{{"0.82", 22, 1}, {"2.6", 57, 19}, {"0.71", 87, 1}}));
-    EXPECT_EQ(lines(layout),
-              (std::vector<std::vector<double>>{{30, 11, 30, 19}, {30, 15, 95, 15}, {95, 11, 95, 19}}));
+    EXPECT_EQ(lines(layout), (std::vector<std::vector<double>>{{30, 11, 30, 19}, {30, 15, 95, 15}, {95, 11, 95, 19}}));
 }
 
 TEST(ScaleLayout, OneTickPerAxleAndTheLastWeightAtTheEnd)
@@ -94,8 +93,8 @@ TEST(ScaleLayout, UnitsFollowTheNumbersAndCountInThePlacement)
 
 TEST_F(ScaleBar, PaintsBlackLinesAndLabels)
 {
-    QImage strip = paint_vehicle_scale(layout_vehicle_scale({0.82, 0.71}, {2.6}, 30, 30, "", ""), QSize(110, 30),
-                                       fixtures::FONT);
+    QImage strip =
+        paint_vehicle_scale(layout_vehicle_scale({0.82, 0.71}, {2.6}, 30, 30, "", ""), QSize(110, 30), fixtures::FONT);
     ASSERT_EQ(strip.size(), QSize(110, 30));
     // Ticks include both end points; the base line runs from 30 to 95 on y = 15.
     for (int y = 11; y <= 19; ++y) {

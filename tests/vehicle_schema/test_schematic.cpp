@@ -147,7 +147,7 @@ TEST_F(Schematic, SizeQueries)
         double headsize;
         int wheelsize;
     } cases[] = {
-        {std::nullopt, 35, 32}, {"X2", 35, 32},   {"", 35, 32},   {"C2", 30, 20},
+        {std::nullopt, 35, 32}, {"X2", 35, 32},   {"", 35, 32},     {"C2", 30, 20},
         {"B2S1", 40, 22},       {"H3T2", 35, 24}, {"A2T2", 35, 14}, {"M2", 20, 16},
     };
     for (const auto& c : cases) {
@@ -165,9 +165,10 @@ TEST_F(Schematic, FailuresReturnNoPicture)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(failure([] { draw("C2", {2.6}, std::vector<double>{}); }), "No axle weights for the scale");
-    EXPECT_EQ(failure([&] { draw("C2", {2.6}, std::vector<double>{0.8, nan}); }),
-              "Axle weight 2 is not a number: nan");
-    EXPECT_EQ(failure([&] { draw("C2", {nan}, std::vector<double>{0.8, 0.7}); }),
+    EXPECT_EQ(failure([&] { draw("C2", {2.6}, std::vector<double>{0.8, nan}); }), "Axle weight 2 is not a number: nan");
+    EXPECT_EQ(failure([&] {
+                  draw("C2", {nan}, std::vector<double>{0.8, 0.7});
+              }),
               "Axle distance 1 is not a number: nan");
     EXPECT_EQ(failure([] {
                   generate_vehicle_schematic({2.6}, std::string("C2"), std::vector<double>{1, 2}, "", "",
