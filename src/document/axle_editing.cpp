@@ -1,5 +1,6 @@
 // Axle edits of one vehicle: delete, split, add, and the division into two vehicles.
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "axle_lists.h"
@@ -180,6 +181,9 @@ void SWD::divide_vehicle(long long index, double distance)
     xmlAddChild(list, copy.element);
     xmlNodePtr rear_vehicle = copy.element;
     copy.element = nullptr;
+    const VehicleId rear_id = next_id++;
+    rear_vehicle->_private = reinterpret_cast<void*>(static_cast<std::uintptr_t>(rear_id));
+    division_origins.emplace_back(rear_id, id_of(vehicle));
     for (xmlNodePtr t : copy.tail) xmlAddChild(list, t);
     copy.tail.clear();
 

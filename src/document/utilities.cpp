@@ -1,6 +1,7 @@
 // The document: construction and the reads of rows, columns and axle groups.
 #include "utilities.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "document_load.h"
@@ -35,6 +36,7 @@ SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_fil
     doc = tree.get();
     xml = xmlDocGetRootElement(doc);
     take_vehicles();
+    number_vehicles();
     vehicle_classes = std::make_unique<VehicleClasses>(vehicle_classes_filename);
     sorted_indices.resize(vehicles.size());
     for (size_t i = 0; i < vehicles.size(); ++i) sorted_indices[i] = i;
@@ -48,6 +50,68 @@ void SWD::take_vehicles()
     vehicles.clear();
     if (xml && xml->type == XML_ELEMENT_NODE && std::string_view(reinterpret_cast<const char*>(xml->name)) == "swd")
         vehicles = select_elements(xml, "site/vehicles/vehicle");
+    index_stale = true;
+}
+
+void SWD::number_vehicles()
+{
+    vehicles_opened = vehicles.size();
+    for (xmlNodePtr v : vehicles) v->_private = reinterpret_cast<void*>(static_cast<std::uintptr_t>(next_id++));
+    index_stale = true;
+}
+
+VehicleId SWD::id_of(xmlNodePtr vehicle)
+{
+    return vehicle ? static_cast<VehicleId>(reinterpret_cast<std::uintptr_t>(vehicle->_private)) : 0;
+}
+
+void SWD::adopt_identity(xmlNodePtr from, xmlNodePtr to) { to->_private = from->_private; }
+
+VehicleId SWD::vehicle_id(long long index) const { return id_of(vehicle_at(index)); }
+
+std::optional<size_t> SWD::document_index(VehicleId id) const
+{
+    if (index_stale) {
+        index_by_id.assign(next_id, SIZE_MAX);
+        for (size_t i = 0; i < vehicles.size(); ++i) {
+            const VehicleId v = id_of(vehicles[i]);
+            if (v < index_by_id.size()) index_by_id[v] = i;
+        }
+        index_stale = false;
+    }
+    if (id == 0 || id >= index_by_id.size() || index_by_id[id] == SIZE_MAX) return std::nullopt;
+    // The vehicle may have left the tree since (an undone division): the index must still name it.
+    const size_t i = index_by_id[id];
+    if (i >= vehicles.size() || id_of(vehicles[i]) != id) return std::nullopt;
+    return i;
+}
+
+xmlNodePtr SWD::vehicle_by_id(VehicleId id) const
+{
+    const auto i = document_index(id);
+    return i ? vehicles[*i] : nullptr;
+}
+
+std::optional<long long> SWD::row_of_vehicle(VehicleId id) const
+{
+    const auto i = document_index(id);
+    if (!i) return std::nullopt;
+    for (size_t r = 0; r < sorted_indices.size(); ++r)
+        if (sorted_indices[r] == *i) return static_cast<long long>(r);
+    return std::nullopt;
+}
+
+std::optional<size_t> SWD::position_in_file(VehicleId id) const
+{
+    if (id == 0 || id > vehicles_opened) return std::nullopt;
+    return static_cast<size_t>(id);
+}
+
+VehicleId SWD::divided_from(VehicleId id) const
+{
+    for (const auto& [rear, origin] : division_origins)
+        if (rear == id) return origin;
+    return 0;
 }
 
 xmlNodePtr SWD::vehicle_at(long long index) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,12 @@ void replaceChildrenWith(xmlNodePtr element, const std::string& name, const std:
 using Limits = std::pair<std::optional<std::string>, std::optional<std::string>>;
 using TagLimits = std::vector<std::pair<std::string, Limits>>;
 
+// A vehicle's identity for the document's lifetime, whatever the sort and the filter: the vehicles
+// of the file as opened are 1 to N in file order (their position in the file), parts made by
+// division follow. It lives in the element's _private field, so an element that takes a
+// vehicle's place must take over its identity (SWD::adopt_identity).
+using VehicleId = std::uint64_t;
+
 struct LightClass {
     long long subclass = 0;
     std::optional<std::string> axle_configuration;
@@ -61,6 +68,17 @@ public:
 
     // The vehicle of a row, or nullptr when the row names none.
     xmlNodePtr vehicle_at(long long index) const;
+
+    // --- identity ---
+    VehicleId vehicle_id(long long index) const;  // of a row of the view; 0 when the row names none
+    static VehicleId id_of(xmlNodePtr vehicle);
+    static void adopt_identity(xmlNodePtr from, xmlNodePtr to);
+    xmlNodePtr vehicle_by_id(VehicleId id) const;                 // nullptr when there is none
+    std::optional<size_t> document_index(VehicleId id) const;     // index into `vehicles`
+    std::optional<long long> row_of_vehicle(VehicleId id) const;  // none when the view hides it
+    std::optional<size_t> position_in_file(VehicleId id) const;   // 1-based; none for a divided part
+    VehicleId divided_from(VehicleId id) const;                   // 0 when it is no part of a division
+    size_t opened_count() const { return vehicles_opened; }
 
     // --- reads ---
     FieldValue get_text(long long index, const TagOp& tag_path_operation) const;
@@ -100,6 +118,13 @@ public:
 
 private:
     void take_vehicles();
+    void number_vehicles();
+
+    size_t vehicles_opened = 0;
+    VehicleId next_id = 1;
+    std::vector<std::pair<VehicleId, VehicleId>> division_origins;  // (rear part, vehicle divided)
+    mutable std::vector<size_t> index_by_id;                        // id to index into `vehicles`
+    mutable bool index_stale = true;
 };
 
 }  // namespace wimdesk

@@ -58,7 +58,30 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent)
 
 TableModel::~TableModel() = default;
 
-void TableModel::report_failure(const char* message) { std::cerr << message << std::endl; }
+void TableModel::report_failure(const char* message, const std::string& detail) const
+{
+    std::cerr << message << std::endl;
+    last_error = QString::fromUtf8(message);
+    last_error_detail = QString::fromStdString(detail);
+}
+
+void TableModel::note_silent_failure(const QString& message) const
+{
+    last_error = message;
+    last_error_detail.clear();
+}
+
+QString TableModel::lastError() const { return last_error; }
+
+QString TableModel::lastErrorDetail() const { return last_error_detail; }
+
+int TableModel::positionInFile(int row) const
+{
+    return guarded([&] {
+        const auto position = document().position_in_file(document().vehicle_id(row));
+        return position ? static_cast<int>(*position) : 0;
+    });
+}
 
 wimdesk::SWD& TableModel::document() const
 {
@@ -168,14 +191,17 @@ int TableModel::columnWidthProvider(int column) const
 
 bool TableModel::update(const QString& swd_xml)
 {
-    return guarded([&] {
+    return changing([&] {
         QString path = swd_xml;
         if (path.startsWith(QLatin1String("file:"), Qt::CaseSensitive)) path.remove(0, 5);
         const std::filesystem::path file(local_path(path));
         const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
         const std::string catalogue = folder + "/" + CATALOGUE_NAME;
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(catalogue, ec)) return false;
+        if (!std::filesystem::is_regular_file(catalogue, ec)) {
+            note_silent_failure(QStringLiteral("No %1 beside %2").arg(QLatin1String(CATALOGUE_NAME), path));
+            return false;
+        }
 
         // Built completely before anything is announced; views see the new rows only inside
         // the pair of layout notices, as Qt expects.
@@ -194,7 +220,7 @@ bool TableModel::update(const QString& swd_xml)
 
 bool TableModel::save()
 {
-    return guarded([&] {
+    return changing([&] {
         const wimdesk::SWD& doc = document();
         wimdesk::write_file_replacing(local_path(opened_swd_xml),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
@@ -204,7 +230,7 @@ bool TableModel::save()
 
 bool TableModel::save_as(const QString& filename, bool filtered)
 {
-    return guarded([&] {
+    return changing([&] {
         const wimdesk::SWD& doc = document();
         wimdesk::write_file_replacing(local_path(filename),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, filtered); });

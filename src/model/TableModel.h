@@ -10,7 +10,10 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "error.h"
 
 namespace wimdesk {
 class SWD;
@@ -72,15 +75,31 @@ public:
     Q_INVOKABLE int getHeadsize() const;
     Q_INVOKABLE int getWheelsize() const;
 
+    // --- why the last call failed ---
+    // The message of the last failure of any invokable ("" after a call that changes the document
+    // or the view succeeded), and the rule that refused, where the message alone does not say it.
+    Q_INVOKABLE QString lastError() const;
+    Q_INVOKABLE QString lastErrorDetail() const;
+
+    // --- vehicles by identity, independent of sort and filter ---
+    // The vehicle's 1-based place in the file as opened; 0 for a part made by division.
+    Q_INVOKABLE int positionInFile(int row) const;
+
 signals:
     void selectedRowChanged();
 
 private:
     // Every operation the scene calls runs through here: a failure puts its message on the
-    // error output, announces nothing and hands back the default of the result type.
+    // error output and into lastError(), announces nothing and hands back the default of the
+    // result type. Calls that change the document or the view go through changing(), which
+    // clears the last failure first; reading calls leave it.
     template <typename F>
-    static auto guarded(F&& operation) -> decltype(operation());
-    static void report_failure(const char* message);
+    auto guarded(F&& operation) const -> decltype(operation());
+    template <typename F>
+    auto changing(F&& operation) -> decltype(operation());
+    void report_failure(const char* message, const std::string& detail = {}) const;
+    // A failure that the error output does not hear of (the contract keeps it silent there).
+    void note_silent_failure(const QString& message) const;
 
     wimdesk::SWD& document() const;                 // throws when no file is open
     long long selected_vehicle_row() const;         // throws when no row of the view is selected
@@ -98,18 +117,30 @@ private:
     QStringList columns_data;
     std::vector<std::string> key_names;
     int selected_row = -1;
+    mutable QString last_error;
+    mutable QString last_error_detail;
 };
 
 template <typename F>
-auto TableModel::guarded(F&& operation) -> decltype(operation())
+auto TableModel::guarded(F&& operation) const -> decltype(operation())
 {
     using Result = decltype(operation());
     try {
         return operation();
+    } catch (const wimdesk::Error& e) {
+        report_failure(e.what(), e.detail());
     } catch (const std::exception& e) {
         report_failure(e.what());
     } catch (...) {
         report_failure("Unexpected failure");
     }
     if constexpr (!std::is_void_v<Result>) return Result{};
+}
+
+template <typename F>
+auto TableModel::changing(F&& operation) -> decltype(operation())
+{
+    last_error.clear();
+    last_error_detail.clear();
+    return guarded(std::forward<F>(operation));
 }

@@ -6,7 +6,7 @@
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole) return false;
-    return guarded([&] {
+    return changing([&] {
         wimdesk::SWD& doc = document();
         if (!index.isValid()) throw wimdesk::Error("No cell to edit");
         doc.edit_text(index.row(), key_path(index.column()), value.toString().toStdString(), true);
@@ -55,7 +55,7 @@ double TableModel::getVehicleLength() const
 
 void TableModel::deleteAxle(int axle)
 {
-    guarded([&] {
+    changing([&] {
         const long long row = selected_vehicle_row();
         document().delete_axle(row, axle);
         announce_row(row);
@@ -64,7 +64,7 @@ void TableModel::deleteAxle(int axle)
 
 void TableModel::splitAxle(int axle)
 {
-    guarded([&] {
+    changing([&] {
         const long long row = selected_vehicle_row();
         document().split_axle(row, axle);
         announce_row(row);
@@ -73,7 +73,7 @@ void TableModel::splitAxle(int axle)
 
 void TableModel::addAxle(double distance)
 {
-    guarded([&] {
+    changing([&] {
         const long long row = selected_vehicle_row();
         document().add_axle(row, distance);
         announce_row(row);
@@ -82,7 +82,7 @@ void TableModel::addAxle(double distance)
 
 void TableModel::divideVehicle(double distance)
 {
-    guarded([&] {
+    changing([&] {
         const long long row = selected_vehicle_row();
         wimdesk::SWD& doc = document();
         // Learn the outcome first: a row insertion, once begun, cannot be taken back unseen.

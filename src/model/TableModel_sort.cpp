@@ -52,7 +52,7 @@ void TableModel::move_persistent_indexes(const std::vector<size_t>& before, cons
 
 int TableModel::sort(int column)
 {
-    return guarded([&] {
+    return changing([&] {
         const std::string& path = key_path(column);
         return change_view([&](wimdesk::SWD& doc) { return doc.sort_by_column(path, selected_row); });
     });
@@ -65,7 +65,7 @@ QString TableModel::sortedColumn() const
 
 int TableModel::filter(const QVariantList& filters, bool reverse)
 {
-    return guarded([&] {
+    return changing([&] {
         if (filters.size() < FILTER_ENTRIES)
             throw wimdesk::Error("A filter needs " + std::to_string(FILTER_ENTRIES) + " limits, not " +
                                  std::to_string(filters.size()));

@@ -1,0 +1,88 @@
+// lastError() and lastErrorDetail(): the cause of the last failure, for the window to show.
+#include <QtTest>
+
+#include "app_support.h"
+
+using namespace app_test;
+
+class TestLastError : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missing_catalogue_is_named_but_stays_off_the_error_output();
+    void failures_are_kept_until_a_changing_call();
+    void refused_axle_edit_names_its_rule();
+    void position_in_file_survives_sorting();
+};
+
+void TestLastError::missing_catalogue_is_named_but_stays_off_the_error_output()
+{
+    Workspace ws({QStringLiteral("week.swd")}, false);
+    TableModel model;
+    StderrCapture err;
+    QVERIFY(!model.update(ws.path("week.swd")));
+    QCOMPARE(err.text(), QString());
+    QVERIFY2(model.lastError().contains("vehicle_classes.conf"), qPrintable(model.lastError()));
+}
+
+void TestLastError::failures_are_kept_until_a_changing_call()
+{
+    Workspace ws({QStringLiteral("week.swd"), QStringLiteral("broken.swd")});
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    QCOMPARE(model.lastError(), QString());
+
+    // A cell that is no number: the message is the one on the error output.
+    StderrCapture err;
+    QVERIFY(!model.setData(model.index(0, 8), "heavy"));
+    const QString message = model.lastError();
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(err.text().trimmed(), message);
+
+    // Reading calls leave it; a call that changes the view clears it.
+    model.data(model.index(0, 0), Qt::DisplayRole);
+    model.getDataBykey("wim/ts");
+    model.getAllDataByKeys("wim/ts", "wim/gvw", "");
+    QCOMPARE(model.lastError(), message);
+    QVERIFY(model.sort(7) >= -1);
+    QCOMPARE(model.lastError(), QString());
+
+    // A file that cannot be read: the parser's cause reaches lastError(), as on the error output.
+    StderrCapture broken;
+    QVERIFY(!model.update(ws.path("broken.swd")));
+    QVERIFY(!model.lastError().isEmpty());
+    QCOMPARE(broken.text().trimmed(), model.lastError());
+}
+
+void TestLastError::refused_axle_edit_names_its_rule()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    model.setSelectedRow(0);
+    model.deleteAxle(99);
+    QCOMPARE(model.lastError(), QString("Cannot remove that axle"));
+    model.setSelectedRow(0);
+    model.addAxle(0.0);
+    QVERIFY(!model.lastError().isEmpty());
+}
+
+void TestLastError::position_in_file_survives_sorting()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    const int rows = model.rowCount();
+    QVector<int> before;
+    for (int r = 0; r < rows; ++r) before << model.positionInFile(r);
+    QCOMPARE(before.front(), 1);
+    QCOMPARE(before.back(), rows);
+    const QString first_time = model.data(model.index(0, 0), Qt::DisplayRole).toString();
+    model.sort(7);
+    for (int r = 0; r < rows; ++r) {
+        if (model.data(model.index(r, 0), Qt::DisplayRole).toString() == first_time)
+            QCOMPARE(model.positionInFile(r), 1);
+    }
+    QCOMPARE(model.positionInFile(rows + 5), 0);
+}
+
+QTEST_MAIN(TestLastError)
+#include "test_last_error.moc"
