@@ -107,6 +107,62 @@ double round2(double x)
     return y;
 }
 
+namespace {
+
+struct DecimalShape {
+    size_t int_digits = 0, frac_digits = 0;
+    long long exponent = 0;  // saturated: only its sign against the digits matters beyond range
+};
+
+// The optional exponent from body[i]: "e" or "E", an optional sign, at least one digit; i moves past it.
+std::optional<long long> exponent_part(std::string_view body, size_t& i)
+{
+    if (i >= body.size() || (body[i] != 'e' && body[i] != 'E')) return 0;
+    ++i;
+    bool negative = false;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
+    long long exponent = 0;
+    size_t digits = 0;
+    for (; i < body.size() && is_digit(body[i]); ++i, ++digits)
+        exponent = std::min(exponent * 10 + (body[i] - '0'), 1000000000LL);
+    if (digits == 0) return std::nullopt;
+    return negative ? -exponent : exponent;
+}
+
+// digits [. digits] | . digits, then optional exponent, and nothing else; none when body is not that.
+std::optional<DecimalShape> decimal_shape(std::string_view body)
+{
+    DecimalShape shape;
+    size_t i = 0;
+    while (i < body.size() && is_digit(body[i])) ++i, ++shape.int_digits;
+    if (i < body.size() && body[i] == '.') {
+        ++i;
+        while (i < body.size() && is_digit(body[i])) ++i, ++shape.frac_digits;
+    }
+    if (shape.int_digits + shape.frac_digits == 0) return std::nullopt;
+    std::optional<long long> exponent = exponent_part(body, i);
+    if (!exponent || i != body.size()) return std::nullopt;
+    shape.exponent = *exponent;
+    return shape;
+}
+
+// Too large reads as infinity, too small as zero, as a decimal reader would round them. A value out
+// of range is at least one exactly when it overflows; its decimal magnitude is that of its first
+// non-zero digit shifted by the exponent.
+double out_of_range_value(std::string_view body, const DecimalShape& shape)
+{
+    long long magnitude = 0;
+    size_t first = 0;
+    while (first < body.size() && (body[first] == '0' || body[first] == '.')) ++first;
+    if (first < shape.int_digits)
+        magnitude = (long long)(shape.int_digits - first) - 1;
+    else
+        magnitude = -(long long)(first - shape.int_digits);  // first - int_digits - 1 zeros after the point
+    return magnitude + shape.exponent >= 0 ? HUGE_VAL : 0.0;
+}
+
+}  // namespace
+
 std::optional<double> parse_number(std::string_view text)
 {
     text = trim_blanks(text);
@@ -119,44 +175,14 @@ std::optional<double> parse_number(std::string_view text)
     if (iequals(body, "inf")) return negative ? -HUGE_VAL : HUGE_VAL;
     if (iequals(body, "nan")) return negative ? -std::nan("") : std::nan("");
 
-    // digits [. digits] | . digits, then optional exponent
-    size_t i = 0, int_digits = 0, frac_digits = 0;
-    while (i < body.size() && is_digit(body[i])) ++i, ++int_digits;
-    if (i < body.size() && body[i] == '.') {
-        ++i;
-        while (i < body.size() && is_digit(body[i])) ++i, ++frac_digits;
-    }
-    if (int_digits + frac_digits == 0) return std::nullopt;
-    long long exponent = 0;  // saturated: only its sign against the digits matters beyond range
-    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-        ++i;
-        bool exponent_negative = false;
-        if (i < body.size() && (body[i] == '+' || body[i] == '-')) exponent_negative = body[i++] == '-';
-        size_t exp_digits = 0;
-        for (; i < body.size() && is_digit(body[i]); ++i, ++exp_digits)
-            exponent = std::min(exponent * 10 + (body[i] - '0'), 1000000000LL);
-        if (exp_digits == 0) return std::nullopt;
-        if (exponent_negative) exponent = -exponent;
-    }
-    if (i != body.size()) return std::nullopt;
-
+    std::optional<DecimalShape> shape = decimal_shape(body);
+    if (!shape) return std::nullopt;
     double value = 0;
     auto res = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Too large reads as infinity, too small as zero, as a decimal reader would round them. A
-        // value out of range is at least one exactly when it overflows; its decimal magnitude is
-        // that of its first non-zero digit shifted by the exponent.
-        long long magnitude = 0;
-        size_t first = 0;
-        while (first < body.size() && (body[first] == '0' || body[first] == '.')) ++first;
-        if (first < int_digits)
-            magnitude = (long long)(int_digits - first) - 1;
-        else
-            magnitude = -(long long)(first - int_digits);  // first - int_digits - 1 zeros after the point
-        value = magnitude + exponent >= 0 ? HUGE_VAL : 0.0;
-    } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
+    if (res.ec == std::errc::result_out_of_range)
+        value = out_of_range_value(body, *shape);
+    else if (res.ec != std::errc() || res.ptr != body.data() + body.size())
         return std::nullopt;
-    }
     return negative ? -value : value;
 }
 

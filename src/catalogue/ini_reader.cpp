@@ -66,91 +66,114 @@ IniFile IniFile::load(const std::string& path)
     return parse(text, path);
 }
 
+// Reads a text line by line into an IniFile; the state is what a line needs of the lines before it.
+class IniFile::Reader {
+public:
+    Reader(IniFile& ini, const std::string& name) : ini_(ini), name_(name) {}
+
+    void read_line(size_t lineno, std::string_view line)
+    {
+        std::string_view stripped = trim_blanks(line);
+        if (!stripped.empty() && (stripped.front() == '#' || stripped.front() == ';')) return;  // comment
+        if (stripped.empty()) {  // blank: inside a value it becomes an empty line of that value
+            if (in_value()) value() += '\n';
+            return;
+        }
+        size_t indent = 0;
+        while (indent < line.size() && is_blank(line[indent])) ++indent;
+        if (in_value() && indent > indent_level_) {  // continuation
+            value() += '\n';
+            value() += stripped;
+            return;
+        }
+        indent_level_ = indent;
+        if (auto header = section_header(stripped)) {
+            read_header(lineno, *header);
+            return;
+        }
+        if (current_ == NONE) fail(lineno, "text before the first section header: " + quoted(stripped));
+        read_key_line(lineno, stripped);
+    }
+
+    void finish()
+    {
+        if (!bad_lines_.empty()) {
+            std::string message = name_ + ": lines that are no section header, key line, comment or continuation:";
+            for (size_t i = 0; i < bad_lines_.size(); ++i) message += (i ? ", " : " ") + bad_lines_[i];
+            throw Error(message);
+        }
+        // Empty lines at the end of a value are dropped.
+        auto trim_values = [](Section& s) {
+            for (auto& kv : s.keys) kv.second = std::string(rtrim(kv.second));
+        };
+        trim_values(ini_.defaults_);
+        for (Section& s : ini_.sections_) trim_values(s);
+    }
+
+private:
+    static constexpr long NONE = -1, DEFAULTS = -2;
+
+    [[noreturn]] void fail(size_t lineno, const std::string& problem) const
+    {
+        throw Error(name_ + ": line " + std::to_string(lineno) + ": " + problem);
+    }
+    Section& section() { return current_ == DEFAULTS ? ini_.defaults_ : ini_.sections_[size_t(current_)]; }
+    bool in_value() const { return current_ != NONE && key_index_ >= 0; }
+    std::string& value() { return section().keys[size_t(key_index_)].second; }
+
+    void read_header(size_t lineno, const std::string& header)
+    {
+        key_index_ = -1;
+        if (header == DEFAULT_SECTION) {  // fallback section
+            if (defaults_seen_) fail(lineno, "section " + quoted(header) + " occurs twice");
+            defaults_seen_ = true;
+            current_ = DEFAULTS;
+            return;
+        }
+        if (ini_.has_section(header)) fail(lineno, "section " + quoted(header) + " occurs twice");
+        ini_.sections_.push_back(Section{header, {}});
+        ini_.order_.push_back(header);
+        seen_keys_.emplace_back();
+        current_ = long(ini_.sections_.size()) - 1;
+    }
+
+    void read_key_line(size_t lineno, std::string_view stripped)
+    {
+        size_t delimiter = stripped.find_first_of("=:");
+        if (delimiter == std::string_view::npos) {
+            bad_lines_.push_back("line " + std::to_string(lineno) + " " + quoted(stripped));
+            return;
+        }
+        std::string_view raw_key = rtrim(stripped.substr(0, delimiter));
+        if (raw_key.empty()) fail(lineno, "key line with an empty key: " + quoted(stripped));
+        std::string key = fold(raw_key);
+        std::set<std::string>& keys = current_ == DEFAULTS ? default_keys_ : seen_keys_[size_t(current_)];
+        if (!keys.insert(key).second)
+            fail(lineno, "key " + quoted(key) + " occurs twice in section " + quoted(section().name));
+        section().keys.emplace_back(key, std::string(trim_blanks(stripped.substr(delimiter + 1))));
+        key_index_ = long(section().keys.size()) - 1;
+    }
+
+    IniFile& ini_;
+    const std::string& name_;
+    long current_ = NONE;      // section index, NONE or DEFAULTS
+    long key_index_ = -1;      // the key that a continuation line extends
+    size_t indent_level_ = 0;  // indentation of the line that began the current key
+    bool defaults_seen_ = false;
+    std::vector<std::set<std::string>> seen_keys_;
+    std::set<std::string> default_keys_;
+    std::vector<std::string> bad_lines_;
+};
+
 IniFile IniFile::parse(std::string_view text, const std::string& name)
 {
     IniFile ini;
     ini.name_ = name;
     ini.defaults_.name = DEFAULT_SECTION;
-
-    constexpr long NONE = -1, DEFAULTS = -2;
-    long current = NONE;      // section index, NONE or DEFAULTS
-    long key_index = -1;      // the key that a continuation line extends
-    size_t indent_level = 0;  // indentation of the line that began the current key
-    bool defaults_seen = false;
-    std::vector<std::set<std::string>> seen_keys;
-    std::set<std::string> default_keys;
-    std::vector<std::string> bad_lines;
-
-    auto fail = [&](size_t lineno, const std::string& problem) {
-        throw Error(name + ": line " + std::to_string(lineno) + ": " + problem);
-    };
-    auto section = [&]() -> Section& { return current == DEFAULTS ? ini.defaults_ : ini.sections_[size_t(current)]; };
-
+    Reader reader(ini, name);
     std::vector<std::string_view> lines = split_lines(text);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const size_t lineno = i + 1;
-        std::string_view line = lines[i];
-        std::string_view stripped = trim_blanks(line);
-
-        if (!stripped.empty() && (stripped.front() == '#' || stripped.front() == ';')) continue;  // comment
-        if (stripped.empty()) {  // blank: inside a value it becomes an empty line of that value
-            if (current != NONE && key_index >= 0) section().keys[size_t(key_index)].second += '\n';
-            continue;
-        }
-        size_t indent = 0;
-        while (indent < line.size() && is_blank(line[indent])) ++indent;
-        if (current != NONE && key_index >= 0 && indent > indent_level) {  // continuation
-            std::string& value = section().keys[size_t(key_index)].second;
-            value += '\n';
-            value += stripped;
-            continue;
-        }
-        indent_level = indent;
-
-        if (auto header = section_header(stripped)) {  // section header
-            key_index = -1;
-            if (*header == DEFAULT_SECTION) {  // fallback section
-                if (defaults_seen) fail(lineno, "section " + quoted(*header) + " occurs twice");
-                defaults_seen = true;
-                current = DEFAULTS;
-                continue;
-            }
-            if (ini.has_section(*header)) fail(lineno, "section " + quoted(*header) + " occurs twice");
-            ini.sections_.push_back(Section{*header, {}});
-            ini.order_.push_back(*header);
-            seen_keys.emplace_back();
-            current = long(ini.sections_.size()) - 1;
-            continue;
-        }
-        if (current == NONE) fail(lineno, "text before the first section header: " + quoted(stripped));
-
-        size_t delimiter = stripped.find_first_of("=:");  // key line
-        if (delimiter == std::string_view::npos) {
-            bad_lines.push_back("line " + std::to_string(lineno) + " " + quoted(stripped));
-            continue;
-        }
-        std::string_view raw_key = rtrim(stripped.substr(0, delimiter));
-        if (raw_key.empty()) fail(lineno, "key line with an empty key: " + quoted(stripped));
-        std::string key = fold(raw_key);
-        std::set<std::string>& keys = current == DEFAULTS ? default_keys : seen_keys[size_t(current)];
-        if (!keys.insert(key).second)
-            fail(lineno, "key " + quoted(key) + " occurs twice in section " + quoted(section().name));
-        section().keys.emplace_back(key, std::string(trim_blanks(stripped.substr(delimiter + 1))));
-        key_index = long(section().keys.size()) - 1;
-    }
-
-    if (!bad_lines.empty()) {
-        std::string message = name + ": lines that are no section header, key line, comment or continuation:";
-        for (size_t i = 0; i < bad_lines.size(); ++i) message += (i ? ", " : " ") + bad_lines[i];
-        throw Error(message);
-    }
-
-    // Empty lines at the end of a value are dropped.
-    auto finish = [](Section& s) {
-        for (auto& kv : s.keys) kv.second = std::string(rtrim(kv.second));
-    };
-    finish(ini.defaults_);
-    for (Section& s : ini.sections_) finish(s);
+    for (size_t i = 0; i < lines.size(); ++i) reader.read_line(i + 1, lines[i]);
+    reader.finish();
     return ini;
 }
 

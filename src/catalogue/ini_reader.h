@@ -30,6 +30,7 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    class Reader;
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> keys;  // folded key, value

@@ -49,7 +49,7 @@ void end_element(void* ctx, const xmlChar* localname, const xmlChar* prefix, con
     LoadState* state = current_state;
     state->end_element(ctx, localname, prefix, uri);
     if (!closing || closing->type != XML_ELEMENT_NODE ||
-        std::strcmp(reinterpret_cast<const char*>(closing->name), "vehicle"))
+        std::strcmp(reinterpret_cast<const char*>(closing->name), "vehicle") != 0)
         return;
     if (state->vehicle_error) return;
     try {
@@ -107,19 +107,46 @@ constexpr int PARSE_OPTIONS =
 
 }  // namespace
 
+namespace {
+
+std::vector<int> hex_group_sizes(const std::string& axgrps)
+{
+    std::vector<int> sizes;
+    sizes.reserve(axgrps.size());
+    for (char c : axgrps) {
+        auto size = hex_digit(c);
+        if (!size)
+            throw Error("axle group string " + quoted(axgrps) + " holds a character that is no hexadecimal digit");
+        if (*size == 0) throw Error("axle group string " + quoted(axgrps) + " holds a group of size 0");
+        sizes.push_back(*size);
+    }
+    return sizes;
+}
+
+// Each group whose weights differ gets their mean; true when any did.
+bool equalise_groups(const std::vector<std::vector<int>>& groups, std::vector<double>& weights)
+{
+    bool changed = false;
+    for (const auto& group : groups) {
+        bool uniform = true;
+        for (int a : group) uniform = uniform && weights[size_t(a)] == weights[size_t(group.front())];
+        if (uniform) continue;
+        double sum = 0;
+        for (int a : group) sum += weights[size_t(a)];
+        double mean = sum / double(group.size());
+        for (int a : group) weights[size_t(a)] = mean;
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
+
 void equalise_group_weights(xmlNodePtr vehicle)
 {
     auto axgrps = find_text(vehicle, "wim/axgrps");
     if (!axgrps || axgrps->empty()) throw Error("no axle group string (wim/axgrps)");
-    std::vector<int> sizes;
-    for (char c : *axgrps) {
-        auto size = hex_digit(c);
-        if (!size)
-            throw Error("axle group string " + quoted(*axgrps) + " holds a character that is no hexadecimal digit");
-        if (*size == 0) throw Error("axle group string " + quoted(*axgrps) + " holds a group of size 0");
-        sizes.push_back(*size);
-    }
-    auto groups = grps_to_combs_type(sizes);
+    auto groups = grps_to_combs_type(hex_group_sizes(*axgrps));
 
     std::vector<double> weights;
     for (xmlNodePtr w : select_elements(vehicle, "wim/acws/w")) {
@@ -134,18 +161,7 @@ void equalise_group_weights(xmlNodePtr vehicle)
         throw Error("axle group string " + quoted(*axgrps) + " counts " + std::to_string(axles) +
                     " axles but the vehicle has " + std::to_string(weights.size()) + " axle weights");
 
-    bool changed = false;
-    for (const auto& group : groups) {
-        bool uniform = true;
-        for (int a : group) uniform = uniform && weights[size_t(a)] == weights[size_t(group.front())];
-        if (uniform) continue;
-        double sum = 0;
-        for (int a : group) sum += weights[size_t(a)];
-        double mean = sum / double(group.size());
-        for (int a : group) weights[size_t(a)] = mean;
-        changed = true;
-    }
-    if (changed) replaceChildrenWith(find_element(vehicle, "wim/acws"), "w", weights);
+    if (equalise_groups(groups, weights)) replaceChildrenWith(find_element(vehicle, "wim/acws"), "w", weights);
 }
 
 xmlDocPtr parse_swd_file(const std::string& path)

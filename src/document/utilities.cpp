@@ -1,6 +1,7 @@
 // The document: construction and the reads of rows, columns and axle groups.
 #include "utilities.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -40,7 +41,7 @@ SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_fil
     vehicle_classes = std::make_unique<VehicleClasses>(vehicle_classes_filename);
     sorted_indices.resize(vehicles.size());
     for (size_t i = 0; i < vehicles.size(); ++i) sorted_indices[i] = i;
-    tree.release();
+    static_cast<void>(tree.release());  // the document owns the tree from here on
 }
 
 SWD::~SWD() { xmlFreeDoc(doc); }
@@ -142,6 +143,7 @@ std::vector<std::vector<FieldValue>> SWD::get_all_text(const std::vector<TagOp>&
                                                        const std::optional<std::string>& lane, bool void_fallback) const
 {
     std::vector<Conversion> conversions;
+    conversions.reserve(tag_paths_operations.size());
     for (const auto& [tag_path, ops] : tag_paths_operations)
         conversions.push_back(get_conversion_partial(tag_path, ops));
 
@@ -185,6 +187,46 @@ std::vector<FieldValue> SWD::ordering_keys(const std::string& tag_path) const
     return keys;
 }
 
+namespace {
+
+// The group sizes of wim/axgrps, or none when the text is absent, empty or not all digits.
+std::optional<std::vector<int>> axle_group_sizes(xmlNodePtr vehicle)
+{
+    auto axgrps = find_text(vehicle, "wim/axgrps");
+    if (!axgrps || axgrps->empty()) return std::nullopt;
+    std::vector<int> sizes;
+    sizes.reserve(axgrps->size());
+    for (char c : *axgrps) {
+        if (c < '0' || c > '9') return std::nullopt;
+        sizes.push_back(c - '0');
+    }
+    return sizes;
+}
+
+// The summed weights of the axles of one group, or none (with a diagnostic) when one is missing or
+// no number.
+std::optional<double> group_weight(xmlNodePtr vehicle, size_t index, const std::vector<int>& group,
+                                   const Conversion& weight_conversion)
+{
+    double weight = 0;
+    for (int a : group) {
+        std::string w_path = "wim/acws/w[" + std::to_string(a + 1) + "]";
+        auto w_text = find_text(vehicle, w_path);
+        FieldValue w = w_text ? weight_conversion(*w_text) : FieldValue{};
+        if (auto x = std::get_if<double>(&w)) {
+            weight += *x;
+            continue;
+        }
+        diagnostic("vehicle " + std::to_string(index) + ": " +
+                   (w_text ? "axle weight '" + *w_text + "' at " + w_path + " is not a number"
+                           : "no axle weight at " + w_path));
+        return std::nullopt;
+    }
+    return weight;
+}
+
+}  // namespace
+
 std::vector<std::pair<FieldValue, double>> SWD::get_tag_nsize_acws(const std::string& tag_path, int size,
                                                                    const std::optional<std::string>& lane) const
 {
@@ -198,37 +240,16 @@ std::vector<std::pair<FieldValue, double>> SWD::get_tag_nsize_acws(const std::st
             auto lane_text = find_text(vehicle, "wim/lane");
             if (!lane_text || *lane_text != *lane) continue;
         }
-        auto axgrps = find_text(vehicle, "wim/axgrps");
-        if (!axgrps || axgrps->empty()) continue;
-        std::vector<int> sizes;
-        for (char c : *axgrps) {
-            if (c < '0' || c > '9') break;
-            sizes.push_back(c - '0');
-        }
-        if (sizes.size() != axgrps->size()) continue;
+        std::optional<std::vector<int>> sizes = axle_group_sizes(vehicle);
+        if (!sizes) continue;
         auto tag_text = find_text(vehicle, tag_path);
         if (!tag_text) continue;
         FieldValue tag_value = tag_conversion(*tag_text);
 
-        for (const auto& group : grps_to_combs_type(sizes)) {
+        for (const auto& group : grps_to_combs_type(*sizes)) {
             if (int(group.size()) != size) continue;
-            double weight = 0;
-            bool summed = true;
-            for (int a : group) {
-                std::string w_path = "wim/acws/w[" + std::to_string(a + 1) + "]";
-                auto w_text = find_text(vehicle, w_path);
-                FieldValue w = w_text ? weight_conversion(*w_text) : FieldValue{};
-                if (auto x = std::get_if<double>(&w)) {
-                    weight += *x;
-                    continue;
-                }
-                diagnostic("vehicle " + std::to_string(i) + ": " +
-                           (w_text ? "axle weight '" + *w_text + "' at " + w_path + " is not a number"
-                                   : "no axle weight at " + w_path));
-                summed = false;
-                break;
-            }
-            if (summed && !is_none(tag_value)) pairs.emplace_back(tag_value, weight);
+            std::optional<double> weight = group_weight(vehicle, i, group, weight_conversion);
+            if (weight && !is_none(tag_value)) pairs.emplace_back(tag_value, *weight);
         }
     }
     return pairs;
@@ -241,6 +262,7 @@ std::vector<std::vector<int>> grps_to_combs_type(const std::vector<int>& sizes)
     int next = 0;
     for (int size : sizes) {
         std::vector<int> group;
+        group.reserve(size_t(std::max(size, 0)));
         for (int k = 0; k < size; ++k) group.push_back(next++);
         groups.push_back(std::move(group));
     }

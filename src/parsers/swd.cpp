@@ -228,95 +228,140 @@ VehicleStringGenerator vehicle_string_generator(std::FILE* file, std::vector<Spa
 
 // ---- all records at once ---------------------------------------------------------------------
 
+namespace {
+
+// The spans lie in file order: one read from the first to the last takes them all in, far
+// faster than a read for each of a million vehicles; each text is a view into `bytes`.
+std::vector<std::string_view> read_vehicle_texts(const std::string& filename, const std::vector<Span>& spans,
+                                                 std::string& bytes)
+{
+    std::vector<std::string_view> texts;
+    texts.reserve(spans.size());
+    if (spans.empty()) return texts;
+    const uint64_t first = spans.front().start;
+    bytes.resize(size_t(spans.back().end - first));
+    FilePtr file = open_for_reading(filename);
+    if (std::fseek(file.get(), long(first), SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        fail_with_errno("Cannot read", filename);
+    for (const Span& span : spans)
+        texts.emplace_back(bytes.data() + (span.start - first), size_t(span.end - span.start));
+    return texts;
+}
+
+// WORKERS threads take chunks of vehicle texts in order and parse them into `records`; the first
+// failure in file order wins.
+class ParallelParse {
+public:
+    ParallelParse(const std::vector<std::string_view>& texts, double g, std::vector<VehicleRecord>& records)
+        : texts_(texts), g_(g), records_(records), total_(texts.size())
+    {}
+
+    void run(const ParseProgress& progress)
+    {
+        std::vector<std::thread> pool;
+        pool.reserve(WORKERS);
+        try {
+            for (unsigned i = 0; i < WORKERS; ++i) pool.emplace_back([this] { work(); });
+        } catch (...) {
+            stop_ = true;
+            for (std::thread& t : pool) t.join();
+            throw;
+        }
+        if (progress) report_until_done(progress);
+        for (std::thread& t : pool) t.join();
+    }
+
+    size_t first_failure() const { return first_failure_.load(); }
+    const std::string& failure_message() const { return failure_message_; }
+
+private:
+    static constexpr size_t CHUNK = 64;
+
+    void fail(size_t index, std::string message)
+    {
+        std::lock_guard<std::mutex> lock(failure_mutex_);
+        if (index < first_failure_.load()) {
+            first_failure_.store(index);
+            failure_message_ = std::move(message);
+        }
+    }
+
+    void parse_one(size_t i)
+    {
+        try {
+            records_[i] = parse_vehicle_xml(texts_[i], g_);
+        } catch (const std::exception& e) {
+            fail(i, e.what());
+        } catch (...) {
+            fail(i, "unknown error");
+        }
+        done_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void parse_chunks()
+    {
+        for (;;) {
+            size_t begin = next_index_.fetch_add(CHUNK);
+            if (begin >= total_ || stop_.load()) return;
+            size_t end = std::min(total_, begin + CHUNK);
+            for (size_t i = begin; i < end; ++i) {
+                // Indices are handed out in order, so every vehicle before a failure is still read
+                // and the failure reported is the first in file order.
+                if (i > first_failure_.load()) return;
+                parse_one(i);
+            }
+        }
+    }
+
+    void work()
+    {
+        parse_chunks();
+        std::lock_guard<std::mutex> lock(running_mutex_);
+        if (--running_ == 0) all_done_.notify_one();
+    }
+
+    // The caller sleeps between progress reports; the last worker to finish wakes it.
+    void report_until_done(const ParseProgress& progress)
+    {
+        std::unique_lock<std::mutex> lock(running_mutex_);
+        while (running_ > 0 && done_.load() < total_ && first_failure_.load() == SIZE_MAX) {
+            lock.unlock();
+            progress(done_.load(), total_);
+            lock.lock();
+            all_done_.wait_for(lock, std::chrono::milliseconds(200), [&] { return running_ == 0; });
+        }
+    }
+
+    const std::vector<std::string_view>& texts_;
+    const double g_;
+    std::vector<VehicleRecord>& records_;
+    const size_t total_;
+    std::atomic<size_t> next_index_{0};
+    std::atomic<size_t> done_{0};
+    std::atomic<size_t> first_failure_{SIZE_MAX};
+    std::atomic<bool> stop_{false};
+    std::mutex failure_mutex_;
+    std::string failure_message_;
+    std::mutex running_mutex_;
+    std::condition_variable all_done_;
+    size_t running_ = WORKERS;
+};
+
+}  // namespace
+
 std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, const ParseProgress& progress)
 {
     prepare_xml_parser();
     std::vector<Span> spans = get_vehicles_bytes(filename);  // the map is released on return
-    // The spans lie in file order: one read from the first to the last takes them all in, far
-    // faster than a read for each of a million vehicles; each text is a view into it.
     std::string bytes;
-    std::vector<std::string_view> texts;
-    texts.reserve(spans.size());
-    if (!spans.empty()) {
-        const uint64_t first = spans.front().start;
-        bytes.resize(size_t(spans.back().end - first));
-        FilePtr file = open_for_reading(filename);
-        if (std::fseek(file.get(), long(first), SEEK_SET) != 0 ||
-            std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-            fail_with_errno("Cannot read", filename);
-        for (const Span& span : spans)
-            texts.emplace_back(bytes.data() + (span.start - first), size_t(span.end - span.start));
-    }
-
-    const size_t total = texts.size();
-    std::vector<VehicleRecord> records(total);
-    constexpr size_t CHUNK = 64;
-    std::atomic<size_t> next_index{0};
-    std::atomic<size_t> done{0};
-    std::atomic<size_t> first_failure{SIZE_MAX};
-    std::atomic<bool> stop{false};
-    std::mutex failure_mutex;
-    std::string failure_message;
-
-    auto fail = [&](size_t index, std::string message) {
-        std::lock_guard<std::mutex> lock(failure_mutex);
-        if (index < first_failure.load()) {
-            first_failure.store(index);
-            failure_message = std::move(message);
-        }
-    };
-    // The caller sleeps between progress reports; the last worker to finish wakes it.
-    std::mutex running_mutex;
-    std::condition_variable all_done;
-    size_t running = WORKERS;
-    auto parse_chunks = [&] {
-        for (;;) {
-            size_t begin = next_index.fetch_add(CHUNK);
-            if (begin >= total || stop.load()) return;
-            size_t end = std::min(total, begin + CHUNK);
-            for (size_t i = begin; i < end; ++i) {
-                // Indices are handed out in order, so every vehicle before a failure is still read
-                // and the failure reported is the first in file order.
-                if (i > first_failure.load()) return;
-                try {
-                    records[i] = parse_vehicle_xml(texts[i], g);
-                } catch (const std::exception& e) {
-                    fail(i, e.what());
-                } catch (...) {
-                    fail(i, "unknown error");
-                }
-                done.fetch_add(1, std::memory_order_relaxed);
-            }
-        }
-    };
-    auto work = [&] {
-        parse_chunks();
-        std::lock_guard<std::mutex> lock(running_mutex);
-        if (--running == 0) all_done.notify_one();
-    };
-
-    std::vector<std::thread> pool;
-    pool.reserve(WORKERS);
-    try {
-        for (unsigned i = 0; i < WORKERS; ++i) pool.emplace_back(work);
-    } catch (...) {
-        stop = true;
-        for (std::thread& t : pool) t.join();
-        throw;
-    }
-    if (progress) {
-        std::unique_lock<std::mutex> lock(running_mutex);
-        while (running > 0 && done.load() < total && first_failure.load() == SIZE_MAX) {
-            lock.unlock();
-            progress(done.load(), total);
-            lock.lock();
-            all_done.wait_for(lock, std::chrono::milliseconds(200), [&] { return running == 0; });
-        }
-    }
-    for (std::thread& t : pool) t.join();
-    if (size_t failed = first_failure.load(); failed != SIZE_MAX)
-        throw VehicleReadError(failure_message, failed, spans[failed]);
-    if (progress) progress(total, total);
+    const std::vector<std::string_view> texts = read_vehicle_texts(filename, spans, bytes);
+    std::vector<VehicleRecord> records(texts.size());
+    ParallelParse parse(texts, g, records);
+    parse.run(progress);
+    if (size_t failed = parse.first_failure(); failed != SIZE_MAX)
+        throw VehicleReadError(parse.failure_message(), failed, spans[failed]);
+    if (progress) progress(texts.size(), texts.size());
     return records;
 }
 

@@ -276,7 +276,8 @@ VehicleRecord process_section(xmlNodePtr element, const TagKind (&table)[N], con
         if (!is_element(c)) continue;
         std::string key = prefix + std::string(name_of(c));
         if (const Kind* kind = find_kind(table, name_of(c))) {
-            record.set(std::move(key), read_value(*kind, key, c));
+            RecordValue value = read_value(*kind, key, c);  // before the key is moved into the record
+            record.set(std::move(key), std::move(value));
         } else {
             codec_warning(warning + std::string(name_of(c)));
             record.set(std::move(key), raw_fragment(c));

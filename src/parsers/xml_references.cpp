@@ -9,22 +9,30 @@ namespace wimdesk {
 namespace {
 
 // Length of the UTF-8 sequence at text[i], or 0 when it is not one.
+unsigned byte_at(std::string_view text, size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; }
+
+// True when the n bytes from text[k] are all continuation bytes.
+bool tails(std::string_view text, size_t k, size_t n)
+{
+    for (size_t j = k; j < k + n; ++j)
+        if ((byte_at(text, j) & 0xC0) != 0x80) return false;
+    return true;
+}
+
 size_t utf8_sequence(std::string_view text, size_t i)
 {
-    auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    auto tail = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
-    unsigned c = byte(i);
+    unsigned c = byte_at(text, i);
     if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return tail(i + 1) ? 2 : 0;
+    if (c >= 0xC2 && c <= 0xDF) return tails(text, i + 1, 1) ? 2 : 0;
     if (c >= 0xE0 && c <= 0xEF) {
-        unsigned c1 = byte(i + 1);
+        unsigned c1 = byte_at(text, i + 1);
         if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F)) return 0;  // overlong, surrogate
-        return tail(i + 1) && tail(i + 2) ? 3 : 0;
+        return tails(text, i + 1, 2) ? 3 : 0;
     }
     if (c >= 0xF0 && c <= 0xF4) {
-        unsigned c1 = byte(i + 1);
+        unsigned c1 = byte_at(text, i + 1);
         if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F)) return 0;  // overlong, above U+10FFFF
-        return tail(i + 1) && tail(i + 2) && tail(i + 3) ? 4 : 0;
+        return tails(text, i + 1, 3) ? 4 : 0;
     }
     return 0;
 }
@@ -48,6 +56,14 @@ void append_utf8(std::string& out, uint32_t cp)
     }
 }
 
+int digit_value(char c, bool hex)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 // The code point of "#123" or "#x7B"; 0 when it is none that XML allows.
 uint32_t character_reference(std::string_view body)
 {
@@ -57,10 +73,7 @@ uint32_t character_reference(std::string_view body)
     if (digits.empty() || digits.size() > 8) return 0;
     uint32_t cp = 0;
     for (char c : digits) {
-        int d = c >= '0' && c <= '9'          ? c - '0'
-                : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                              : -1;
+        int d = digit_value(c, hex);
         if (d < 0) return 0;
         cp = cp * (hex ? 16 : 10) + uint32_t(d);
     }
@@ -69,15 +82,30 @@ uint32_t character_reference(std::string_view body)
     return allowed ? cp : 0;
 }
 
-}  // namespace
+const char* named_entity(std::string_view body)
+{
+    return body == "amp"    ? "&"
+           : body == "lt"   ? "<"
+           : body == "gt"   ? ">"
+           : body == "quot" ? "\""
+           : body == "apos" ? "'"
+                            : nullptr;
+}
 
-std::string resolve_xml_references(std::string_view bytes)
+void require_utf8(std::string_view bytes)
 {
     for (size_t i = 0; i < bytes.size();) {
         size_t n = utf8_sequence(bytes, i);
         if (n == 0) throw Error("The site name is not UTF-8: invalid byte at offset " + std::to_string(i));
         i += n;
     }
+}
+
+}  // namespace
+
+std::string resolve_xml_references(std::string_view bytes)
+{
+    require_utf8(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -87,13 +115,7 @@ std::string resolve_xml_references(std::string_view bytes)
             continue;
         }
         std::string_view body = bytes.substr(i + 1, semicolon - i - 1);
-        const char* named = body == "amp"    ? "&"
-                            : body == "lt"   ? "<"
-                            : body == "gt"   ? ">"
-                            : body == "quot" ? "\""
-                            : body == "apos" ? "'"
-                                             : nullptr;
-        if (named) {
+        if (const char* named = named_entity(body)) {
             out += named;
         } else if (uint32_t cp = character_reference(body)) {
             append_utf8(out, cp);

@@ -43,35 +43,46 @@ struct Spelling {
     }
 };
 
+std::string overload_cell(const OverloadPair& v, Field field, const Spelling& s)
+{
+    if (field == Field::max) return s.plain(v.max);
+    if (field == Field::over) return s.plain(v.over);
+    return s.none();
+}
+
+std::string group_overloads_cell(const GroupOverloads& v, Field field, const Spelling& s)
+{
+    if (field == Field::list)
+        return s.list(v, [&](const GroupOverload& g) { return g.list ? s.text(*g.list) : s.none(); });
+    if (field == Field::max) return s.list(v, [&](const GroupOverload& g) { return s.floating(g.max.value); });
+    if (field == Field::over) return s.list(v, [&](const GroupOverload& g) { return s.floating(g.over.value); });
+    return s.none();
+}
+
+std::string whole_cell(const RecordValue& value, const Spelling& s)
+{
+    auto floating = [&](Float x) { return s.floating(x.value); };
+    auto plain = [&](double x) { return s.plain(x); };
+    if (auto v = std::get_if<long long>(&value)) return integer_text(*v);
+    if (auto v = std::get_if<Float>(&value)) return floating(*v);
+    if (auto v = std::get_if<double>(&value)) return plain(*v);
+    if (auto v = std::get_if<DateTime>(&value)) return s.text(format_record_time(*v));
+    if (auto v = std::get_if<Text>(&value)) return *v ? s.text(**v) : s.none();
+    if (auto v = std::get_if<IntList>(&value)) return s.list(*v, integer_text);
+    if (auto v = std::get_if<FloatList>(&value)) return s.list(*v, floating);
+    if (auto v = std::get_if<DoubleList>(&value)) return s.list(*v, plain);
+    if (auto v = std::get_if<RawFragment>(&value)) return s.text(v->xml);
+    return s.none();
+}
+
 std::string cell(const VehicleRecord& record, const ExportColumn& column, const Spelling& s)
 {
     const RecordValue* value = record.find(column.key);
     if (!value) return s.none();
-    auto floating = [&](Float x) { return s.floating(x.value); };
-    auto plain = [&](double x) { return s.plain(x); };
-    if (auto v = std::get_if<OverloadPair>(value)) {
-        if (column.field == Field::max) return s.plain(v->max);
-        if (column.field == Field::over) return s.plain(v->over);
-        return s.none();
-    }
-    if (auto v = std::get_if<GroupOverloads>(value)) {
-        if (column.field == Field::list)
-            return s.list(*v, [&](const GroupOverload& g) { return g.list ? s.text(*g.list) : s.none(); });
-        if (column.field == Field::max) return s.list(*v, [&](const GroupOverload& g) { return floating(g.max); });
-        if (column.field == Field::over) return s.list(*v, [&](const GroupOverload& g) { return floating(g.over); });
-        return s.none();
-    }
+    if (auto v = std::get_if<OverloadPair>(value)) return overload_cell(*v, column.field, s);
+    if (auto v = std::get_if<GroupOverloads>(value)) return group_overloads_cell(*v, column.field, s);
     if (column.field != Field::whole) return s.none();
-    if (auto v = std::get_if<long long>(value)) return integer_text(*v);
-    if (auto v = std::get_if<Float>(value)) return floating(*v);
-    if (auto v = std::get_if<double>(value)) return plain(*v);
-    if (auto v = std::get_if<DateTime>(value)) return s.text(format_record_time(*v));
-    if (auto v = std::get_if<Text>(value)) return *v ? s.text(**v) : s.none();
-    if (auto v = std::get_if<IntList>(value)) return s.list(*v, integer_text);
-    if (auto v = std::get_if<FloatList>(value)) return s.list(*v, floating);
-    if (auto v = std::get_if<DoubleList>(value)) return s.list(*v, plain);
-    if (auto v = std::get_if<RawFragment>(value)) return s.text(v->xml);
-    return s.none();
+    return whole_cell(*value, s);
 }
 
 }  // namespace
