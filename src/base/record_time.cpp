@@ -84,6 +84,43 @@ long long days_from_civil(int year, int month, int day)
     return era * 146097 + doe - 719468;
 }
 
+void civil_from_days(long long days, int& year, int& month, int& day)
+{
+    // Howard Hinnant's civil_from_days, by 400-year eras.
+    long long z = days + 719468;
+    long long era = (z >= 0 ? z : z - 146096) / 146097;
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2));
+}
+
+int weekday_from_days(long long days)
+{
+    // 1970-01-01 was a Thursday.
+    return int(((days % 7) + 7 + 3) % 7);
+}
+
+DateTime date_time_from_milliseconds(long long milliseconds)
+{
+    constexpr long long DAY = 86400000;
+    long long days = milliseconds / DAY, rest = milliseconds % DAY;
+    if (rest < 0) {
+        rest += DAY;
+        --days;
+    }
+    DateTime t;
+    civil_from_days(days, t.year, t.month, t.day);
+    t.hour = int(rest / 3600000);
+    t.minute = int(rest / 60000 % 60);
+    t.second = int(rest / 1000 % 60);
+    t.microsecond = int(rest % 1000) * 1000;
+    return t;
+}
+
 long long microseconds_since_epoch(const DateTime& t)
 {
     long long seconds =

@@ -29,6 +29,16 @@ std::string format_record_time(const DateTime& t);
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 long long days_from_civil(int year, int month, int day);
 
+// The civil date of a day counted from 1970-01-01 (proleptic Gregorian); the inverse of
+// days_from_civil.
+void civil_from_days(long long days, int& year, int& month, int& day);
+
+// Monday 0 to Sunday 6 of a day counted from 1970-01-01.
+int weekday_from_days(long long days);
+
+// The time of whole milliseconds since 1970-01-01 00:00:00, taken as UTC.
+DateTime date_time_from_milliseconds(long long milliseconds);
+
 // Whole microseconds since 1970-01-01 00:00:00, the time taken as UTC.
 long long microseconds_since_epoch(const DateTime& t);
 

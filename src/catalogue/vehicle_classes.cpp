@@ -155,16 +155,22 @@ VehicleClass read_class(const IniFile& ini, const std::string& section)
 
 }  // namespace
 
-VehicleClasses::VehicleClasses(const std::string& conf_path)
+VehicleClasses::VehicleClasses(const std::string& conf_path) : VehicleClasses(IniFile::load(conf_path)) {}
+
+VehicleClasses VehicleClasses::from_text(std::string_view text, const std::string& name)
 {
-    IniFile ini = IniFile::load(conf_path);
+    return VehicleClasses(IniFile::parse(text, name));
+}
+
+VehicleClasses::VehicleClasses(const IniFile& ini)
+{
     for (const std::string& section : ini.sections()) {
         if (section != SETTINGS_SECTION) {
             classes.push_back(read_class(ini, section));
             continue;
         }
         SectionReader settings(ini, section);
-        group_max_distance = settings.number("group_max_distance__m").value_or(1.75);
+        group_max_distance = settings.number("group_max_distance__m").value_or(DEFAULT_GROUP_MAX_DISTANCE);
         max_axle_distance = settings.number("max_axle_distance__m").value_or(0.0);
         min_axle_distance = settings.number("min_axle_distance__m").value_or(0.0);
         noclass = settings.integer("unclassified_vehicle_subclass").value_or(DEFAULT_NO_CLASS);

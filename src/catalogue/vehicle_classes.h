@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -41,15 +42,19 @@ public:
 using ReclassValue = std::variant<std::monostate, long long, double, std::string>;
 using ReclassRecord = std::vector<std::pair<std::string, ReclassValue>>;
 
+class IniFile;
+
 // The loaded vehicle_classes.conf.
 class VehicleClasses {
 public:
     // Throws Error when the file breaks the dialect or a class is invalid; a file that cannot be
     // opened reads as empty.
     explicit VehicleClasses(const std::string& conf_path);
+    // The same for a catalogue text in memory; name stands for the file in messages.
+    static VehicleClasses from_text(std::string_view text, const std::string& name);
 
     std::vector<VehicleClass> classes;  // ascending subclass, file order among equal ones
-    double group_max_distance = 1.75;
+    double group_max_distance = DEFAULT_GROUP_MAX_DISTANCE;
     double max_axle_distance = 0.0;
     double min_axle_distance = 0.0;
     long long noclass = DEFAULT_NO_CLASS;
@@ -80,6 +85,9 @@ public:
     // Moves wim/cls by the gross-weight limits; true when the passes stopped before the pass
     // numbered maxiterations (below 1: no pass, the record untouched, false).
     bool reclassify(ReclassRecord& vehicle, int maxiterations = 8) const;
+
+private:
+    explicit VehicleClasses(const IniFile& ini);
 };
 
 // Named sets ("HEAVY", "ALL", "SEMI5", "SEMI", "RIGID") or integer texts.

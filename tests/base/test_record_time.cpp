@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "record_time.h"
@@ -70,6 +71,46 @@ TEST(RecordTime, DaysFromCivil)
     EXPECT_EQ(days_from_civil(2000, 3, 1), 11017);
     EXPECT_EQ(days_from_civil(2000, 2, 29), 11016);
     EXPECT_EQ(days_from_civil(2021, 5, 3), 18750);
+}
+
+TEST(RecordTime, CivilFromDaysInvertsDaysFromCivil)
+{
+    int year = 0, month = 0, day = 0;
+    for (long long days = -800000; days <= 800000; days += 997) {
+        civil_from_days(days, year, month, day);
+        ASSERT_EQ(days_from_civil(year, month, day), days) << year << "-" << month << "-" << day;
+        ASSERT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31);
+    }
+    civil_from_days(11016, year, month, day);
+    EXPECT_EQ(std::tie(year, month, day), std::make_tuple(2000, 2, 29));
+}
+
+TEST(RecordTime, Weekday)
+{
+    EXPECT_EQ(weekday_from_days(0), 3);                            // Thursday 1 January 1970
+    EXPECT_EQ(weekday_from_days(days_from_civil(2023, 3, 6)), 0);  // a Monday
+    EXPECT_EQ(weekday_from_days(days_from_civil(2023, 3, 12)), 6);
+    EXPECT_EQ(weekday_from_days(-1), 2);
+    EXPECT_EQ(weekday_from_days(-7), 3);
+}
+
+TEST(RecordTime, DateTimeFromMilliseconds)
+{
+    struct Case {
+        long long ms;
+        DateTime t;
+    };
+    const Case cases[] = {
+        {0, {1970, 1, 1, 0, 0, 0, 0}},
+        {1678061251895, {2023, 3, 6, 0, 7, 31, 895000}},
+        {951782399999, {2000, 2, 28, 23, 59, 59, 999000}},
+        {-1, {1969, 12, 31, 23, 59, 59, 999000}},
+        {-86400000, {1969, 12, 31, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(date_time_from_milliseconds(c.ms), c.t) << c.ms;
+        EXPECT_EQ(microseconds_since_epoch(c.t), c.ms * 1000) << c.ms;
+    }
 }
 
 TEST(RecordTime, Ordering)

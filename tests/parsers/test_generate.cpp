@@ -7,6 +7,7 @@
 #include "codec_test_support.h"
 #include "generate_vehicles.h"
 #include "number_text.h"
+#include "passage_times.h"
 #include "swd.h"
 #include "vehicle_classes.h"
 
@@ -113,4 +114,27 @@ TEST(GeneratedTraffic, MatchesItsCatalogueAndHoldsTheInvariants)
     EXPECT_GT(with_anpr, 0u);
     EXPECT_EQ(get<DateTime>(records.front(), "wim_ts").day, 6);
     EXPECT_EQ(previous.day, 12);  // seven days from Monday 6 March
+}
+
+TEST(GeneratedTraffic, PassageTimesInSlicesAreTheTimesSortedAtOnce)
+{
+    // 3000 times over three days: a slice of 100 times holds the times of a few minutes; the same
+    // draws sorted at once give the same sequence, and the engine moves on by the same draws.
+    using traffic::PassageTimes;
+    using traffic::Random;
+    const long long start_day = days_from_civil(2023, 3, 10), start_ms = start_day * 86400000;
+    for (size_t slice : {size_t(1), size_t(100), size_t(2999), size_t(3000)}) {
+        Random whole(7), sliced(7);
+        PassageTimes a(3000, 3, start_ms, start_day, whole), b(3000, 3, start_ms, start_day, sliced, slice);
+        EXPECT_EQ(whole.unit(), sliced.unit());
+        std::vector<long long> ta, tb;
+        while (auto t = a.next()) ta.push_back(*t);
+        while (auto t = b.next()) tb.push_back(*t);
+        ASSERT_EQ(ta.size(), 3000u);
+        EXPECT_EQ(ta, tb) << "slice of " << slice;
+        EXPECT_TRUE(std::is_sorted(ta.begin(), ta.end()));
+        EXPECT_EQ(std::adjacent_find(ta.begin(), ta.end()), ta.end());  // each a millisecond after the one before
+        EXPECT_GE(ta.front(), start_ms);
+        EXPECT_LT(ta.back(), start_ms + 3 * 86400000 + 3000);
+    }
 }

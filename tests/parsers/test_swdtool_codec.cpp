@@ -100,6 +100,17 @@ TEST(SwdtoolGenerate, WritesTheSameFilesForASeedWithTheirCatalogue)
     EXPECT_EQ(swdtool("generate" + args + a.file("t.swd"), a).status, 0);
 }
 
+TEST(SwdtoolGenerate, TheBundledSampleComesFromItsDocumentedCommand)
+{
+    TempFolder folder;
+    ASSERT_EQ(
+        swdtool("generate --vehicles 400 --seed 1 --lanes 2 --days 2 -o " + folder.file("sample.swd"), folder).status,
+        0);
+    const std::string examples = std::string(WIMDESK_EXAMPLES) + "/";
+    EXPECT_TRUE(read_text(folder.file("sample.swd")) == read_text(examples + "sample.swd"));
+    EXPECT_TRUE(read_text(folder.file("vehicle_classes.conf")) == read_text(examples + "vehicle_classes.conf"));
+}
+
 TEST(SwdtoolGenerate, NeverReplacesSomebodyElsesCatalogue)
 {
     TempFolder folder;
