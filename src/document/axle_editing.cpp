@@ -138,6 +138,11 @@ void copy_vehicle(xmlNodePtr vehicle, VehicleCopy& copy)
     }
 }
 
+std::string below_minimum(double minimum)
+{
+    return "two axles would stand closer than the catalogue's minimum distance of " + number_text(minimum) + " m";
+}
+
 }  // namespace
 
 void SWD::delete_axle(long long index, long long axle)
@@ -151,7 +156,8 @@ void SWD::split_axle(long long index, long long axle)
 {
     AxleVehicle v = read_vehicle(*this, index, true);
     AxleLists lists = wimdesk::split_axle(v.lists.distances, v.lists.weights, axle);
-    if (!ads_valid(lists.distances, vehicle_classes->min_axle_distance)) throw Error("Cannot split this axle");
+    if (!ads_valid(lists.distances, vehicle_classes->min_axle_distance))
+        throw Error("Cannot split this axle", below_minimum(vehicle_classes->min_axle_distance));
     write_back(v.elements, lists, light_d_classify(lists.distances));
 }
 
@@ -159,7 +165,8 @@ void SWD::add_axle(long long index, double distance)
 {
     AxleVehicle v = read_vehicle(*this, index, true);
     InsertedAxle inserted = insert_d_in_ads(v.lists.distances, distance);
-    if (!ads_valid(inserted.distances, vehicle_classes->min_axle_distance)) throw Error("Axle too close");
+    if (!ads_valid(inserted.distances, vehicle_classes->min_axle_distance))
+        throw Error("Axle too close", below_minimum(vehicle_classes->min_axle_distance));
     AxleLists lists{inserted.distances, v.lists.weights};
     lists.weights.insert(lists.weights.begin() + std::ptrdiff_t(inserted.place), ADDED_AXLE_WEIGHT);
     write_back(v.elements, lists, light_d_classify(lists.distances));

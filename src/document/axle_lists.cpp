@@ -39,8 +39,10 @@ AxleLists remove_axle(const std::vector<double>& distances, const std::vector<do
 {
     require_matching(distances, weights);
     const size_t n = weights.size();
-    if (n <= 2) throw Error("Cannot remove that axle");
-    require_axle(axle, n);
+    if (n <= 2)
+        throw Error("Cannot remove that axle",
+                    n == 2 ? "the vehicle has only two axles" : "a vehicle keeps at least two axles");
+    if (axle < 0 || size_t(axle) >= n) throw Error("Cannot remove that axle", "that axle is not in the list");
     const size_t k = size_t(axle);
 
     AxleLists out{distances, weights};
@@ -68,7 +70,8 @@ AxleLists split_axle(const std::vector<double>& distances, const std::vector<dou
     if (k > 0) d[k - 1] -= SPLIT_AXLE_OFFSET;
     d.insert(d.begin() + std::ptrdiff_t(k), SPLIT_AXLE_DISTANCE);
     if (k < n - 1) d[k + 1] -= SPLIT_AXLE_OFFSET;
-    if (std::any_of(d.begin(), d.end(), [](double x) { return x < 0.0; })) throw Error("Cannot split this axle");
+    if (std::any_of(d.begin(), d.end(), [](double x) { return x < 0.0; }))
+        throw Error("Cannot split this axle", "a half would stand beyond its neighbouring axle");
 
     auto& w = out.weights;
     w[k] *= SPLIT_WEIGHT_FACTOR;
@@ -106,7 +109,9 @@ DividedLists divide_ads_acws(const std::vector<double>& distances, const std::ve
     bool found = false;
     for (size_t i = 0; i < n; ++i)
         if (positions[i] < distance) k = i, found = true;
-    if (!std::isfinite(distance) || !found || k == 0 || k + 2 >= n) throw Error("Cannot divide vehicle here");
+    if (!std::isfinite(distance)) throw Error("Cannot divide vehicle here", "the point is not a finite number");
+    if (!found) throw Error("Cannot divide vehicle here", "the point lies at or in front of the first axle");
+    if (k == 0 || k + 2 >= n) throw Error("Cannot divide vehicle here", "each part must keep at least two axles");
 
     auto at = [](const std::vector<double>& v, size_t i) { return v.begin() + std::ptrdiff_t(i); };
     DividedLists out;

@@ -245,3 +245,18 @@ TEST(AxleEditFailure, CatalogueWithoutClassesRefusesEverySplitAndAddition)
     swd.delete_axle(THREE_AXLES, 2);  // no minimum applies here
     EXPECT_EQ(element(swd, THREE_AXLES, "wim/cls"), "<cls>140</cls>");
 }
+
+TEST(AxleEditFailure, BelowTheMinimumNamesTheCataloguesDistance)
+{
+    auto swd = open_fixture();
+    const std::string rule = "two axles would stand closer than the catalogue's minimum distance of 0.7 m";
+    for (auto op : {std::function<void()>([&] { swd->split_axle(THREE_AXLES, 1); }),
+                    std::function<void()>([&] { swd->add_axle(THREE_AXLES, 4.9); })}) {
+        try {
+            op();
+            ADD_FAILURE() << "no refusal";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.detail(), rule);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -66,6 +67,63 @@ TEST(RemoveAxle, Refusals)
     EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80, 80}, 3); }), "");
     EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80, 80}, -1); }), "");
     EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80}, 0); }), "");  // lists that disagree
+}
+
+// The message stays the fixed one; the detail names the rule that refused, for the window.
+TEST(AxleRefusals, NameTheRule)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::string message, detail;
+    };
+    const Case cases[] = {
+        {"two axles",
+         [] {
+             remove_axle({3.0}, {40, 50}, 0);
+         },
+         "Cannot remove that axle", "the vehicle has only two axles"},
+        {"axle behind the last",
+         [] {
+             remove_axle({3.0, 1.3}, {60, 80, 80}, 3);
+         },
+         "Cannot remove that axle", "that axle is not in the list"},
+        {"axle -1",
+         [] {
+             remove_axle({3.0, 1.3}, {60, 80, 80}, -1);
+         },
+         "Cannot remove that axle", "that axle is not in the list"},
+        {"split past a neighbour",
+         [] {
+             split_axle({0.6}, {50, 50}, 1);
+         },
+         "Cannot split this axle", "a half would stand beyond its neighbouring axle"},
+        {"divide at NaN",
+         [] {
+             divide_ads_acws({3.0, 1.3, 5.0}, {1, 2, 3, 4}, NaN);
+         },
+         "Cannot divide vehicle here", "the point is not a finite number"},
+        {"divide in front",
+         [] {
+             divide_ads_acws({3.0, 1.3, 5.0}, {1, 2, 3, 4}, 0.0);
+         },
+         "Cannot divide vehicle here", "the point lies at or in front of the first axle"},
+        {"divide leaving one axle",
+         [] {
+             divide_ads_acws({3.0, 1.3, 5.0}, {1, 2, 3, 4}, 2.0);
+         },
+         "Cannot divide vehicle here", "each part must keep at least two axles"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.edit();
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), c.message);
+            EXPECT_EQ(e.detail(), c.detail);
+        }
+    }
 }
 
 struct SplitCase {

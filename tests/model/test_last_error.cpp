@@ -61,6 +61,7 @@ void TestLastError::refused_axle_edit_names_its_rule()
     model.setSelectedRow(0);
     model.deleteAxle(99);
     QCOMPARE(model.lastError(), QString("Cannot remove that axle"));
+    QCOMPARE(model.lastErrorDetail(), QString("the vehicle has only two axles"));
     model.setSelectedRow(0);
     model.addAxle(0.0);
     QVERIFY(!model.lastError().isEmpty());
