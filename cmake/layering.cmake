@@ -6,7 +6,7 @@
 set(WIMDESK_LAYERS
   "base            wimdesk_base         -                                   -"
   "catalogue       wimdesk_catalogue    base                                -"
-  "document        wimdesk_document     catalogue,base                      libxml2"
+  "document        wimdesk_document     catalogue,base                      libxml2,Threads"
   "vehicle_schema  wimdesk_renderer     base                                QtGui"
   "parsers         wimdesk_codec        base                                libxml2,Threads"
   "model           wimdesk_model        document,catalogue,vehicle_schema,base  Qt")

@@ -147,6 +147,7 @@ std::string below_minimum(double minimum)
 
 void SWD::delete_axle(long long index, long long axle)
 {
+    touch();
     AxleVehicle v = read_vehicle(*this, index, true);
     AxleLists lists = remove_axle(v.lists.distances, v.lists.weights, axle);
     write_back(v.elements, lists, light_d_classify(lists.distances));
@@ -154,6 +155,7 @@ void SWD::delete_axle(long long index, long long axle)
 
 void SWD::split_axle(long long index, long long axle)
 {
+    touch();
     AxleVehicle v = read_vehicle(*this, index, true);
     AxleLists lists = wimdesk::split_axle(v.lists.distances, v.lists.weights, axle);
     if (!ads_valid(lists.distances, vehicle_classes->min_axle_distance))
@@ -163,6 +165,7 @@ void SWD::split_axle(long long index, long long axle)
 
 void SWD::add_axle(long long index, double distance)
 {
+    touch();
     AxleVehicle v = read_vehicle(*this, index, true);
     InsertedAxle inserted = insert_d_in_ads(v.lists.distances, distance);
     if (!ads_valid(inserted.distances, vehicle_classes->min_axle_distance))
@@ -176,6 +179,7 @@ void SWD::check_divide_vehicle(long long index, double distance) const { plan_di
 
 void SWD::divide_vehicle(long long index, double distance)
 {
+    touch();
     const Division plan = plan_division(*this, index, distance);
     xmlNodePtr vehicle = plan.front.vehicle;
 

@@ -143,6 +143,7 @@ Writes distance_edit(const SWD& swd, xmlNodePtr vehicle, const std::string& tag_
 
 void SWD::edit_text(long long index, const std::string& tag_path, const std::string& value, bool converted)
 {
+    touch();
     xmlNodePtr vehicle = vehicle_at(index);
     if (!vehicle) throw Error("Row " + std::to_string(index) + " names no vehicle");
 

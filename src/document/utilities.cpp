@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "chart_cache.h"
 #include "document_load.h"
 #include "number_text.h"
 #include "tag_path.h"
@@ -32,6 +33,7 @@ void diagnostic(const std::string& line) { std::printf("%s\n", line.c_str()); }
 }  // namespace
 
 SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename)
+    : chart_cache(std::make_unique<ChartCache>())
 {
     std::unique_ptr<xmlDoc, DocFree> tree(parse_swd_file(swd_filename));
     doc = tree.get();

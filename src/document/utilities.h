@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart_grid.h"
 #include "field_value.h"
 #include "vehicle_classes.h"
 
@@ -48,6 +49,8 @@ using TagLimits = std::vector<std::pair<std::string, Limits>>;
 // division follow. It lives in the element's _private field, so an element that takes a
 // vehicle's place must take over its identity (SWD::adopt_identity).
 using VehicleId = std::uint64_t;
+
+struct ChartCache;
 
 struct LightClass {
     long long subclass = 0;
@@ -92,6 +95,17 @@ public:
     std::vector<std::pair<FieldValue, double>> get_tag_nsize_acws(const std::string& tag_path, int size,
                                                                   const std::optional<std::string>& lane) const;
 
+    // --- chart data: the whole document binned to a grid; kept until the document changes.
+    // Safe to call from several threads while nothing writes the tree. Throws Error for a grid
+    // that cannot be made (no cells, too many, a range that is no range).
+    ChartGrid chart_grid(const ChartRequest& request) const;
+
+    // --- change count: every change of the tree goes through touch(), so that what is kept
+    // about the tree (chart points, sort keys) knows it is out of date. Edits touch before they
+    // start: a refused edit counts as a change, which costs a recomputation, never a stale answer.
+    std::uint64_t revision() const { return revision_; }
+    void touch() { ++revision_; }
+
     // --- save stream: every chunk in order to the sink; throws before the first when no site name ---
     void get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered = false) const;
 
@@ -125,6 +139,8 @@ private:
     std::vector<std::pair<VehicleId, VehicleId>> division_origins;  // (rear part, vehicle divided)
     mutable std::vector<size_t> index_by_id;                        // id to index into `vehicles`
     mutable bool index_stale = true;
+    std::uint64_t revision_ = 0;
+    std::unique_ptr<ChartCache> chart_cache;
 };
 
 }  // namespace wimdesk

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <exception>
 #include <memory>
@@ -63,6 +64,13 @@ public:
     Q_INVOKABLE QVariantList getAxesDomains() const;
     Q_INVOKABLE QVariantList getAllUniqueDates() const;
 
+    // The whole document's (keyX, keyY) points, as getAllDataByKeys reads them, binned into
+    // columns x rows cells over a range (NaN for a bound: the data's own extent). Gives xMin,
+    // xMax, yMin, yMax (the range used), columns, rows, counts (row-major, rows from yMin up),
+    // vehicles (per cell the identity of one vehicle in it, 0 for none) and total (points binned).
+    Q_INVOKABLE QVariantMap chartGrid(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
+                                      double xMax, double yMin, double yMax, int columns, int rows) const;
+
     // --- axle edits of the selected vehicle ---
     Q_INVOKABLE QVariantList getAxleDistances() const;
     Q_INVOKABLE double getVehicleLength() const;
@@ -84,6 +92,8 @@ public:
     // --- vehicles by identity, independent of sort and filter ---
     // The vehicle's 1-based place in the file as opened; 0 for a part made by division.
     Q_INVOKABLE int positionInFile(int row) const;
+    Q_INVOKABLE int rowOfVehicle(double id) const;     // -1 when the view hides it or there is none
+    Q_INVOKABLE double vehicleIdOfRow(int row) const;  // 0 when the row names no vehicle
 
 signals:
     void selectedRowChanged();

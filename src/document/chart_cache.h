@@ -1,0 +1,26 @@
+#pragma once
+// What SWD keeps of its chart data between calls (private to the document library).
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wimdesk {
+
+// The points of one pair of quantities and one lane, read from the tree at one revision.
+struct ChartPoints {
+    std::string key_x, key_y;
+    std::optional<std::string> lane;
+    std::uint64_t revision = 0;
+    std::vector<double> xs, ys;
+    std::vector<std::uint64_t> ids;
+};
+
+struct ChartCache {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<const ChartPoints>> points;  // most recently used last
+};
+
+}  // namespace wimdesk

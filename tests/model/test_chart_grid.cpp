@@ -1,0 +1,157 @@
+// Chart data binned to a grid, and vehicle identities of view rows.
+#include <QtTest>
+
+#include <cmath>
+
+#include "app_support.h"
+
+using namespace app_test;
+
+namespace {
+
+const qlonglong CAR_MS = 1620000000000, SEMI_MS = 1620086399999, BROKEN_MS = 1620118800000;
+const double NONE = std::nan("");
+
+QVariantList ints(std::initializer_list<qlonglong> values)
+{
+    QVariantList list;
+    for (qlonglong v : values) list << v;
+    return list;
+}
+
+QVariantList ids(std::initializer_list<double> values)
+{
+    QVariantList list;
+    for (double v : values) list << v;
+    return list;
+}
+
+}  // namespace
+
+class TestChartGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void grids_data();
+    void grids();
+    void the_data_own_extent();
+    void an_edit_is_seen();
+    void grids_that_cannot_be_made();
+    void rows_and_identities();
+};
+
+void TestChartGrid::grids_data()
+{
+    QTest::addColumn<QString>("keyY");
+    QTest::addColumn<QString>("lane");
+    QTest::addColumn<QVariantList>("range");  // xMin, xMax, yMin, yMax
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QVariantList>("counts");
+    QTest::addColumn<QVariantList>("vehicles");
+    // 4 x 2 over the extent: the upper ends fall in the last cells; the first vehicle of a cell names it.
+    QTest::newRow("extent") << "wim/gvw"
+                            << "All" << QVariantList{NONE, NONE, NONE, NONE} << 4 << 2 << ints({1, 0, 0, 2, 0, 1, 1, 0})
+                            << ids({1, 0, 0, 4, 0, 2, 3, 0});
+    QTest::newRow("a range leaves points out")
+        << "wim/gvw"
+        << "All" << QVariantList{double(CAR_MS), double(SEMI_MS), 0.0, 35.0} << 1 << 1 << ints({2}) << ids({1});
+    QTest::newRow("one lane") << "wim/gvw"
+                              << "01" << QVariantList{NONE, NONE, NONE, NONE} << 2 << 2 << ints({1, 0, 0, 0})
+                              << ids({4, 0, 0, 0});
+    QTest::newRow("axle groups of two") << "2"
+                                        << "All" << QVariantList{NONE, NONE, NONE, NONE} << 3 << 1 << ints({1, 0, 0})
+                                        << ids({2, 0, 0});
+    QTest::newRow("a group size no vehicle has")
+        << "99999999999999999999"
+        << "All" << QVariantList{0.0, 1.0, 0.0, 1.0} << 1 << 1 << ints({0}) << ids({0});
+}
+
+void TestChartGrid::grids()
+{
+    QFETCH(QString, keyY);
+    QFETCH(QString, lane);
+    QFETCH(QVariantList, range);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QVariantList, counts);
+    QFETCH(QVariantList, vehicles);
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    const QVariantMap grid = model.chartGrid("wim/ts", keyY, lane, range[0].toDouble(), range[1].toDouble(),
+                                             range[2].toDouble(), range[3].toDouble(), columns, rows);
+    QCOMPARE(grid["columns"].toInt(), columns);
+    QCOMPARE(grid["rows"].toInt(), rows);
+    QCOMPARE(grid["counts"].toList(), counts);
+    QCOMPARE(grid["vehicles"].toList(), vehicles);
+    qlonglong sum = 0;
+    for (const QVariant& c : counts) sum += c.toLongLong();
+    QCOMPARE(grid["total"].toLongLong(), sum);
+    QCOMPARE(model.lastError(), QString());
+}
+
+void TestChartGrid::the_data_own_extent()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    // One side given, the other the data's; the view does not matter.
+    model.sort(7);
+    const QVariantMap grid = model.chartGrid("wim/ts", "wim/gvw", "All", NONE, double(BROKEN_MS), 0.0, NONE, 10, 10);
+    QCOMPARE(grid["xMin"].toDouble(), double(CAR_MS));
+    QCOMPARE(grid["xMax"].toDouble(), double(BROKEN_MS));
+    QCOMPARE(grid["yMin"].toDouble(), 0.0);
+    QCOMPARE(grid["yMax"].toDouble(), 38.2);
+    QCOMPARE(grid["total"].toLongLong(), 5);
+    QCOMPARE(grid["counts"].toList().size(), 100);
+    // Each named vehicle is in its cell: the truck (30 t at TRUCK_MS) names column 3, row 7.
+    QCOMPARE(grid["vehicles"].toList()[7 * 10 + 3].toDouble(), 2.0);
+}
+
+void TestChartGrid::an_edit_is_seen()
+{
+    Workspace ws;
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1)["yMax"].toDouble(), 38.2);
+    QVERIFY(model.setData(model.index(0, 7), "50"));
+    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1)["yMax"].toDouble(), 50.0);
+}
+
+void TestChartGrid::grids_that_cannot_be_made()
+{
+    TableModel model;
+    StderrCapture err;
+    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1), QVariantMap());
+    QCOMPARE(model.lastError(), QString("No file is open"));
+    QVERIFY(model.update(fixture("week.swd")));
+    for (const auto& [columns, rows] : {std::pair{0, 1}, {1, -1}, {100000, 100000}}) {
+        QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, columns, rows), QVariantMap());
+        QVERIFY(model.lastError().startsWith("A chart grid needs"));
+    }
+    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1), QVariantMap());
+    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", 0.0, INFINITY, NONE, NONE, 1, 1), QVariantMap());
+}
+
+void TestChartGrid::rows_and_identities()
+{
+    TableModel model;
+    QCOMPARE(model.rowOfVehicle(1), -1);
+    QCOMPARE(model.vehicleIdOfRow(0), 0.0);
+    QVERIFY(model.update(fixture("week.swd")));
+    model.sort(7);  // gross weight: car, small, broken, truck, semi
+    QCOMPARE(model.vehicleIdOfRow(0), 1.0);
+    QCOMPARE(model.vehicleIdOfRow(1), 4.0);
+    QCOMPARE(model.vehicleIdOfRow(4), 3.0);
+    QCOMPARE(model.vehicleIdOfRow(5), 0.0);
+    QCOMPARE(model.vehicleIdOfRow(-1), 0.0);
+    for (int row = 0; row < model.rowCount(); ++row) QCOMPARE(model.rowOfVehicle(model.vehicleIdOfRow(row)), row);
+    QVariantList limits = no_limits();
+    limits[4] = "40";
+    model.filter(limits, true);  // the two cars stay
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.rowOfVehicle(3), -1);
+    for (double id : {0.0, 1.5, -1.0, 6.0, NONE, 1e300}) QCOMPARE(model.rowOfVehicle(id), -1);
+}
+
+QTEST_MAIN(TestChartGrid)
+#include "test_chart_grid.moc"
