@@ -70,9 +70,21 @@ void write_all(int fd, const char* data, size_t size, const std::string& target)
 
 }  // namespace
 
-void write_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce)
+struct PreparedFile::Temp {
+    explicit Temp(const std::string& target) : target(target), file(target) {}
+    std::string target;
+    TempFile file;
+};
+
+PreparedFile::PreparedFile(std::unique_ptr<Temp> temp) : temp_(std::move(temp)) {}
+PreparedFile::PreparedFile(PreparedFile&&) noexcept = default;
+PreparedFile& PreparedFile::operator=(PreparedFile&&) noexcept = default;
+PreparedFile::~PreparedFile() = default;
+
+PreparedFile prepare_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce)
 {
-    TempFile temp(target);
+    auto prepared = std::make_unique<PreparedFile::Temp>(target);
+    TempFile& temp = prepared->file;
 
     // An overwritten file keeps its permissions.
     struct stat old_stat {};
@@ -99,8 +111,15 @@ void write_file_replacing(const std::string& target, const std::function<void(co
     const int fd = temp.fd;
     temp.fd = -1;
     if (::close(fd) != 0) fail(target, errno);
-    if (::rename(temp.path.c_str(), target.c_str()) != 0) fail(target, errno);
-    temp.renamed = true;
+    return PreparedFile(std::move(prepared));
+}
+
+void PreparedFile::commit()
+{
+    if (!temp_ || temp_->file.renamed) throw Error("Cannot write: the file was put in place already");
+    const std::string& target = temp_->target;
+    if (::rename(temp_->file.path.c_str(), target.c_str()) != 0) fail(target, errno);
+    temp_->file.renamed = true;
 
     // Make the rename itself durable; the data is already safe, so a failure here is not one of the save.
     const int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -108,6 +127,11 @@ void write_file_replacing(const std::string& target, const std::function<void(co
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void write_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce)
+{
+    prepare_file_replacing(target, produce).commit();
 }
 
 }  // namespace wimdesk

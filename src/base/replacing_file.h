@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,27 @@ using ChunkSink = std::function<void(std::string_view)>;
 // (also one thrown by `produce`) the target keeps its old bytes, the new file is removed and the
 // failure is thrown on as an Error naming the target.
 void write_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce);
+
+// The first half of write_file_replacing, for writers of several files that stand together:
+// the new file is complete and on the disk, but the target keeps its old bytes until commit().
+// Destroyed without commit(), the new file is removed.
+class PreparedFile {
+public:
+    PreparedFile(PreparedFile&&) noexcept;
+    PreparedFile& operator=(PreparedFile&&) noexcept;
+    ~PreparedFile();
+
+    // Puts the new file in place of the target; throws Error naming the target on failure.
+    void commit();
+
+private:
+    friend PreparedFile prepare_file_replacing(const std::string&, const std::function<void(const ChunkSink&)>&);
+    struct Temp;
+    explicit PreparedFile(std::unique_ptr<Temp> temp);
+    std::unique_ptr<Temp> temp_;
+};
+
+// Writes and flushes the new file as write_file_replacing does, without putting it in place.
+PreparedFile prepare_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce);
 
 }  // namespace wimdesk

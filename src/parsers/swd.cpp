@@ -151,19 +151,26 @@ std::string VehicleReadError::where() const { return position_text(vehicle, span
 
 // ---- writer ----------------------------------------------------------------------------------
 
+void write_swd_text(const ChunkSink& put, const RecordSource& next, const std::string& sitename)
+{
+    put("<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    " + xml_element("name", Text(sitename)) +
+        "\n    <vehicles>\n");
+    std::string line;
+    while (const VehicleRecord* vehicle = next()) {
+        line = "      ";
+        line += generate_xml_vehicle(*vehicle);
+        line += '\n';
+        put(line);
+    }
+    put("    </vehicles>\n  </site>\n</swd>\n");
+}
+
 void write_swd(const std::vector<VehicleRecord>& vehicles, const std::string& filename, const std::string& sitename)
 {
     write_file_replacing(filename, [&](const ChunkSink& put) {
-        put("<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    " + xml_element("name", Text(sitename)) +
-            "\n    <vehicles>\n");
-        std::string line;
-        for (const VehicleRecord& vehicle : vehicles) {
-            line = "      ";
-            line += generate_xml_vehicle(vehicle);
-            line += '\n';
-            put(line);
-        }
-        put("    </vehicles>\n  </site>\n</swd>\n");
+        size_t i = 0;
+        write_swd_text(
+            put, [&]() { return i < vehicles.size() ? &vehicles[i++] : nullptr; }, sitename);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "error.h"
+#include "replacing_file.h"
 #include "vehicle_record.h"
 
 // Whole SWD files: the record writer's file, the byte-span scanner and the two file readers.
@@ -17,6 +18,12 @@ namespace wimdesk {
 // Writes the file beside the target and renames it over the target once every byte is on
 // disk, so a failed write leaves the target as it was.
 void write_swd(const std::vector<VehicleRecord>& vehicles, const std::string& filename, const std::string& sitename);
+
+// The text write_swd writes, handed to `put` piece by piece, with the vehicles that `next` gives
+// until it gives none (each pointer needs to hold only until the next call): a writer that makes
+// its records as it goes holds one at a time.
+using RecordSource = std::function<const VehicleRecord*()>;
+void write_swd_text(const ChunkSink& put, const RecordSource& next, const std::string& sitename);
 
 // A span of bytes in a file: [start, end).
 struct Span {

@@ -73,9 +73,24 @@ int run_generate(const std::vector<std::string>& args)
     if (existing && *existing != catalogue)
         throw Error("generate: " + conf + " exists and is not the generated catalogue; move it away first");
 
-    std::vector<VehicleRecord> records = generate_vehicles(options);
-    write_swd(records, out, "Synthetic motorway site (seed " + std::to_string(options.seed) + ")");
-    if (!existing) write_file_replacing(conf, [&](const ChunkSink& write) { write(catalogue); });
+    // Both files are written in full before either is put in place, so a failure (a full disk)
+    // leaves neither. The catalogue goes first: a data file never stands without its catalogue.
+    TrafficGenerator traffic(options);
+    std::optional<VehicleRecord> current;
+    PreparedFile data = prepare_file_replacing(out, [&](const ChunkSink& put) {
+        write_swd_text(
+            put,
+            [&]() {
+                current = traffic.next();
+                return current ? &*current : nullptr;
+            },
+            "Synthetic motorway site (seed " + std::to_string(options.seed) + ")");
+    });
+    if (!existing) {
+        PreparedFile conf_file = prepare_file_replacing(conf, [&](const ChunkSink& put) { put(catalogue); });
+        conf_file.commit();
+    }
+    data.commit();
     return 0;
 }
 

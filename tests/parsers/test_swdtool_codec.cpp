@@ -14,10 +14,11 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun swdtool(const std::string& args, const TempFolder& folder)
+ToolRun swdtool(const std::string& args, const TempFolder& folder, const std::string& shell_prefix = "")
 {
     std::string out = folder.file("stdout.txt"), err = folder.file("stderr.txt");
-    int raw = std::system((std::string(SWDTOOL) + " " + args + " >" + out + " 2>" + err + " </dev/null").c_str());
+    int raw = std::system(
+        (shell_prefix + std::string(SWDTOOL) + " " + args + " >" + out + " 2>" + err + " </dev/null").c_str());
     ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
     std::remove(out.c_str());
     std::remove(err.c_str());
@@ -109,6 +110,18 @@ TEST(SwdtoolGenerate, TheBundledSampleComesFromItsDocumentedCommand)
     const std::string examples = std::string(WIMDESK_EXAMPLES) + "/";
     EXPECT_TRUE(read_text(folder.file("sample.swd")) == read_text(examples + "sample.swd"));
     EXPECT_TRUE(read_text(folder.file("vehicle_classes.conf")) == read_text(examples + "vehicle_classes.conf"));
+}
+
+TEST(SwdtoolGenerate, AFailedCatalogueLeavesNoDataFileWithoutIt)
+{
+    // Files of at most 1024 bytes: the empty data file fits, its catalogue does not (a full disk
+    // in small).
+    TempFolder folder;
+    ToolRun run =
+        swdtool("generate --vehicles 0 -o " + folder.file("t.swd"), folder, "trap '' XFSZ; ulimit -f 1; exec ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vehicle_classes.conf"), std::string::npos) << run.err;
+    EXPECT_EQ(std::system(("test -z \"$(ls -A " + folder.path + ")\"").c_str()), 0) << "files left in the folder";
 }
 
 TEST(SwdtoolGenerate, NeverReplacesSomebodyElsesCatalogue)

@@ -1,0 +1,73 @@
+// Files that stand together: each is written in full before any is put in place.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "error.h"
+#include "replacing_file.h"
+
+using namespace wimdesk;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PreparedFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/wimdesk-prepared-XXXXXX";
+        folder = ::mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    size_t entries() const { return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator())); }
+
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(PreparedFileTest, TargetsKeepTheirBytesUntilEachIsCommitted)
+{
+    std::ofstream(file("a")) << "old a";
+    PreparedFile a = prepare_file_replacing(file("a"), [](const ChunkSink& put) { put("new a"); });
+    PreparedFile b = prepare_file_replacing(file("b"), [](const ChunkSink& put) {
+        put("new ");
+        put("b");
+    });
+    EXPECT_EQ(read(file("a")), "old a");
+    EXPECT_FALSE(fs::exists(file("b")));
+    b.commit();
+    EXPECT_EQ(read(file("b")), "new b");
+    EXPECT_EQ(read(file("a")), "old a");
+    a.commit();
+    EXPECT_EQ(read(file("a")), "new a");
+    EXPECT_EQ(entries(), 2u);  // no new file left beside them
+    EXPECT_THROW(a.commit(), Error);
+}
+
+TEST_F(PreparedFileTest, OneThatIsNeverCommittedLeavesNothing)
+{
+    std::ofstream(file("a")) << "old a";
+    {
+        PreparedFile a = prepare_file_replacing(file("a"), [](const ChunkSink& put) { put("new a"); });
+        PreparedFile moved = std::move(a);
+        // The second file of the pair fails while it is written: the first is dropped with it.
+        EXPECT_THROW(prepare_file_replacing(file("b"), [](const ChunkSink&) { throw Error("disk full"); }), Error);
+    }
+    EXPECT_EQ(read(file("a")), "old a");
+    EXPECT_EQ(entries(), 1u);
+}
