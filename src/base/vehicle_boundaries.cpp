@@ -1,0 +1,328 @@
+#include "vehicle_boundaries.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace wimdesk {
+
+namespace {
+
+constexpr std::string_view START = "<vehicle";
+constexpr std::string_view END = "</vehicle";
+
+// A search that found nothing; distinct from the end of the bytes, where a match may end.
+constexpr size_t NONE = SIZE_MAX;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
+
+    VehicleBoundaries scan()
+    {
+        VehicleBoundaries out;
+        size_t pos = 0;
+        for (;;) {
+            const size_t start = find_outside_markup(START, pos);
+            if (start == size_) break;
+            const size_t after = start + START.size();
+            if (after < size_ && data_[after] != '>' && data_[after] != '/' && !is_blank(data_[after])) {
+                pos = after;  // "<vehicles" or another name
+                continue;
+            }
+            ++out.starts;
+            pos = read_vehicle(start, out);
+            if (pos == NONE) break;
+        }
+        if (out.starts == out.vehicles.size()) close_document(out);
+        return out;
+    }
+
+private:
+    size_t find(std::string_view needle, size_t from) const
+    {
+        if (from >= size_) return size_;
+        const void* hit = ::memmem(data_ + from, size_ - from, needle.data(), needle.size());
+        return hit ? size_t(static_cast<const char*>(hit) - data_) : size_;
+    }
+
+    // Adds the vehicle element whose start tag begins at `start`; one past its end, NONE when the
+    // bytes end inside it.
+    size_t read_vehicle(size_t start, VehicleBoundaries& out)
+    {
+        const size_t after = start + START.size();
+        if (after == size_) return NONE;
+        const bool plain = data_[after] == '>';
+        if (plain) {
+            // The common case: the end tag comes before any line break or markup.
+            const size_t stop = find_line_stop(after + 1);
+            if (stop != NONE && data_[stop] == '<' && data_[stop + 1] == '/') {
+                const size_t end = end_tag_close(stop + END.size());
+                if (end != NONE) {
+                    out.vehicles.push_back({start, end});
+                    return end;
+                }
+            }
+        }
+        const size_t tag_end = plain ? after + 1 : end_of_start_tag(after);
+        if (tag_end == NONE) return NONE;
+        if (!plain && data_[tag_end - 2] == '/') {
+            out.vehicles.push_back({start, tag_end});
+            ++out.not_one_per_line;
+            return tag_end;
+        }
+        const size_t end = find_end_tag(END, tag_end);
+        if (end == NONE) return NONE;
+        out.vehicles.push_back({start, end});
+        if (!plain || std::memchr(data_ + start, '\n', end - start)) ++out.not_one_per_line;
+        return end;
+    }
+
+    bool opens_markup(size_t i) const { return data_[i] == '<' && (data_[i + 1] == '!' || data_[i + 1] == '?'); }
+
+    // The first "<!" or "<?" in [from, limit), NONE when there is none.
+    size_t find_markup(size_t from, size_t limit) const
+    {
+        size_t p = from;
+#ifdef __SSE2__
+        const __m128i lt = _mm_set1_epi8('<');
+        const __m128i bang = _mm_set1_epi8('!');
+        const __m128i question = _mm_set1_epi8('?');
+        for (; p + 16 <= limit && p + 17 <= size_; p += 16) {
+            const __m128i a = load(p);
+            const __m128i b = load(p + 1);
+            const int hits = _mm_movemask_epi8(_mm_and_si128(
+                _mm_cmpeq_epi8(a, lt), _mm_or_si128(_mm_cmpeq_epi8(b, bang), _mm_cmpeq_epi8(b, question))));
+            if (hits) return p + size_t(__builtin_ctz(unsigned(hits)));
+        }
+#endif
+        for (; p < limit && p + 1 < size_; ++p)
+            if (opens_markup(p)) return p;
+        return NONE;
+    }
+
+    // The first line feed, markup or "</vehicle" at or after `from`, NONE when there is none:
+    // one pass over a vehicle's bytes decides whether it is a plain one-line element.
+    size_t find_line_stop(size_t from) const
+    {
+        size_t p = from;
+#ifdef __SSE2__
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i lt = _mm_set1_epi8('<');
+        const __m128i bang = _mm_set1_epi8('!');
+        const __m128i question = _mm_set1_epi8('?');
+        const __m128i slash = _mm_set1_epi8('/');
+        const __m128i e = _mm_set1_epi8('e');
+        for (; p + 16 + END.size() <= size_; p += 16) {
+            const __m128i a = load(p);
+            const __m128i b = load(p + 1);
+            const __m128i c = load(p + END.size() - 1);
+            const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(b, bang), _mm_cmpeq_epi8(b, question));
+            const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(b, slash), _mm_cmpeq_epi8(c, e));
+            unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(a, lf), _mm_and_si128(_mm_cmpeq_epi8(a, lt), _mm_or_si128(markup, close)))));
+            for (; hits; hits &= hits - 1) {
+                const size_t i = p + size_t(__builtin_ctz(hits));
+                if (data_[i] == '\n' || data_[i + 1] != '/' || std::memcmp(data_ + i, END.data(), END.size()) == 0)
+                    return i;
+            }
+        }
+#endif
+        for (; p < size_; ++p) {
+            if (data_[p] == '\n') return p;
+            if (p + 1 < size_ && opens_markup(p)) return p;
+            if (std::string_view(data_ + p, size_ - p).substr(0, END.size()) == END) return p;
+        }
+        return NONE;
+    }
+
+#ifdef __SSE2__
+    __m128i load(size_t at) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at)); }
+#endif
+
+    // One past the markup that starts at `at`; NONE when it is not closed.
+    size_t skip_markup(size_t at) const
+    {
+        const std::string_view rest(data_ + at, size_ - at);
+        auto past = [&](std::string_view close, size_t from) {
+            const size_t hit = find(close, from);
+            return hit == size_ ? NONE : hit + close.size();
+        };
+        if (rest.substr(0, 4) == "<!--") return past("-->", at + 4);
+        if (rest.substr(0, 9) == "<![CDATA[") return past("]]>", at + 9);
+        if (rest.substr(0, 2) == "<?") return past("?>", at + 2);
+        return end_of_declaration(at + 2);
+    }
+
+    // "<!DOCTYPE ... [ ... ]>": quoted text and an internal subset with its comments may hold ">".
+    size_t end_of_declaration(size_t p) const
+    {
+        int depth = 0;
+        char quote = 0;
+        for (; p < size_; ++p) {
+            const char c = data_[p];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                --depth;
+            } else if (c == '<' && std::string_view(data_ + p, size_ - p).substr(0, 4) == "<!--") {
+                const size_t close = find("-->", p + 4);
+                if (close == size_) return NONE;
+                p = close + 2;
+            } else if (c == '>' && depth <= 0) {
+                return p + 1;
+            }
+        }
+        return NONE;
+    }
+
+    // The next `needle` that no markup hides.
+    size_t find_outside_markup(std::string_view needle, size_t from)
+    {
+        size_t p = from;
+        size_t hit = find(needle, p);
+        for (;;) {
+            if (hit == size_) return size_;
+            const size_t markup = find_markup(p, hit);
+            if (markup == NONE) return hit;
+            p = skip_markup(markup);
+            if (p == NONE) return size_;
+            if (hit < p) hit = find(needle, p);  // only then: many comments before one far match stay linear
+        }
+    }
+
+    // One past the ">" of the end tag `</name` blanks `>` next after `from` (end tags of longer
+    // names that begin alike are passed over); NONE when there is none.
+    size_t find_end_tag(std::string_view prefix, size_t from)
+    {
+        size_t p = from;
+        for (;;) {
+            const size_t hit = find_outside_markup(prefix, p);
+            if (hit == size_) return NONE;
+            const size_t close = end_tag_close(hit + prefix.size());
+            if (close != NONE) return close;
+            p = hit + prefix.size();
+        }
+    }
+
+    // One past ">" when only blanks stand between `p` and it.
+    size_t end_tag_close(size_t p) const
+    {
+        while (p < size_ && is_blank(data_[p])) ++p;
+        return p < size_ && data_[p] == '>' ? p + 1 : NONE;
+    }
+
+    // One past the ">" of a start tag whose attributes begin at `p`; quoted values may hold ">".
+    size_t end_of_start_tag(size_t p) const
+    {
+        char quote = 0;
+        for (; p < size_; ++p) {
+            const char c = data_[p];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return p + 1;
+            }
+        }
+        return NONE;
+    }
+
+    size_t skip_blanks_and_markup(size_t p)
+    {
+        for (;;) {
+            while (p < size_ && is_blank(data_[p])) ++p;
+            if (p + 1 < size_ && opens_markup(p))
+                p = skip_markup(p);
+            else
+                return p;
+            if (p == NONE) return NONE;
+        }
+    }
+
+    // One past the end tag `</name>` at `p` (after blanks and markup), NONE if something else
+    // stands there.
+    size_t expect_end_tag(size_t p, std::string_view name)
+    {
+        p = skip_blanks_and_markup(p);
+        if (p == NONE) return NONE;
+        const std::string_view rest(data_ + p, size_ - p);
+        if (rest.substr(0, 2) != "</" || rest.substr(2, name.size()) != name) return NONE;
+        return end_tag_close(p + 2 + name.size());
+    }
+
+    void close_document(VehicleBoundaries& out)
+    {
+        const size_t tail = out.vehicles.empty() ? 0 : size_t(out.vehicles.back().end);
+        size_t after_list = NONE;
+        const size_t list_end = find_outside_markup("</vehicles", tail);
+        if (list_end != size_) {
+            after_list = end_tag_close(list_end + 10);
+            if (after_list != NONE) out.list_end = list_end;
+        }
+        if (out.list_end == VehicleBoundaries::npos && out.vehicles.empty()) {
+            // An empty list may be written "<vehicles/>".
+            for (size_t p = find_outside_markup("<vehicles", 0); p != size_; p = find_outside_markup("<vehicles", p)) {
+                size_t q = p + 9;
+                while (q < size_ && is_blank(data_[q])) ++q;
+                if (q + 1 < size_ && data_[q] == '/' && data_[q + 1] == '>') {
+                    out.list_end = p;
+                    after_list = q + 2;
+                    break;
+                }
+                p = q;
+            }
+        }
+        if (out.list_end == VehicleBoundaries::npos) return;
+        size_t p = expect_end_tag(after_list, "site");
+        if (p != NONE) p = expect_end_tag(p, "swd");
+        if (p != NONE) out.document_closed = skip_blanks_and_markup(p) == size_;
+    }
+
+    const char* data_;
+    size_t size_;
+};
+
+}  // namespace
+
+VehicleBoundaries scan_vehicle_boundaries(std::string_view bytes) { return Scanner(bytes).scan(); }
+
+std::vector<VehicleRun> split_at_vehicles(const VehicleBoundaries& boundaries, size_t parts)
+{
+    const std::vector<VehicleElement>& v = boundaries.vehicles;
+    std::vector<VehicleRun> runs;
+    if (v.empty() || parts == 0) return runs;
+    parts = std::min(parts, v.size());
+    const uint64_t begin = v.front().begin;
+    const uint64_t total = v.back().end - begin;
+    size_t first = 0;
+    for (size_t k = 1; k <= parts; ++k) {
+        size_t last = v.size();
+        if (k < parts) {
+            const uint64_t cut = begin + total / parts * k;
+            last = size_t(std::lower_bound(v.begin() + long(first), v.end(), cut,
+                                           [](const VehicleElement& e, uint64_t at) { return e.begin < at; }) -
+                          v.begin());
+            last = std::max(last, first + 1);
+            if (last >= v.size()) last = v.size();
+        }
+        if (last <= first) continue;
+        runs.push_back({first, last, v[first].begin, v[last - 1].end});
+        first = last;
+        if (first == v.size()) break;
+    }
+    return runs;
+}
+
+}  // namespace wimdesk
