@@ -133,6 +133,7 @@ VehicleClass read_class(const IniFile& ini, const std::string& section)
     if (!subclass) keys.fail("the section name has no underscore followed by an integer");
 
     VehicleClass c;
+    c.section = section;
     c.subclass = *subclass;
     c.category = keys.required_integer("category");
     c.axle_configuration = keys.text("axle_configuration");
@@ -209,6 +210,13 @@ long long VehicleClasses::match(const std::vector<double>& axle_distance) const
     for (const VehicleClass& c : classes)
         if (c.match(axle_distance)) return c.subclass;
     return noclass;
+}
+
+std::optional<std::string> VehicleClasses::section_name(long long subclass) const
+{
+    for (const VehicleClass& c : classes)
+        if (c.subclass == subclass) return c.section;
+    return std::nullopt;
 }
 
 const VehicleClass& VehicleClasses::vehicleclass(long long subclass) const

@@ -13,6 +13,7 @@ namespace wimdesk {
 // One section of the catalogue: a vehicle subclass with its distance bounds and weight limits.
 class VehicleClass {
 public:
+    std::string section;  // its name in the file ("semi_110")
     long long subclass = 0;
     long long category = 0;
     std::optional<std::string> axle_configuration;
@@ -63,6 +64,8 @@ public:
     // The subclass of the first class (ascending subclass) that matches, else noclass.
     long long match(const std::vector<double>& axle_distance) const;
     const VehicleClass& vehicleclass(long long subclass) const;  // throws "Subclass {} not found"
+    // The section name of the first class of that subclass in catalogue order; none when absent.
+    std::optional<std::string> section_name(long long subclass) const;
     // Axle group sizes, front to back; a distance above group_max_distance starts a new group.
     std::vector<long long> groups(const std::vector<double>& axle_distance) const;
 

@@ -95,6 +95,21 @@ public:
     Q_INVOKABLE int rowOfVehicle(double id) const;     // -1 when the view hides it or there is none
     Q_INVOKABLE double vehicleIdOfRow(int row) const;  // 0 when the row names no vehicle
 
+    // --- the catalogue beside a data file, for Save As into another folder ---
+    Q_INVOKABLE bool catalogueBeside(const QString& path) const;
+    // Copies the open file's catalogue (and check settings) beside path; false with lastError().
+    Q_INVOKABLE bool copyCatalogue(const QString& path);
+    // "unclassified" for the catalogue's class of unclassified vehicles, else the section name
+    // of that class; "" for a text that names no class of the catalogue.
+    Q_INVOKABLE QString classDescription(const QString& cls) const;
+
+    // --- find and copy ---
+    // Rows of the view, in view order, whose time begins with text or whose plate or note holds it.
+    Q_INVOKABLE QVariantList findRows(const QString& text) const;
+    // Rows first to last (either order) as tab-separated text with a header line, also put on
+    // the clipboard.
+    Q_INVOKABLE QString copyRows(int first, int last) const;
+
 signals:
     void selectedRowChanged();
 

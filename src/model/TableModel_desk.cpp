@@ -1,0 +1,82 @@
+// What the operator's desk needs beside the table: the catalogue for Save As, class names,
+// find and copy.
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+#include "TableModel.h"
+#include "catalogue_files.h"
+#include "error.h"
+#include "field_value.h"
+#include "find.h"
+#include "number_text.h"
+#include "utilities.h"
+
+namespace {
+
+std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A cell of tab-separated text: a tab or line break inside would start another cell or row.
+QString tsv_cell(QString text)
+{
+    for (QChar& c : text)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+}  // namespace
+
+bool TableModel::catalogueBeside(const QString& path) const
+{
+    return guarded([&] { return wimdesk::catalogue_beside(local_path(path)); });
+}
+
+bool TableModel::copyCatalogue(const QString& path)
+{
+    return changing([&] {
+        document();
+        wimdesk::copy_catalogue(wimdesk::folder_of(local_path(opened_swd_xml)), wimdesk::folder_of(local_path(path)));
+        return true;
+    });
+}
+
+QString TableModel::classDescription(const QString& cls) const
+{
+    return guarded([&] {
+        const wimdesk::VehicleClasses& classes = *document().vehicle_classes;
+        const auto subclass = wimdesk::parse_integer(cls.trimmed().toStdString());
+        if (!subclass) return QString();
+        if (*subclass == classes.noclass) return QStringLiteral("unclassified");
+        return QString::fromStdString(classes.section_name(*subclass).value_or(""));
+    });
+}
+
+QVariantList TableModel::findRows(const QString& text) const
+{
+    return guarded([&] {
+        QVariantList rows;
+        for (long long row : wimdesk::find_rows(document(), text.toStdString())) rows << static_cast<int>(row);
+        return rows;
+    });
+}
+
+QString TableModel::copyRows(int first, int last) const
+{
+    return guarded([&] {
+        document();
+        if (first > last) std::swap(first, last);
+        if (!in_view(first) || !in_view(last)) throw wimdesk::Error("No such rows to copy");
+        QStringList lines{columns_data.join('\t')};
+        for (int row = first; row <= last; ++row) {
+            QStringList cells;
+            for (int column = 0; column < columns_data.size(); ++column)
+                cells << tsv_cell(data(index(row, column), Qt::DisplayRole).toString());
+            lines << cells.join('\t');
+        }
+        const QString text = lines.join('\n') + '\n';
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::clipboard()->setText(text);
+        return text;
+    });
+}

@@ -1,0 +1,86 @@
+// The desk's reading calls beside the table: class names, find, copy, and the catalogue copy
+// of Save As.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest>
+
+#include "app_support.h"
+
+using namespace app_test;
+
+class TestDesk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void class_names_from_the_catalogue();
+    void find_follows_the_view();
+    void copy_gives_a_header_and_one_line_per_row();
+    void save_as_elsewhere_can_take_the_catalogue_along();
+};
+
+void TestDesk::class_names_from_the_catalogue()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    QCOMPARE(model.classDescription("140"), QString("unclassified"));
+    QCOMPARE(model.classDescription("110"), QString("semi_110"));
+    QCOMPARE(model.classDescription(" 40 "), QString("truck_40"));
+    QCOMPARE(model.classDescription("77"), QString());
+    QCOMPARE(model.classDescription("x"), QString());
+}
+
+void TestDesk::find_follows_the_view()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    QCOMPARE(model.findRows("2021-05-04"), (QVariantList{3, 4}));
+    QCOMPARE(model.findRows("TRUCK"), (QVariantList{1}));
+    model.sort(0);
+    model.sort(0);  // newest first
+    QCOMPARE(model.findRows("2021-05-04"), (QVariantList{0, 1}));
+    QCOMPARE(model.findRows(""), QVariantList());
+}
+
+void TestDesk::copy_gives_a_header_and_one_line_per_row()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    const QString text = model.copyRows(2, 1);  // either order
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("Time\tLn\tCls\t"));
+    QVERIFY(lines[0].endsWith("\tNote"));
+    for (const QString& line : lines) QCOMPARE(line.count('\t'), 23);
+    QVERIFY(lines[1].startsWith("2021-05-03-12-34-56-5\t"));
+    QVERIFY(lines[2].endsWith("\tsemi"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    QCOMPARE(model.copyRows(0, 9), QString());
+    QVERIFY(!model.lastError().isEmpty());
+}
+
+void TestDesk::save_as_elsewhere_can_take_the_catalogue_along()
+{
+    Workspace ws;
+    QTemporaryDir elsewhere;
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    const QString target = elsewhere.filePath("copy.swd");
+    QVERIFY(model.catalogueBeside(ws.path("week.swd")));
+    QVERIFY(!model.catalogueBeside(target));
+
+    QVERIFY(model.copyCatalogue(target));
+    QVERIFY(model.save_as(target, false));
+    QCOMPARE(read_file(elsewhere.filePath("vehicle_classes.conf")), read_file(fixture("vehicle_classes.conf")));
+    TableModel reopened;
+    QVERIFY(reopened.update(target));
+
+    // The copy's source is the file now open; it has its catalogue, so nothing is refused.
+    QVERIFY(model.copyCatalogue(target));
+    TableModel none;
+    QVERIFY(!none.copyCatalogue(target));
+    QVERIFY(!none.lastError().isEmpty());
+}
+
+QTEST_MAIN(TestDesk)
+#include "test_desk.moc"
