@@ -1,5 +1,6 @@
 // The row view: sorting by one tag path and filtering by limits.
 #include <algorithm>
+#include <utility>
 
 #include "tag_path.h"
 #include "utilities.h"
@@ -89,5 +90,21 @@ std::optional<long long> SWD::filter_by_column(const TagLimits& tag_paths_limits
     sorted_indices = std::move(view);
     return row_of(sorted_indices, selected);
 }
+
+ViewChange SWD::reorder_view(const std::function<long long(SWD&)>& reorder)
+{
+    ViewChange change;
+    change.before = sorted_indices;
+    try {
+        change.selected_row = reorder(*this);
+    } catch (...) {
+        sorted_indices = change.before;  // a failed reordering leaves the view as it was
+        throw;
+    }
+    change.after = std::exchange(sorted_indices, change.before);
+    return change;
+}
+
+void SWD::show_view(ViewChange&& change) { sorted_indices = std::move(change.after); }
 
 }  // namespace wimdesk

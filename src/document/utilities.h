@@ -52,6 +52,13 @@ using VehicleId = std::uint64_t;
 
 struct ChartCache;
 
+// A new order of the view, worked out while the old one stays shown: the rows before and after
+// (indexes into `vehicles`) and the row of the selected vehicle in the new order.
+struct ViewChange {
+    std::vector<size_t> before, after;
+    long long selected_row = 0;
+};
+
 struct LightClass {
     long long subclass = 0;
     std::optional<std::string> axle_configuration;
@@ -121,6 +128,11 @@ public:
     // --- row view ---
     long long sort_by_column(const std::string& tag_path, long long selectedRow);
     std::optional<long long> filter_by_column(const TagLimits& tag_paths_limits, long long selectedRow, bool reverse);
+    // Runs one reordering of the view (a sort or a filter, returning the selected vehicle's new row)
+    // and hands back the view before and after it. The old view stays shown until show_view, so
+    // that whoever is told of the change first can still read the rows as they were.
+    ViewChange reorder_view(const std::function<long long(SWD&)>& reorder);
+    void show_view(ViewChange&& change);
 
     xmlDocPtr doc = nullptr;
     xmlNodePtr xml = nullptr;

@@ -135,7 +135,6 @@ private:
     void move_persistent_indexes(const std::vector<size_t>& before, const std::vector<size_t>& after);
     void announce_row(long long row);
     QPixmap schematic(long long row) const;
-    std::vector<std::optional<double>> selected_axle_distances() const;
 
     std::unique_ptr<wimdesk::SWD> datatable;
     QString opened_swd_xml;

@@ -1,5 +1,6 @@
 #include "TableModel.h"
 
+#include "axle_reading.h"
 #include "error.h"
 #include "utilities.h"
 
@@ -15,28 +16,12 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     });
 }
 
-std::vector<std::optional<double>> TableModel::selected_axle_distances() const
-{
-    const wimdesk::SWD& doc = document();
-    const auto naxles = doc.get_text(selected_row, {"wim/naxles", wimdesk::OBJECTIFIED});
-    const auto* n = std::get_if<long long>(&naxles);
-    if (!n) throw wimdesk::Error("The axle count is missing or not an integer");
-    std::vector<std::optional<double>> distances;
-    for (long long d = 1; d < *n; ++d) {
-        const auto value = doc.get_text(selected_row, {"wim/ads/d[" + std::to_string(d) + "]", wimdesk::OBJECTIFIED});
-        if (const auto* metres = std::get_if<double>(&value))
-            distances.emplace_back(*metres);
-        else
-            distances.emplace_back();
-    }
-    return distances;
-}
-
 QVariantList TableModel::getAxleDistances() const
 {
     return guarded([&] {
         QVariantList result;
-        for (const auto& d : selected_axle_distances()) result.append(d ? QVariant(*d) : QVariant());
+        for (const auto& d : wimdesk::read_axles(document(), selected_row, wimdesk::AxleRead::Tools).distances)
+            result.append(d ? QVariant(*d) : QVariant());
         return result;
     });
 }
@@ -44,12 +29,8 @@ QVariantList TableModel::getAxleDistances() const
 double TableModel::getVehicleLength() const
 {
     return guarded([&] {
-        double length = 0.0;
-        for (const auto& d : selected_axle_distances()) {
-            if (!d) throw wimdesk::Error("An axle distance is missing or not a number");
-            length += *d;
-        }
-        return length;
+        const auto axles = wimdesk::read_axles(document(), selected_row, wimdesk::AxleRead::Tools);
+        return wimdesk::vehicle_length(axles.distances);
     });
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "error.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -131,6 +132,37 @@ TEST_F(RowView, FilterSortsAgainInTheHeldDirection)
     // The next sort by the same column turns the direction.
     doc.sort_by_column("wim/gvw", -1);
     EXPECT_FALSE(doc.reverse_sort);
+}
+
+TEST_F(RowView, AReorderingShowsTheOldViewUntilItIsShown)
+{
+    doc.filter_by_column({{"wim/lane", {T("1"), T("2")}}}, -1, false);  // 0, 1, 3, 5
+    ViewChange change = doc.reorder_view([](SWD& d) { return d.filter_by_column({}, 1, false).value_or(0); });
+    EXPECT_EQ(change.before, (View{0, 1, 3, 5}));
+    EXPECT_EQ(change.after, (View{0, 1, 2, 3, 4, 5}));  // the view grows
+    EXPECT_EQ(change.selected_row, 1);
+    EXPECT_EQ(doc.sorted_indices, change.before);
+    doc.show_view(std::move(change));
+    EXPECT_EQ(doc.sorted_indices, (View{0, 1, 2, 3, 4, 5}));
+
+    change = doc.reorder_view([](SWD& d) { return d.sort_by_column("wim/v", 3); });
+    EXPECT_EQ(change.after, (View{1, 4, 5, 0, 3, 2}));
+    EXPECT_EQ(change.selected_row, 4);
+    EXPECT_EQ(doc.sorted_column, T("wim/v"));  // the sort itself is done, only not yet shown
+    doc.show_view(std::move(change));
+    EXPECT_EQ(doc.sorted_indices, (View{1, 4, 5, 0, 3, 2}));
+}
+
+TEST_F(RowView, AFailedReorderingLeavesTheView)
+{
+    doc.sort_by_column("wim/ts", -1);
+    const View shown = doc.sorted_indices;
+    EXPECT_THROW(doc.reorder_view([](SWD& d) -> long long {
+        d.sort_by_column("wim/v", -1);
+        throw Error("stopped");
+    }),
+                 Error);
+    EXPECT_EQ(doc.sorted_indices, shown);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// Chart data over the whole document: points, axis ranges and recording days.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "axis_domains.h"
+#include "chart_points.h"
+#include "error.h"
+#include "number_text.h"
+#include "recording_days.h"
+#include "utilities.h"
+
+namespace wimdesk {
+
+void PrintTo(const FieldValue& v, std::ostream* os) { *os << v.index() << "(" << to_text(v) << ")"; }
+
+namespace {
+
+const std::string DIR = std::string(WIMDESK_FIXTURES) + "/document/";
+
+using Values = std::vector<FieldValue>;
+
+long long ms(const char* text) { return milliseconds_since_epoch(*parse_record_time(text)); }
+
+// charts.swd, by vehicle index:
+//   ts                       lane  gvw (t)  groups  T
+// 0 2021-05-03-10-00-00-000  1     5        1, 2    -270
+// 1 2021-05-04-23-59-59-999  2     24.46    1, 1    -4.5
+// 2 2021-05-03-08-00-00-000  1     2        2       7.2
+// 3 yesterday                1     50.97    1       30
+// 4 2021-05-05-12-00-00-000  01    10       1       -
+const long long MS0 = ms("2021-05-03-10-00-00-000"), MS1 = ms("2021-05-04-23-59-59-999"),
+                MS2 = ms("2021-05-03-08-00-00-000"), MS4 = ms("2021-05-05-12-00-00-000");
+
+class Charts : public testing::Test {
+protected:
+    SWD doc{DIR + "charts.swd", DIR + "vehicle_classes.conf"};
+};
+
+TEST(ChartKeys, AllDigitsNameAGroupSize)
+{
+    for (const char* key : {"2", "12", "0", "99999999999"}) EXPECT_TRUE(names_group_size(key)) << key;
+    for (const char* key : {"", "wim/gvw", "-2", "+2", " 2", "2 ", "2.0", "w[2]"})
+        EXPECT_FALSE(names_group_size(key)) << key;
+}
+
+TEST_F(Charts, PointsOfTwoTagPathsByLane)
+{
+    const auto t = [](double tonnes) { return FieldValue(number_text(tonnes)); };
+    struct Case {
+        const char* lane;
+        Values xs, ys;
+    };
+    const Case cases[] = {
+        // A vehicle without a readable time gives no point.
+        {EVERY_LANE, {MS0, MS1, MS2, MS4}, {t(49.05 / 9.81), t(240 / 9.81), t(19.62 / 9.81), t(98.1 / 9.81)}},
+        {"1", {MS0, MS2}, {t(49.05 / 9.81), t(19.62 / 9.81)}},  // 1 is not 01
+        {"01", {MS4}, {t(98.1 / 9.81)}},
+        {"all", {}, {}},  // only the exact word takes every lane
+        {"7", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lane);
+        const ChartPoints points = chart_points(doc, "wim/ts", "wim/gvw", c.lane);
+        EXPECT_EQ(points.xs, c.xs);
+        EXPECT_EQ(points.ys, c.ys);
+    }
+    // The view does not matter.
+    doc.filter_by_column({{"wim/lane", {std::string("2"), std::nullopt}}}, -1, false);
+    EXPECT_EQ(chart_points(doc, "wim/ts", "wim/gvw", EVERY_LANE).xs, cases[0].xs);
+}
+
+TEST_F(Charts, PointsOfAxleGroupsOfOneSize)
+{
+    ChartPoints points = chart_points(doc, "wim/ts", "2", EVERY_LANE);
+    EXPECT_EQ(points.xs, (Values{MS0, MS2}));
+    ASSERT_EQ(points.ys.size(), 2u);
+    EXPECT_DOUBLE_EQ(std::get<double>(points.ys[0]), 19.62 / 9.81 + 19.62 / 9.81);
+    EXPECT_DOUBLE_EQ(std::get<double>(points.ys[1]), 9.81 / 9.81 + 9.81 / 9.81);
+
+    // One point per group: vehicle 1 has two; a lane is text and needs no conversion.
+    points = chart_points(doc, "wim/lane", "1", "2");
+    EXPECT_EQ(points.xs, (Values{std::string("2"), std::string("2")}));
+
+    for (const char* size : {"3", "0", "99999999999"}) {
+        SCOPED_TRACE(size);
+        points = chart_points(doc, "wim/ts", size, EVERY_LANE);
+        EXPECT_TRUE(points.xs.empty());
+        EXPECT_TRUE(points.ys.empty());
+    }
+}
+
+TEST_F(Charts, AxisDomains)
+{
+    // Only vehicles 0 to 2 have all three values; -270 is a failed sensor, not the coldest.
+    const AxisDomains d = axis_domains(doc);
+    EXPECT_EQ(d.first_time, MS2);
+    EXPECT_EQ(d.last_time, MS1);
+    EXPECT_EQ(d.lowest_weight, 0.0);
+    EXPECT_EQ(d.highest_weight, 25.0 + WEIGHT_HEADROOM);  // 24.46 t rounded up
+    EXPECT_EQ(d.lowest_temperature, -5.0);
+    EXPECT_EQ(d.highest_temperature, 8.0);
+}
+
+TEST(AxisDomainsOf, NeedARealTemperature)
+{
+    const SWD cold(DIR + "cold.swd", DIR + "vehicle_classes.conf");
+    EXPECT_THROW(axis_domains(cold), Error);
+    const SWD rows(DIR + "rows.swd", DIR + "vehicle_classes.conf");  // no temperatures at all
+    EXPECT_THROW(axis_domains(rows), Error);
+}
+
+TEST_F(Charts, RecordingDaysAreMidnightsOnceEachInOrder)
+{
+    EXPECT_EQ(recording_days(doc),
+              (std::vector<DateTime>{{2021, 5, 3, 0, 0, 0, 0}, {2021, 5, 4, 0, 0, 0, 0}, {2021, 5, 5, 0, 0, 0, 0}}));
+    const SWD cold(DIR + "cold.swd", DIR + "vehicle_classes.conf");
+    EXPECT_EQ(recording_days(cold), (std::vector<DateTime>{{2021, 1, 10, 0, 0, 0, 0}}));
+}
+
+}  // namespace
+}  // namespace wimdesk
