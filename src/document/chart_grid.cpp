@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "chart_cache.h"
+#include "chart_points.h"
 #include "error.h"
 #include "number_text.h"
 #include "parallel.h"
@@ -31,11 +32,6 @@ double as_number(const FieldValue& value)
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-bool is_group_size(const std::string& key)
-{
-    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 struct Reader {
     const ChartPoints& want;
     Conversion x_conversion, y_conversion;
@@ -43,7 +39,7 @@ struct Reader {
 
     explicit Reader(const ChartPoints& points) : want(points)
     {
-        if (is_group_size(points.key_y)) {
+        if (names_group_size(points.key_y)) {
             group_size = parse_integer(points.key_y);
             if (!group_size) group_size = -1;  // a size no vehicle can have
             x_conversion = get_conversion_partial(points.key_x, CONVERTED);

@@ -15,12 +15,12 @@ bool names_group_size(const std::string& key)
     return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-ChartPoints chart_points(const SWD& doc, const std::string& key_x, const std::string& key_y, const std::string& lane)
+ChartSeries chart_points(const SWD& doc, const std::string& key_x, const std::string& key_y, const std::string& lane)
 {
     std::optional<std::string> chosen_lane;
     if (lane != EVERY_LANE) chosen_lane = lane;
 
-    ChartPoints points;
+    ChartSeries points;
     if (names_group_size(key_y)) {
         const auto size = parse_integer(key_y);
         if (!size || *size > INT_MAX) return points;

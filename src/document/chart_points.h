@@ -11,7 +11,7 @@ class SWD;
 // The lane choice that takes every lane.
 inline constexpr char EVERY_LANE[] = "All";
 
-struct ChartPoints {
+struct ChartSeries {
     std::vector<FieldValue> xs, ys;  // one pair per point
 };
 
@@ -23,6 +23,6 @@ bool names_group_size(const std::string& key);
 // lane (EVERY_LANE for all; a lane matches by its exact text). With a tag path as `key_y`, one
 // point per vehicle that has both values converted; with a group size, one point per axle group
 // of that size, its summed weight in tonnes (a size no vehicle can have gives none).
-ChartPoints chart_points(const SWD& doc, const std::string& key_x, const std::string& key_y, const std::string& lane);
+ChartSeries chart_points(const SWD& doc, const std::string& key_x, const std::string& key_y, const std::string& lane);
 
 }  // namespace wimdesk

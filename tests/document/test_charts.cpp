@@ -61,7 +61,7 @@ TEST_F(Charts, PointsOfTwoTagPathsByLane)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lane);
-        const ChartPoints points = chart_points(doc, "wim/ts", "wim/gvw", c.lane);
+        const ChartSeries points = chart_points(doc, "wim/ts", "wim/gvw", c.lane);
         EXPECT_EQ(points.xs, c.xs);
         EXPECT_EQ(points.ys, c.ys);
     }
@@ -72,7 +72,7 @@ TEST_F(Charts, PointsOfTwoTagPathsByLane)
 
 TEST_F(Charts, PointsOfAxleGroupsOfOneSize)
 {
-    ChartPoints points = chart_points(doc, "wim/ts", "2", EVERY_LANE);
+    ChartSeries points = chart_points(doc, "wim/ts", "2", EVERY_LANE);
     EXPECT_EQ(points.xs, (Values{MS0, MS2}));
     ASSERT_EQ(points.ys.size(), 2u);
     EXPECT_DOUBLE_EQ(std::get<double>(points.ys[0]), 19.62 / 9.81 + 19.62 / 9.81);
