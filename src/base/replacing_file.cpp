@@ -1,12 +1,17 @@
 #include "replacing_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "error.h"
@@ -26,17 +31,75 @@ std::string folder_of(const std::string& target)
     return t.has_parent_path() ? t.parent_path().string() : std::string(".");
 }
 
-// The new file beside the target; removed again unless it was renamed over the target.
+// What the user means by the path: the file a symbolic link leads to (a save replaces that file
+// and keeps the link), or the path itself. A link that leads nowhere is refused rather than
+// replaced by a regular file.
+std::string final_target(const std::string& target)
+{
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    char resolved[PATH_MAX];
+    if (::realpath(target.c_str(), resolved)) return resolved;
+    const int error = errno;
+    if (error == ENOENT) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
+        link[n > 0 ? n : 0] = '\0';
+        throw Error("Cannot write " + target + ": it is a symbolic link to " + link + ", which does not exist");
+    }
+    fail(target, error);
+}
+
+std::string host_name()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || !host[0]) return "localhost";
+    for (char* c = host; *c; ++c)
+        if (*c == '/' || *c == '~') *c = '_';
+    return host;
+}
+
+// Fallback temporary files are named "." NAME ".tmp~" HOST "~" PID "~" N: a later write can tell
+// whose they were.
+constexpr const char* TEMP_MARK = ".tmp~";
+
+// Removes fallback temporary files in `folder` that this host's processes left behind: the
+// process is gone and the file is older than an hour.
+void remove_stale_temporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string mark = TEMP_MARK + host_name() + "~";
+    const time_t hour_ago = ::time(nullptr) - 3600;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const size_t at = name.rfind(mark);
+        if (name[0] != '.' || at == std::string::npos) continue;
+        char* rest = nullptr;
+        const long pid = std::strtol(name.c_str() + at + mark.size(), &rest, 10);
+        if (pid <= 0 || *rest != '~' || pid == long(::getpid())) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        const std::string path = folder + "/" + name;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < hour_ago) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+// The new file beside the target. Where the file system allows it, it has no name until it is
+// complete (a killed process leaves nothing behind); elsewhere it is a named file that the
+// destructor removes unless it was put in place.
 class TempFile {
 public:
-    explicit TempFile(const std::string& target)
+    explicit TempFile(const std::string& target) : target_(target)
     {
-        const std::string name = std::filesystem::path(target).filename().string();
-        static std::atomic<unsigned> counter{0};
+        remove_stale_temporaries(folder_of(target));
+        // Mode 0666 lets the umask decide, as for any newly created file.
+        fd = ::open(folder_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) return;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) fail(target, errno);
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            path =
-                folder_of(target) + "/." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-            // Mode 0666 lets the umask decide, as for any newly created file.
+            path = next_name();
             fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST) fail(target, errno);
         }
@@ -45,14 +108,40 @@ public:
     ~TempFile()
     {
         if (fd >= 0) ::close(fd);
-        if (!renamed) ::unlink(path.c_str());
+        if (!path.empty() && !renamed) ::unlink(path.c_str());
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    std::string path;
+    // Gives an unnamed file its name, just before the rename.
+    void name_it()
+    {
+        if (!path.empty()) return;
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            std::string name = next_name();
+            if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+                path = std::move(name);
+            else if (errno != EEXIST)
+                fail(target_, errno);
+        }
+        if (path.empty()) fail(target_, EEXIST);
+    }
+
+    std::string path;  // empty while the file has no name
     int fd = -1;
     bool renamed = false;
+
+private:
+    std::string next_name() const
+    {
+        static std::atomic<unsigned> counter{0};
+        return folder_of(target_) + "/." + std::filesystem::path(target_).filename().string() + TEMP_MARK +
+               host_name() + "~" + std::to_string(::getpid()) + "~" + std::to_string(counter++);
+    }
+
+    std::string target_;
 };
 
 void write_all(int fd, const char* data, size_t size, const std::string& target)
@@ -68,11 +157,22 @@ void write_all(int fd, const char* data, size_t size, const std::string& target)
     }
 }
 
+// An overwritten file keeps its permissions, without setuid and setgid (the new bytes are not
+// what anyone vouched for), and its group where the user may give the file that group.
+void keep_permissions(int fd, const std::string& target, const std::string& shown)
+{
+    struct stat old_stat {};
+    if (::stat(target.c_str(), &old_stat) != 0 || !S_ISREG(old_stat.st_mode)) return;
+    if (::fchown(fd, uid_t(-1), old_stat.st_gid) != 0 && errno != EPERM) fail(shown, errno);
+    if (::fchmod(fd, old_stat.st_mode & 01777) != 0) fail(shown, errno);
+}
+
 }  // namespace
 
 struct PreparedFile::Temp {
-    explicit Temp(const std::string& target) : target(target), file(target) {}
-    std::string target;
+    Temp(const std::string& shown, const std::string& target) : shown(shown), target(target), file(target) {}
+    std::string shown;   // the path as the caller gave it, for messages
+    std::string target;  // the file that is replaced
     TempFile file;
 };
 
@@ -83,13 +183,9 @@ PreparedFile::~PreparedFile() = default;
 
 PreparedFile prepare_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce)
 {
-    auto prepared = std::make_unique<PreparedFile::Temp>(target);
+    auto prepared = std::make_unique<PreparedFile::Temp>(target, final_target(target));
     TempFile& temp = prepared->file;
-
-    // An overwritten file keeps its permissions.
-    struct stat old_stat {};
-    if (::stat(target.c_str(), &old_stat) == 0 && S_ISREG(old_stat.st_mode))
-        if (::fchmod(temp.fd, old_stat.st_mode & 07777) != 0) fail(target, errno);
+    keep_permissions(temp.fd, prepared->target, target);
 
     // One chunk per vehicle: gather them so the disk sees few, large writes.
     constexpr size_t BUFFER_SIZE = 1 << 16;
@@ -108,18 +204,20 @@ PreparedFile prepare_file_replacing(const std::string& target, const std::functi
     write_all(temp.fd, buffer.data(), buffer.size(), target);
 
     if (::fsync(temp.fd) != 0) fail(target, errno);
-    const int fd = temp.fd;
-    temp.fd = -1;
-    if (::close(fd) != 0) fail(target, errno);
     return PreparedFile(std::move(prepared));
 }
 
 void PreparedFile::commit()
 {
     if (!temp_ || temp_->file.renamed) throw Error("Cannot write: the file was put in place already");
+    TempFile& file = temp_->file;
     const std::string& target = temp_->target;
-    if (::rename(temp_->file.path.c_str(), target.c_str()) != 0) fail(target, errno);
-    temp_->file.renamed = true;
+    file.name_it();
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0) fail(temp_->shown, errno);
+    if (::rename(file.path.c_str(), target.c_str()) != 0) fail(temp_->shown, errno);
+    file.renamed = true;
 
     // Make the rename itself durable; the data is already safe, so a failure here is not one of the save.
     const int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -12,6 +12,14 @@ using ChunkSink = std::function<void(std::string_view)>;
 // to the disk and renames it over `target` only once the whole stream is written. On any failure
 // (also one thrown by `produce`) the target keeps its old bytes, the new file is removed and the
 // failure is thrown on as an Error naming the target.
+//
+// The new file has no name until it is complete where the file system allows that (a killed
+// process leaves nothing behind); elsewhere it is named "." NAME ".tmp~" HOST "~" PID "~" N, and
+// each write removes such files in its folder whose process on this host is gone and that are
+// older than an hour. A target that is a symbolic link keeps the link: the file it leads to is
+// replaced (a link that leads nowhere is refused). The new file takes the old one's permissions
+// without setuid and setgid, and its group where the user may keep it. Other hard links of the
+// old file keep the old bytes.
 void write_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce);
 
 // The first half of write_file_replacing, for writers of several files that stand together:
