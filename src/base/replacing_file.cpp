@@ -69,7 +69,9 @@ void remove_stale_temporaries(const std::string& folder)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
-    const std::string mark = TEMP_MARK + host_name() + "~";
+    std::string mark = TEMP_MARK;
+    mark += host_name();
+    mark += '~';
     const time_t hour_ago = ::time(nullptr) - 3600;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
@@ -80,7 +82,9 @@ void remove_stale_temporaries(const std::string& folder)
         if (pid <= 0 || *rest != '~' || pid == long(::getpid())) continue;
         if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
         struct stat st {};
-        const std::string path = folder + "/" + name;
+        std::string path = folder;
+        path += '/';
+        path += name;
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < hour_ago) ::unlink(path.c_str());
     }
     ::closedir(dir);
