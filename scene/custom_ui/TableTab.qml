@@ -7,6 +7,7 @@ TableTabForm {
     id: root
 
     readonly property int rowHeight: 24
+    readonly property int lastColumn: TableModel.columnTotal - 1
     readonly property alias rowCount: notices.rowCount
     readonly property alias loaded: notices.loaded
 
@@ -52,7 +53,7 @@ TableTabForm {
         return x
     }
 
-    readonly property int tableWidth: columnX(TableModel.columnCount())
+    readonly property int tableWidth: columnX(TableModel.columnTotal)
 
     // Scrolls the selected row, and the current column, into view.
     function revealSelection() {
@@ -76,7 +77,7 @@ TableTabForm {
     function select(row, column) {
         if (row < 0 || row >= notices.rowCount)
             return
-        currentColumn = Math.max(0, Math.min(23, column))
+        currentColumn = Math.max(0, Math.min(lastColumn, column))
         if (TableModel.selectedRow !== row)
             TableModel.selectedRow = row
         else
@@ -136,11 +137,11 @@ TableTabForm {
         if (move !== 0) {
             var next = column + move
             var nextRow = row
-            if (next > 23) {
+            if (next > lastColumn) {
                 next = 0
                 nextRow = row + 1
             } else if (next < 0) {
-                next = 23
+                next = lastColumn
                 nextRow = row - 1
             }
             if (nextRow >= 0 && nextRow < notices.rowCount)
@@ -162,7 +163,7 @@ TableTabForm {
     emptyHint.visible: emptyHint.text !== ""
 
     headerRow.x: -tableView.contentX
-    headerCells.model: TableModel.columnCount()
+    headerCells.model: TableModel.columnTotal
     headerCells.delegate: HeaderCell {
         objectName: "header_" + index
         width: TableModel.columnWidthProvider(index)

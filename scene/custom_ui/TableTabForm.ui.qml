@@ -47,7 +47,6 @@ Item {
 
                         Repeater {
                             id: headerCells
-                            model: 24
                         }
                     }
                 }

@@ -1,10 +1,13 @@
-.pragma library
+// Not a shared library script: it reads the drawing scale from the TableModel of the scene
+// that imports it.
 
 // Small pure helpers of the scene: URLs and paths, time texts, and the checks that tell a
 // user before a call that a limit or a distance cannot be used.
 
-// Pixels per metre of axle distance in the schematic drawings.
-var PIXEL_PER_METER = 25
+// Pixels per metre of axle distance in the schematic drawings: the renderer's scale.
+function pixelPerMeter() {
+    return TableModel.pixelPerMeter
+}
 
 // The record timestamp text, as in 2021-05-03-12-34-56-789.
 var TIMESTAMP_PATTERN = /^\d{4}-\d{1,2}-\d{1,2}-\d{1,2}-\d{1,2}-\d{1,2}-\d{1,6}$/
@@ -145,11 +148,11 @@ function axlePositions(distances) {
 
 // Where a position along the vehicle lies on its drawing, and back.
 function metresToX(metres, headsize) {
-    return headsize + PIXEL_PER_METER * metres
+    return headsize + pixelPerMeter() * metres
 }
 
 function xToMetres(x, headsize) {
-    return (x - headsize) / PIXEL_PER_METER
+    return (x - headsize) / pixelPerMeter()
 }
 
 // Finite numbers of a list of texts or numbers, with their smallest and largest value.

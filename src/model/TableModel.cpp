@@ -122,6 +122,8 @@ int TableModel::rowCount() const { return datatable ? static_cast<int>(datatable
 
 int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMN_COUNT; }
 
+int TableModel::columnTotal() { return COLUMN_COUNT; }
+
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
     if (!datatable || !index.isValid() || !in_view(index.row()) || index.column() < 0 || index.column() >= COLUMN_COUNT)

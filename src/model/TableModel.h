@@ -25,6 +25,10 @@ class SWD;
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
     Q_PROPERTY(int selectedRow READ getSelectedRow WRITE setSelectedRow NOTIFY selectedRowChanged)
+    // Values the scene shares with the program: the number of table columns and the drawing
+    // scale (pixels per metre of axle distance).
+    Q_PROPERTY(int columnTotal READ columnTotal CONSTANT)
+    Q_PROPERTY(int pixelPerMeter READ pixelPerMeter CONSTANT)
 
 public:
     static constexpr int SchemaRole = Qt::UserRole + 1;
@@ -40,6 +44,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QHash<int, QByteArray> roleNames() const override;
+    static int columnTotal();
+    static int pixelPerMeter();
 
     // --- selection, opening, saving, single values ---
     Q_INVOKABLE int getSelectedRow() const;

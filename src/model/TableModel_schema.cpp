@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "axle_reading.h"
+#include "body_layout.h"
 #include "schematic.h"
 #include "utilities.h"
 
@@ -28,3 +29,5 @@ int TableModel::getWheelsize() const
 {
     return guarded([&] { return wimdesk::get_wheelsize(wimdesk::axle_configuration(document(), selected_row)); });
 }
+
+int TableModel::pixelPerMeter() { return wimdesk::PIXEL_PER_METER; }

@@ -8,6 +8,7 @@
 
 #include "ModelImageProvider.h"
 #include "app_support.h"
+#include "body_layout.h"
 
 using namespace app_test;
 
@@ -49,6 +50,9 @@ void TestQmlContract::invokables_answer_qml_data()
                                                 << "5";
     QTest::newRow("columnCount") << "return TableModel.columnCount();"
                                  << "24";
+    QTest::newRow("constants shared with the scene")
+        << "return [TableModel.columnTotal, TableModel.columnCount(), TableModel.pixelPerMeter];"
+        << QStringLiteral("[24,24,%1]").arg(wimdesk::PIXEL_PER_METER);
     QTest::newRow("dataLoaded") << "return TableModel.dataLoaded();"
                                 << "true";
     QTest::newRow("columnWidthProvider")
