@@ -45,6 +45,14 @@ MetaInfoForm {
     laneValue.text: value("wim/lane")
     speedValue.text: withUnit(value("wim/v"), "km/h")
     classValue.text: joined([value("wim/cls"), value("wim/axconfig")], ", ")
+    classNameValue.text: value("wim/cls") === "" ? "" : TableModel.classDescription(value("wim/cls"))
+    positionValue.text: {
+        if (revision < 0 || !notices.selectionValid())
+            return ""
+        var position = TableModel.positionInFile(TableModel.selectedRow)
+        return position > 0 ? qsTr("vehicle %1 of the file as opened").arg(Number(position).toLocaleString(Qt.locale(), "f", 0))
+                            : qsTr("a part made by division")
+    }
     weightValue.text: withUnit(value("wim/gvw"), "t")
     axlesValue.text: joined([value("wim/naxles"), value("wim/axgrps") === "" ? "" : qsTr("groups %1").arg(value("wim/axgrps"))], ", ")
     temperatureValue.text: withUnit(value("wim/T"), "\u00B0C")

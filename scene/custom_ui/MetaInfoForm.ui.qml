@@ -10,6 +10,8 @@ Pane {
     property alias laneValue: laneValue
     property alias speedValue: speedValue
     property alias classValue: classValue
+    property alias classNameValue: classNameValue
+    property alias positionValue: positionValue
     property alias weightValue: weightValue
     property alias axlesValue: axlesValue
     property alias temperatureValue: temperatureValue
@@ -35,6 +37,14 @@ Pane {
             rowSpacing: 4
             Layout.fillWidth: true
 
+            Label {
+                text: qsTr("In the file")
+                color: "#4b5563"
+            }
+            Label {
+                id: positionValue
+                Layout.fillWidth: true
+            }
             Label {
                 text: qsTr("Time")
                 color: "#4b5563"
@@ -65,6 +75,16 @@ Pane {
             }
             Label {
                 id: classValue
+                textFormat: Text.PlainText
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Class name")
+                color: "#4b5563"
+            }
+            Label {
+                id: classNameValue
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
             }
             Label {
@@ -98,6 +118,7 @@ Pane {
             }
             Label {
                 id: plateValue
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
             }
             Label {
@@ -106,6 +127,7 @@ Pane {
             }
             Label {
                 id: noteValue
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
@@ -115,6 +137,7 @@ Pane {
             }
             Label {
                 id: infoValue
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }

@@ -31,11 +31,21 @@ Dialog {
         RadioButton {
             id: allVehicles
             checked: true
-            text: qsTr("All %1 vehicles").arg(root.allCount)
+            text: qsTr("All %1 vehicles").arg(Number(root.allCount).toLocaleString(Qt.locale(), "f", 0))
         }
         RadioButton {
             id: visibleOnly
-            text: qsTr("Only the %1 vehicles the table shows").arg(root.visibleCount)
+            text: qsTr("Only the %1 vehicles the table shows").arg(Number(root.visibleCount).toLocaleString(Qt.locale(), "f", 0))
+        }
+        Label {
+            objectName: "visibleOnlyNote"
+            Layout.maximumWidth: 460
+            Layout.leftMargin: 28
+            visible: visibleOnly.checked
+            wrapMode: Text.Wrap
+            color: "#b45309"
+            text: qsTr("The window then edits the new file, and the next Save writes all %1 vehicles into it, "
+                       + "not only the visible ones.").arg(Number(root.allCount).toLocaleString(Qt.locale(), "f", 0))
         }
     }
 }

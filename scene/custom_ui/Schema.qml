@@ -22,7 +22,7 @@ SchemaForm {
     readonly property real chosenDistance: Conv.isNumber(distanceField.text) ? parseFloat(distanceField.text) : NaN
     readonly property bool distanceValid: valid && chosenDistance >= 0 && chosenDistance <= vehicleLength
 
-    signal refused(string message)
+    signal refused(string message, string detail)
 
     ModelNotices {
         id: notices
@@ -74,7 +74,7 @@ SchemaForm {
     // Runs an axle edit; the model announces a change it made and nothing when it refuses.
     function run(action, message) {
         if (!notices.changed(action))
-            refused(message)
+            refused(TableModel.lastError() !== "" ? TableModel.lastError() : message, TableModel.lastErrorDetail())
     }
 
     function deleteAxle() {

@@ -12,11 +12,11 @@ Pane {
     property int totalCount: 0
     readonly property alias visibleCount: notices.rowCount
     readonly property string countText: notices.loaded
-                                         ? qsTr("%1 of %2 vehicles").arg(visibleCount).arg(totalCount) : ""
+                                         ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(visibleCount)).arg(Conv.grouped(totalCount)) : ""
     property alias invert: invertSwitch.checked
     property var days: []
 
-    signal refused(string message)
+    signal refused(string message, string detail)
     // just before the model is asked, so an open cell editor can hand over its text
     signal applying()
 
@@ -71,19 +71,19 @@ Pane {
             return false
         var found = problems(true)
         if (found.length > 0) {
-            refused(qsTr("The filter was not applied:") + "\n" + found.join("\n"))
+            refused(qsTr("The filter was not applied:") + "\n" + found.join("\n"), "")
             return false
         }
         applying()
         var invert = invertSwitch.checked
         var limitTexts = limits()
         if (!notices.relaid(function () { TableModel.filter(limitTexts, invert) })) {
-            refused(qsTr("The filter was refused; the table is unchanged."))
+            refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
             return false
         }
         var ignored = problems(false)
         if (ignored.length > 0)
-            refused(qsTr("The filter was applied, but these limits do not apply:") + "\n" + ignored.join("\n"))
+            refused(qsTr("The filter was applied, but these limits do not apply:") + "\n" + ignored.join("\n"), "")
         return true
     }
 

@@ -22,7 +22,7 @@ TableTabForm {
     // a typed character that starts an edit; empty: the editor starts with the cell's text
     property string editSeed
 
-    signal refused(string message)
+    signal refused(string message, string detail)
 
     ModelNotices {
         id: notices
@@ -94,7 +94,7 @@ TableTabForm {
             sortColumn = column
             sortAscending = ascending
         } else {
-            refused(qsTr("The table could not be sorted by %1.").arg(header(column)))
+            refused(qsTr("The table could not be sorted by %1.").arg(header(column)), TableModel.lastError())
         }
     }
 
@@ -130,7 +130,7 @@ TableTabForm {
         if (value !== original) {
             if (!notices.changed(function () { write(value) })) {
                 refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
-                        .arg(value).arg(header(column)).arg(row + 1).arg(original))
+                        .arg(value).arg(header(column)).arg(row + 1).arg(original), TableModel.lastError())
                 return
             }
         }
@@ -197,6 +197,7 @@ TableTabForm {
         editing: !pooled && row === root.editRow && column === root.editColumn
         editText: edit === undefined || edit === null ? "" : edit
         editSeed: root.editSeed
+        toolTip: column === 2 && text !== "" ? TableModel.classDescription(text) : ""
         onClicked: {
             root.select(row, column)
             root.tableView.forceActiveFocus()

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 
 // One table cell. It shows what it is given and reports clicks and finished edits; the table
 // (TableTab) knows the model index and decides what an edit does.
@@ -14,6 +15,8 @@ TableViewDelegateForm {
     // the cell's edit text, and a typed character that replaces it when an edit starts
     property string editText
     property string editSeed
+    // shown on hover; empty: no tooltip
+    property string toolTip
 
     signal clicked()
     signal doubleClicked()
@@ -25,6 +28,11 @@ TableViewDelegateForm {
     label.horizontalAlignment: alignment
     focusFrame.visible: current && !editing
     editor.visible: editing
+
+    mouseArea.hoverEnabled: toolTip !== ""
+    ToolTip.visible: toolTip !== "" && mouseArea.containsMouse
+    ToolTip.text: toolTip
+    ToolTip.delay: 500
 
     mouseArea.onClicked: root.clicked()
     mouseArea.onDoubleClicked: root.doubleClicked()

@@ -21,6 +21,9 @@ WorkspaceForm {
     property var pendingAction: null
 
     readonly property alias notice: notice
+    readonly property alias catalogueChoice: catalogueChoice
+    // a sentence for the status line about what the window now edits; empty: the path alone
+    property string statusNote: ""
     readonly property alias saveQuestion: question
 
     ModelNotices {
@@ -36,9 +39,10 @@ WorkspaceForm {
         }
     }
 
-    function tell(title, text) {
+    function tell(title, text, detail) {
         notice.title = title
         notice.text = text
+        notice.detail = detail === undefined ? "" : detail
         notice.open()
     }
 
@@ -93,13 +97,12 @@ WorkspaceForm {
         var opened = TableModel.update(path)
         busy = false
         if (!opened) {
-            tell(qsTr("Cannot open file"),
-                 qsTr("The file %1 could not be opened. It must be a readable SWD file, and the vehicle class "
-                      + "catalogue vehicle_classes.conf must lie in the same folder.").arg(path))
+            tell(qsTr("Cannot open file"), qsTr("The file %1 could not be opened:").arg(path) + "\n" + TableModel.lastError())
             return false
         }
         openedPath = TableModel.getOpenedXmlName()
         dirty = false
+        statusNote = ""
         totalCount = TableModel.rowCount()
         TableModel.selectedRow = totalCount > 0 ? 0 : -1
         tableTab.filterPanel.reset()
@@ -117,10 +120,12 @@ WorkspaceForm {
             return false
         finishEditing()
         if (!TableModel.save()) {
-            tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved; it keeps what it held before.").arg(openedPath))
+            tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved; it keeps what it held before:").arg(openedPath)
+                 + "\n" + TableModel.lastError())
             return false
         }
         dirty = false
+        statusNote = ""
         return true
     }
 
@@ -131,12 +136,43 @@ WorkspaceForm {
             return false
         finishEditing()
         if (!TableModel.save_as(path, filtered)) {
-            tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved.").arg(path))
+            tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved:").arg(path) + "\n" + TableModel.lastError())
             return false
         }
         openedPath = TableModel.getOpenedXmlName()
         if (!filtered)
             dirty = false
+        statusNote = filtered ? qsTr("Now editing %1 — Save writes all %2 vehicles here")
+                                .arg(fileName).arg(Number(totalCount).toLocaleString(Qt.locale(), "f", 0))
+                              : ""
+        return true
+    }
+
+    // Save As where the saved file could be opened again: a folder without a catalogue is
+    // offered a copy of it first.
+    function saveAsChecked(path, filtered) {
+        if (TableModel.catalogueBeside(path))
+            return saveAs(path, filtered)
+        catalogueChoice.path = path
+        catalogueChoice.filtered = filtered
+        catalogueChoice.folderName = Conv.folderOf(path)
+        catalogueChoice.open()
+        return false
+    }
+
+    function saveWithCatalogue(path, filtered) {
+        if (!TableModel.copyCatalogue(path)) {
+            tell(qsTr("Cannot copy the catalogue"), qsTr("Nothing was saved to %1.").arg(path), TableModel.lastError())
+            return false
+        }
+        return saveAs(path, filtered)
+    }
+
+    function saveWithoutCatalogue(path, filtered) {
+        if (!saveAs(path, filtered))
+            return false
+        statusNote = (statusNote !== "" ? statusNote + "; " : "")
+                + qsTr("no vehicle_classes.conf beside %1: it cannot be opened there without one").arg(fileName)
         return true
     }
 
@@ -183,17 +219,18 @@ WorkspaceForm {
     saveAsButton.enabled: notices.loaded && !busy
 
     dirtyLabel.text: dirty ? qsTr("Unsaved corrections") : ""
-    countLabel.text: notices.loaded ? qsTr("%1 of %2 vehicles").arg(notices.rowCount).arg(totalCount) : qsTr("No file")
-    pathLabel.text: openedPath
+    countLabel.text: notices.loaded ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(notices.rowCount)).arg(Conv.grouped(totalCount))
+                                    : qsTr("No file")
+    pathLabel.text: statusNote !== "" ? statusNote : openedPath
 
     busyOverlay.visible: busy
     busyIndicator.running: busy
     busyLabel.text: qsTr("Opening %1\u2026").arg(Conv.fileNameOf(pendingPath))
 
     tableTab.filterPanel.totalCount: totalCount
-    tableTab.onRefused: tell(qsTr("Edit refused"), message)
-    tableTab.filterPanel.onRefused: tell(qsTr("Filter"), message)
-    tableTab.schema.onRefused: tell(qsTr("Axle edit refused"), message)
+    tableTab.onRefused: tell(qsTr("Edit refused"), message, detail)
+    tableTab.filterPanel.onRefused: tell(qsTr("Filter"), message, detail)
+    tableTab.schema.onRefused: tell(qsTr("Axle edit refused"), message, detail)
 
     Shortcut {
         sequence: StandardKey.Open
@@ -256,6 +293,12 @@ WorkspaceForm {
         nameFilters: [qsTr("SWD files (*.swd)"), qsTr("All files (*)")]
         defaultSuffix: "swd"
         folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-        onAccepted: root.saveAs(Conv.urlToPath(file), filtered)
+        onAccepted: root.saveAsChecked(Conv.urlToPath(file), filtered)
+    }
+
+    CatalogueChoice {
+        id: catalogueChoice
+        onCopyChosen: root.saveWithCatalogue(path, filtered)
+        onWithoutChosen: root.saveWithoutCatalogue(path, filtered)
     }
 }

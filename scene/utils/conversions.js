@@ -208,3 +208,8 @@ function distinctCells(xs, ys, xmin, xmax, ymin, ymax, columns, rows) {
     }
     return kept
 }
+
+// A count with the system locale's digit grouping ("162,112" in English).
+function grouped(count) {
+    return Number(count).toLocaleString(Qt.locale(), "f", 0)
+}

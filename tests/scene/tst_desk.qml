@@ -1,0 +1,129 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "../../scene/custom_ui"
+
+// The operator's desk: messages that name their cause, Save As into a folder without a
+// catalogue, what the window edits after saving the visible vehicles, class names.
+Item {
+    id: window
+    width: 1280
+    height: 720
+
+    Workspace {
+        id: workspace
+        anchors.fill: parent
+    }
+
+    TestCase {
+        name: "Desk"
+        when: windowShown
+
+        property string path
+
+        function open(file) {
+            workspace.openFile(file)
+            tryCompare(workspace, "busy", false)
+        }
+
+        function init() {
+            path = Fixtures.freshCopy()
+            open(path)
+            verify(!workspace.notice.visible)
+        }
+
+        function cleanup() {
+            workspace.notice.close()
+            workspace.catalogueChoice.close()
+            tryCompare(workspace.notice, "visible", false)
+            tryCompare(workspace.catalogueChoice, "visible", false)
+        }
+
+        function test_a_failed_open_names_the_cause() {
+            var lone = Fixtures.freshCopy(false)
+            open(lone)
+            verify(workspace.notice.visible)
+            verify(workspace.notice.text.indexOf("No vehicle_classes.conf beside " + lone) >= 0, workspace.notice.text)
+
+            open(lone.replace("week.swd", "gone.swd"))
+            verify(workspace.notice.text.indexOf("gone.swd") >= 0, workspace.notice.text)
+            verify(workspace.notice.text.indexOf("No such file") >= 0 || workspace.notice.text.indexOf("vehicle_classes") >= 0,
+                   workspace.notice.text)
+        }
+
+        function test_an_axle_refusal_names_the_rule() {
+            workspace.tableTab.schema.chosenAxle = 0
+            workspace.tableTab.schema.deleteAxle()        // a car keeps its two axles
+            verify(workspace.notice.visible)
+            compare(workspace.notice.text, "Cannot remove that axle")
+            compare(workspace.notice.detail, "the vehicle has only two axles")
+            var detail = findChild(workspace.notice.contentItem, "noticeDetail")
+            verify(detail.visible)
+            compare(detail.textFormat, Text.PlainText)
+        }
+
+        function test_a_refused_edit_names_the_cause() {
+            TableModel.selectedRow = 0
+            workspace.tableTab.commitEdit(0, 8, "heavy", "1.00", 0, function (text) {
+                TableModel.setData(TableModel.index(0, 8), text, Qt.EditRole)
+            })
+            verify(workspace.notice.visible)
+            compare(workspace.notice.detail, "'heavy' is not a number (wim/acws/w[1])")
+        }
+
+        function test_save_as_copies_the_catalogue_by_default() {
+            var target = Fixtures.freshCopy(false).replace("week.swd", "copy.swd")
+            var folder = target.replace("/copy.swd", "")
+            verify(!workspace.saveAsChecked(target, false))
+            tryCompare(workspace.catalogueChoice, "opened", true)
+            verify(!Fixtures.exists(target))
+            keyClick(Qt.Key_Return)                      // the default: copy it
+            tryCompare(workspace.catalogueChoice, "visible", false)
+            verify(Fixtures.exists(target))
+            compare(Fixtures.readText(folder + "/vehicle_classes.conf"),
+                    Fixtures.readText(path.replace("week.swd", "vehicle_classes.conf")))
+            compare(workspace.openedPath, target)
+            open(target)                                  // and it opens again
+            verify(!workspace.notice.visible)
+        }
+
+        function test_save_as_without_the_catalogue_warns() {
+            var target = Fixtures.freshCopy(false).replace("week.swd", "bare.swd")
+            workspace.saveAsChecked(target, false)
+            tryCompare(workspace.catalogueChoice, "opened", true)
+            var without = findChild(workspace.catalogueChoice.footer, "saveWithoutButton")
+            verify(without !== null)
+            mouseClick(without, without.width / 2, without.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
+            tryCompare(workspace.catalogueChoice, "visible", false)
+            verify(Fixtures.exists(target))
+            verify(!Fixtures.exists(target.replace("bare.swd", "vehicle_classes.conf")))
+            verify(workspace.pathLabel.text.indexOf("no vehicle_classes.conf beside bare.swd") >= 0,
+                   workspace.pathLabel.text)
+        }
+
+        function test_after_saving_the_visible_vehicles_the_status_line_says_what_save_does() {
+            var panel = workspace.tableTab.filterPanel
+            panel.quantities[1].field.lower.text = "2"    // lane 2 only
+            verify(panel.apply())
+            verify(workspace.saveAs(path.replace("week.swd", "visible.swd"), true))
+            compare(workspace.pathLabel.text, "Now editing visible.swd \u2014 Save writes all 12 vehicles here")
+            verify(workspace.save())
+            compare(workspace.pathLabel.text, workspace.openedPath)
+        }
+
+        function test_unclassified_and_the_class_name() {
+            var row = -1
+            for (var r = 0; r < TableModel.rowCount(); ++r)
+                if (TableModel.data(TableModel.index(r, 2), Qt.DisplayRole) === "140")
+                    row = r
+            verify(row >= 0)
+            TableModel.selectedRow = row
+            compare(workspace.tableTab.metaInfo.classNameValue.text, "unclassified")
+            compare(TableModel.data(TableModel.index(row, 2), Qt.DisplayRole), "140")   // the cell stays
+            TableModel.selectedRow = 0
+            verify(workspace.tableTab.metaInfo.classNameValue.text !== "")
+            verify(workspace.tableTab.metaInfo.positionValue.text.indexOf("vehicle 1 ") === 0,
+                   workspace.tableTab.metaInfo.positionValue.text)
+        }
+    }
+}
