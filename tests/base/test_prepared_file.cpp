@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "error.h"
+#include "files.h"
 #include "replacing_file.h"
 
 using namespace wimdesk;
@@ -26,13 +26,6 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     std::string file(const std::string& name) const { return folder + "/" + name; }
-    static std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     size_t entries() const { return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator())); }
 
     std::string folder;
@@ -48,13 +41,13 @@ TEST_F(PreparedFileTest, TargetsKeepTheirBytesUntilEachIsCommitted)
         put("new ");
         put("b");
     });
-    EXPECT_EQ(read(file("a")), "old a");
+    EXPECT_EQ(read_text(file("a")), "old a");
     EXPECT_FALSE(fs::exists(file("b")));
     b.commit();
-    EXPECT_EQ(read(file("b")), "new b");
-    EXPECT_EQ(read(file("a")), "old a");
+    EXPECT_EQ(read_text(file("b")), "new b");
+    EXPECT_EQ(read_text(file("a")), "old a");
     a.commit();
-    EXPECT_EQ(read(file("a")), "new a");
+    EXPECT_EQ(read_text(file("a")), "new a");
     EXPECT_EQ(entries(), 2u);  // no new file left beside them
     EXPECT_THROW(a.commit(), Error);
 }
@@ -68,6 +61,6 @@ TEST_F(PreparedFileTest, OneThatIsNeverCommittedLeavesNothing)
         // The second file of the pair fails while it is written: the first is dropped with it.
         EXPECT_THROW(prepare_file_replacing(file("b"), [](const ChunkSink&) { throw Error("disk full"); }), Error);
     }
-    EXPECT_EQ(read(file("a")), "old a");
+    EXPECT_EQ(read_text(file("a")), "old a");
     EXPECT_EQ(entries(), 1u);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "error.h"
+#include "failure.h"
 #include "ini_reader.h"
 
 using wimdesk::Error;
@@ -20,22 +21,12 @@ IniFile parse(const std::string& text) { return IniFile::parse(text, "test.conf"
 // The message of the failure of parsing text, or "" when it parses.
 std::string parse_error(const std::string& text)
 {
-    try {
-        parse(text);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
+    return failure_message([&] { parse(text); });
 }
 
 std::string get_error(const IniFile& ini, const std::string& section, const std::string& key)
 {
-    try {
-        ini.get(section, key);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
+    return failure_message([&] { ini.get(section, key); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "constants.h"
 #include "error.h"
+#include "failure.h"
 #include "vehicle_classes.h"
 
 using wimdesk::Error;
@@ -51,14 +52,11 @@ VehicleClasses load(const std::string& text)
 std::string load_error(const std::string& text)
 {
     TempConf conf(text);
-    try {
-        VehicleClasses v(conf.path());
-    } catch (const Error& e) {
-        std::string message = e.what();
+    std::string message = failure_message([&] { VehicleClasses v(conf.path()); });
+    if (!message.empty()) {
         EXPECT_NE(message.find(conf.path()), std::string::npos) << message;
-        return message;
     }
-    return "";
+    return message;
 }
 
 // A two-axle class section.
@@ -505,25 +503,10 @@ TEST(VehicleClassesMatch, VehicleclassFindsOrFails)
 {
     VehicleClasses v = load(two_axle("car_10", 1.0, 3.2, "axle_configuration = C2\n"));
     EXPECT_EQ(v.vehicleclass(10).axle_configuration, std::optional<std::string>("C2"));
-    try {
-        v.vehicleclass(77);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Subclass 77 not found");
-    }
-    try {
-        v.vehicleclass(-3);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Subclass -3 not found");
-    }
-    try {
-        VehicleClasses empty = load("");
-        empty.vehicleclass(140);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Subclass 140 not found");
-    }
+    EXPECT_EQ(failure_message([&] { v.vehicleclass(77); }), "Subclass 77 not found");
+    EXPECT_EQ(failure_message([&] { v.vehicleclass(-3); }), "Subclass -3 not found");
+    VehicleClasses empty = load("");
+    EXPECT_EQ(failure_message([&] { empty.vehicleclass(140); }), "Subclass 140 not found");
 }
 
 // --- Grouping ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "axle_lists.h"
 #include "error.h"
+#include "failure.h"
 
 using namespace wimdesk;
 using List = std::vector<double>;
@@ -16,18 +17,6 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 const double NaN = std::nan("");
-
-// Runs `f` and returns the message of the Error it throws, or "" when it throws none.
-template <class F>
-std::string refusal(F f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 }  // namespace
 
@@ -62,11 +51,11 @@ TEST(RemoveAxle, DropsOrJoinsDistances)
 
 TEST(RemoveAxle, Refusals)
 {
-    EXPECT_EQ(refusal([] { remove_axle({3.0}, {40, 50}, 0); }), "Cannot remove that axle");
-    EXPECT_EQ(refusal([] { remove_axle({3.0}, {40, 50}, 1); }), "Cannot remove that axle");
-    EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80, 80}, 3); }), "");
-    EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80, 80}, -1); }), "");
-    EXPECT_NE(refusal([] { remove_axle({3.0, 1.3}, {60, 80}, 0); }), "");  // lists that disagree
+    EXPECT_EQ(failure_message([] { remove_axle({3.0}, {40, 50}, 0); }), "Cannot remove that axle");
+    EXPECT_EQ(failure_message([] { remove_axle({3.0}, {40, 50}, 1); }), "Cannot remove that axle");
+    EXPECT_NE(failure_message([] { remove_axle({3.0, 1.3}, {60, 80, 80}, 3); }), "");
+    EXPECT_NE(failure_message([] { remove_axle({3.0, 1.3}, {60, 80, 80}, -1); }), "");
+    EXPECT_NE(failure_message([] { remove_axle({3.0, 1.3}, {60, 80}, 0); }), "");  // lists that disagree
 }
 
 // The message stays the fixed one; the detail names the rule that refused, for the window.
@@ -151,12 +140,12 @@ TEST(SplitAxle, RefusesOnlyNegativeDistances)
 {
     // 0.675 - 0.675 is 0.0 exactly: allowed here; the catalogue minimum is the caller's test.
     EXPECT_EQ(split_axle({0.675}, {50, 50}, 1).distances, (List{0.0, 1.35}));
-    EXPECT_EQ(refusal([] { split_axle({0.6}, {50, 50}, 1); }), "Cannot split this axle");
-    EXPECT_EQ(refusal([] { split_axle({3.0, 0.6}, {50, 50, 50}, 1); }), "Cannot split this axle");
+    EXPECT_EQ(failure_message([] { split_axle({0.6}, {50, 50}, 1); }), "Cannot split this axle");
+    EXPECT_EQ(failure_message([] { split_axle({3.0, 0.6}, {50, 50, 50}, 1); }), "Cannot split this axle");
     // A stored negative distance elsewhere in the vehicle is refused too.
-    EXPECT_EQ(refusal([] { split_axle({-0.1, 3.0}, {50, 50, 50}, 2); }), "Cannot split this axle");
-    EXPECT_NE(refusal([] { split_axle({3.0}, {50, 50}, 2); }), "");
-    EXPECT_NE(refusal([] { split_axle({3.0}, {50, 50}, -1); }), "");
+    EXPECT_EQ(failure_message([] { split_axle({-0.1, 3.0}, {50, 50, 50}, 2); }), "Cannot split this axle");
+    EXPECT_NE(failure_message([] { split_axle({3.0}, {50, 50}, 2); }), "");
+    EXPECT_NE(failure_message([] { split_axle({3.0}, {50, 50}, -1); }), "");
 }
 
 struct InsertCase {
@@ -186,10 +175,10 @@ TEST(InsertDInAds, RefusesPositionsThatAreNoFiniteNumber)
 {
     for (double at : {NaN, INF, -INF}) {
         SCOPED_TRACE(at);
-        EXPECT_NE(refusal([&] { insert_d_in_ads({3.0, 1.3}, at); }), "");
+        EXPECT_NE(failure_message([&] { insert_d_in_ads({3.0, 1.3}, at); }), "");
     }
-    EXPECT_NE(refusal([] { insert_d_in_ads({NaN, 1.3}, 2.0); }), "");
-    EXPECT_NE(refusal([] { insert_d_in_ads({INF, -INF}, 2.0); }), "");
+    EXPECT_NE(failure_message([] { insert_d_in_ads({NaN, 1.3}, 2.0); }), "");
+    EXPECT_NE(failure_message([] { insert_d_in_ads({INF, -INF}, 2.0); }), "");
 }
 
 struct DivideCase {
@@ -221,10 +210,10 @@ TEST(DivideAdsAcws, RefusesWhereAPartWouldKeepOneAxle)
     const List d{3.0, 1.3, 5.0, 1.3}, w{60, 80, 80, 90, 90};
     for (double at : {10.0, 3.0, 0.0, -1.0, 9.4, 11.0, NaN, INF, -INF}) {
         SCOPED_TRACE(at);
-        EXPECT_EQ(refusal([&] { divide_ads_acws(d, w, at); }), "Cannot divide vehicle here");
+        EXPECT_EQ(failure_message([&] { divide_ads_acws(d, w, at); }), "Cannot divide vehicle here");
     }
-    EXPECT_EQ(refusal([] { divide_ads_acws({3.0, 1.3}, {1, 2, 3}, 2.0); }), "Cannot divide vehicle here");
-    EXPECT_NE(refusal([] { divide_ads_acws({3.0, 1.3, 5.0}, {1, 2, 3}, 4.0); }), "");  // lists disagree
+    EXPECT_EQ(failure_message([] { divide_ads_acws({3.0, 1.3}, {1, 2, 3}, 2.0); }), "Cannot divide vehicle here");
+    EXPECT_NE(failure_message([] { divide_ads_acws({3.0, 1.3, 5.0}, {1, 2, 3}, 4.0); }), "");  // lists disagree
 }
 
 TEST(AdsValid, StrictlyBelowTheMinimumFails)

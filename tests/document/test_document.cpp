@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "error.h"
+#include "failure.h"
 #include "tag_path.h"
 #include "utilities.h"
 
@@ -48,12 +49,7 @@ std::string write_swd(const std::string& name, const std::string& vehicles)
 
 std::string error_of(const std::string& swd, const std::string& classes = CLASSES)
 {
-    try {
-        SWD doc(swd, classes);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(opened)";
+    return failure_message([&] { SWD doc(swd, classes); });
 }
 
 class Document : public testing::Test {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "TableModel.h"
+#include "files.h"
 
 namespace app_test {
 
@@ -41,12 +42,7 @@ private:
     QTemporaryDir dir;
 };
 
-inline QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
+inline QByteArray read_file(const QString& path) { return QByteArray::fromStdString(read_text(path.toStdString())); }
 
 // What a piece of code writes on the error output (file descriptor 2).
 class StderrCapture {

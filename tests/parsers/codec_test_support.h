@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec_diagnostics.h"
+#include "files.h"
 #include "vehicle_record.h"
 
 namespace wimdesk {
@@ -62,14 +63,6 @@ inline void write_text(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
-}
-
-inline std::string read_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 inline std::vector<std::string> keys_of(const VehicleRecord& r)

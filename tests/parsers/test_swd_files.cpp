@@ -14,6 +14,7 @@
 
 #include "codec_test_support.h"
 #include "error.h"
+#include "failure.h"
 #include "swd.h"
 #include "swd_tag_generators.h"
 #include "swd_tag_parsers.h"
@@ -33,16 +34,6 @@ std::vector<std::string> folder_entries(const std::string& path)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string error_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 std::vector<VehicleRecord> read_all_sequentially(const std::string& path, double g = 9.81)
@@ -115,7 +106,7 @@ TEST(WriteSwd, AFailurePartWayLeavesTheTargetAsItWas)
 TEST(WriteSwd, FailsWithTheSystemsReasonAndLeavesNothingBehind)
 {
     TempFolder folder;
-    EXPECT_EQ(error_of([&] { write_swd({}, folder.file("missing/out.swd"), "S"); }),
+    EXPECT_EQ(failure_message([&] { write_swd({}, folder.file("missing/out.swd"), "S"); }),
               "Cannot write " + folder.file("missing/out.swd") + ": No such file or directory");
 
     // A directory in the target's place cannot be replaced by the file.
@@ -136,15 +127,15 @@ TEST(WriteSwd, AReadOnlyFolderKeepsItsTarget)
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            bool ok =
-                ::setgid(65534) == 0 && ::setuid(65534) == 0 && error_of([&] { write_swd({}, path, "S"); }) == expected;
+            bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+                      failure_message([&] { write_swd({}, path, "S"); }) == expected;
             ::_exit(ok ? 0 : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     } else {
-        EXPECT_EQ(error_of([&] { write_swd({}, path, "S"); }), expected);
+        EXPECT_EQ(failure_message([&] { write_swd({}, path, "S"); }), expected);
     }
     ::chmod(folder.path.c_str(), 0755);
     EXPECT_EQ(read_text(path), "precious");
@@ -205,7 +196,7 @@ TEST(SpanScanner, ReadsTheSiteName)
         EXPECT_EQ(get_site_name(folder.file("n.swd")), c.name) << c.text;
     }
     write_text(folder.file("n.swd"), "<swd><site><vehicles/></site></swd>");
-    EXPECT_EQ(error_of([&] { get_site_name(folder.file("n.swd")); }), "Cannot find the 'name' tag in the xml");
+    EXPECT_EQ(failure_message([&] { get_site_name(folder.file("n.swd")); }), "Cannot find the 'name' tag in the xml");
     write_text(folder.file("n.swd"), "<name>\xFF</name>");
     EXPECT_THROW(get_site_name(folder.file("n.swd")), Error);
 }
@@ -216,11 +207,11 @@ TEST(SpanScanner, RefusesAnEmptyOrMissingFile)
     std::string empty = folder.file("empty.swd");
     write_text(empty, "");
     std::string expected = "Cannot read " + empty + ": the file is empty";
-    EXPECT_EQ(error_of([&] { get_vehicles_bytes(empty); }), expected);
-    EXPECT_EQ(error_of([&] { get_site_name(empty); }), expected);
-    EXPECT_EQ(error_of([&] { parse_swd(empty, 9.81); }), expected);
-    EXPECT_EQ(error_of([&] { read_all_sequentially(empty); }), expected);
-    EXPECT_EQ(error_of([&] { get_vehicles_bytes(folder.file("none.swd")); }),
+    EXPECT_EQ(failure_message([&] { get_vehicles_bytes(empty); }), expected);
+    EXPECT_EQ(failure_message([&] { get_site_name(empty); }), expected);
+    EXPECT_EQ(failure_message([&] { parse_swd(empty, 9.81); }), expected);
+    EXPECT_EQ(failure_message([&] { read_all_sequentially(empty); }), expected);
+    EXPECT_EQ(failure_message([&] { get_vehicles_bytes(folder.file("none.swd")); }),
               "Cannot open " + folder.file("none.swd") + ": No such file or directory");
 }
 
@@ -279,7 +270,8 @@ TEST(FileReaders, ReportTheFirstFailingVehicleInFileOrder)
     size_t offset = text.find("<vehicle><wim><lane>x1234");
     // The reader's own error, unchanged; where the vehicle stands travels beside it.
     std::string expected = "Cannot read wim_lane as an integer: 'x1234'";
-    ASSERT_EQ(error_of([] { parse_vehicle_xml("<vehicle><wim><lane>x1234</lane></wim></vehicle>", 9.81); }), expected);
+    ASSERT_EQ(failure_message([] { parse_vehicle_xml("<vehicle><wim><lane>x1234</lane></wim></vehicle>", 9.81); }),
+              expected);
     const Span span{offset, offset + std::string("<vehicle><wim><lane>x1234</lane></wim></vehicle>").size()};
     auto check = [&](const VehicleReadError& e) {
         EXPECT_EQ(std::string(e.what()), expected);

@@ -6,6 +6,7 @@
 
 #include "codec_test_support.h"
 #include "error.h"
+#include "failure.h"
 #include "swd_tag_parsers.h"
 
 using namespace wimdesk;
@@ -24,12 +25,7 @@ const RecordValue& at(const VehicleRecord& r, const std::string& key)
 
 std::string error_of(const std::string& xml)
 {
-    try {
-        parse(xml);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return failure_message([&] { parse(xml); });
 }
 
 }  // namespace

@@ -1,36 +1,13 @@
 #pragma once
-// Runs the built swdtool with arguments and captures its exit status and both outputs.
+// The fixture of the command-line tests: the built swdtool, and files of the test's own for it.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-inline std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline std::string shell_quote(const std::string& arg)
-{
-    std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+#include "swdtool_run.h"
 
 class SwdtoolTest : public testing::Test {
 protected:
@@ -49,21 +26,7 @@ protected:
         return path;
     }
 
-    ToolRun run(const std::vector<std::string>& args)
-    {
-        std::string out = dir_ + "out.txt", err = dir_ + "err.txt";
-        std::string command = shell_quote(tool_);
-        for (const std::string& a : args) command += " " + shell_quote(a);
-        command += " >" + shell_quote(out) + " 2>" + shell_quote(err);
-        ToolRun r;
-        int status = std::system(command.c_str());
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = slurp(out);
-        r.err = slurp(err);
-        std::remove(out.c_str());
-        std::remove(err.c_str());
-        return r;
-    }
+    ToolRun run(const std::vector<std::string>& args) { return run_swdtool(args); }
 
     std::string tool_, dir_;
     int counter_ = 0;

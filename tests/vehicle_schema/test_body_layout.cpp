@@ -10,6 +10,7 @@
 
 #include "body_layout.h"
 #include "error.h"
+#include "failure.h"
 #include "sprite_fixtures.h"
 
 using namespace wimdesk;
@@ -79,14 +80,7 @@ TEST(Geometry, SizeReadsByNameAndIndex)
     EXPECT_EQ(size.y(), 40);
     EXPECT_EQ(size[0], 75);
     EXPECT_EQ(size[1], 40);
-    for (int bad : {-1, 2}) {
-        try {
-            (void)size[bad];
-            ADD_FAILURE() << "index " << bad;
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), "Only index 0 or 1 allowed");
-        }
-    }
+    for (int bad : {-1, 2}) EXPECT_EQ(failure_message([&] { (void)size[bad]; }), "Only index 0 or 1 allowed") << bad;
     EXPECT_THROW((void)Point{}[2], Error);
 }
 
@@ -310,14 +304,8 @@ TEST_F(BodyLayout, FailuresNameTheirCause)
         {"C2", {std::numeric_limits<double>::quiet_NaN()}, "Axle distance 1 is not a number: nan"},
         {"X2", {1.0, std::numeric_limits<double>::infinity()}, "Axle distance 2 is not a number: inf"},
     };
-    for (const auto& c : cases) {
-        try {
-            layout(c.code, c.distances);
-            ADD_FAILURE() << c.code.value_or("(unset)");
-        } catch (const Error& e) {
-            EXPECT_EQ(e.what(), c.message) << c.code.value_or("(unset)");
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_message([&] { layout(c.code, c.distances); }), c.message) << c.code.value_or("(unset)");
 }
 
 TEST_F(BodyLayout, MissingSpriteFails)
@@ -327,11 +315,9 @@ TEST_F(BodyLayout, MissingSpriteFails)
     for (const auto& [sprite, code] : cases) {
         fixtures::SpriteFolder sprites;
         sprites.remove(sprite);
-        try {
+        const std::string message = failure_message([&, code = code] {
             layout(code, {6.0, 6.5}, sprites.resources().sprite_dir);
-            ADD_FAILURE() << sprite;
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(sprite + ".png"), std::string::npos) << e.what();
-        }
+        });
+        EXPECT_NE(message.find(sprite + ".png"), std::string::npos) << sprite << ": " << message;
     }
 }

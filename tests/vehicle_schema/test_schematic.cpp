@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "failure.h"
 #include "schematic.h"
 #include "sprite_fixtures.h"
 
@@ -32,16 +33,6 @@ QColor pixel(const QImage& image, int x, int y)
 QColor sprite_colour(const char* name) { return QColor::fromRgba(fixtures::sprite(name).colour); }
 const QColor CLEAR(0, 0, 0, 0);
 const QColor BLACK(0, 0, 0, 255);
-
-std::string failure(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
 
 class Schematic : public ::testing::Test {
 protected:
@@ -164,22 +155,26 @@ TEST_F(Schematic, SizeQueries)
 TEST_F(Schematic, FailuresReturnNoPicture)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(failure([] { draw("C2", {2.6}, std::vector<double>{}); }), "No axle weights for the scale");
-    EXPECT_EQ(failure([&] { draw("C2", {2.6}, std::vector<double>{0.8, nan}); }), "Axle weight 2 is not a number: nan");
-    EXPECT_EQ(failure([&] {
+    EXPECT_EQ(failure_message([] { draw("C2", {2.6}, std::vector<double>{}); }), "No axle weights for the scale");
+    EXPECT_EQ(failure_message([&] {
+                  draw("C2", {2.6}, std::vector<double>{0.8, nan});
+              }),
+              "Axle weight 2 is not a number: nan");
+    EXPECT_EQ(failure_message([&] {
                   draw("C2", {nan}, std::vector<double>{0.8, 0.7});
               }),
               "Axle distance 1 is not a number: nan");
-    EXPECT_EQ(failure([] {
+    EXPECT_EQ(failure_message([] {
                   generate_vehicle_schematic({2.6}, std::string("C2"), std::vector<double>{1, 2}, "", "",
                                              RenderResources{fixtures::fixture_dir(), "/nonexistent/arial.ttf"});
               }),
               "Cannot load the font /nonexistent/arial.ttf");
-    EXPECT_EQ(failure([] { draw("H2", {0.5}); }), "A piece of the drawing would have a size below zero: -6 x 45");
+    EXPECT_EQ(failure_message([] { draw("H2", {0.5}); }),
+              "A piece of the drawing would have a size below zero: -6 x 45");
 
     fixtures::SpriteFolder sprites;
     sprites.remove("CarTire");
-    std::string missing = failure([&] { draw("C2", {2.6}, std::nullopt, sprites.resources()); });
+    std::string missing = failure_message([&] { draw("C2", {2.6}, std::nullopt, sprites.resources()); });
     EXPECT_EQ(missing.rfind("Cannot read the sprite " + sprites.resources().sprite_dir + "/CarTire.png", 0), 0u)
         << missing;
     // The size queries read the same sprites.

@@ -2,28 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <string>
 
 #include "schematic.h"
 #include "sprite_fixtures.h"
+#include "swdtool_run.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string error_output;
-};
-
-Outcome swdtool(const QStringList& args)
+ToolRun swdtool(const QStringList& args)
 {
-    QProcess process;
-    process.start(SWDTOOL, QStringList{"render"} + args);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardError().toStdString()};
+    std::vector<std::string> words{"render"};
+    for (const QString& a : args) words.push_back(a.toStdString());
+    return run_swdtool(words);
 }
 
 class RenderCommand : public ::testing::Test {
@@ -73,9 +66,9 @@ TEST_F(RenderCommand, BadInputFailsWithAMessage)
     for (const auto& c : cases) {
         QStringList args = c.args;
         args.replaceInStrings("OUT", out);
-        Outcome run = swdtool(args);
+        ToolRun run = swdtool(args);
         EXPECT_EQ(run.status, 1) << c.message;
-        EXPECT_NE(run.error_output.find(c.message), std::string::npos) << run.error_output;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(QFile::exists(out)) << c.message;
     }
 }

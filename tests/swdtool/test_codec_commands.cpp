@@ -1,28 +1,27 @@
 // swdtool convert, export and generate as a user runs them: output formats, exit status and
 // what is left on disk when they fail.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+
+#include <filesystem>
 
 #include "codec_test_support.h"
+#include "swdtool_run.h"
 
 using namespace wimdesk::testing;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun swdtool(const std::string& args, const TempFolder& folder, const std::string& shell_prefix = "")
+// The arguments, separated by spaces, as a user types them; `limits` as in run_swdtool.
+ToolRun swdtool(const std::string& args, const TempFolder&, const ToolLimits& limits = {})
 {
-    std::string out = folder.file("stdout.txt"), err = folder.file("stderr.txt");
-    int raw = std::system(
-        (shell_prefix + std::string(SWDTOOL) + " " + args + " >" + out + " 2>" + err + " </dev/null").c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
+    std::vector<std::string> words;
+    for (size_t start = 0; start < args.size();) {
+        size_t space = args.find(' ', start);
+        if (space == std::string::npos) space = args.size();
+        if (space > start) words.push_back(args.substr(start, space - start));
+        start = space + 1;
+    }
+    return run_swdtool(words, limits);
 }
 
 const std::string FIXTURES = std::string(WIMDESK_FIXTURES) + "/codec/";
@@ -117,11 +116,10 @@ TEST(SwdtoolGenerate, AFailedCatalogueLeavesNoDataFileWithoutIt)
     // Files of at most 1024 bytes: the empty data file fits, its catalogue does not (a full disk
     // in small).
     TempFolder folder;
-    ToolRun run =
-        swdtool("generate --vehicles 0 -o " + folder.file("t.swd"), folder, "trap '' XFSZ; ulimit -f 1; exec ");
+    ToolRun run = swdtool("generate --vehicles 0 -o " + folder.file("t.swd"), folder, ToolLimits{1024});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("vehicle_classes.conf"), std::string::npos) << run.err;
-    EXPECT_EQ(std::system(("test -z \"$(ls -A " + folder.path + ")\"").c_str()), 0) << "files left in the folder";
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path)) << "files left in the folder";
 }
 
 TEST(SwdtoolGenerate, NeverReplacesSomebodyElsesCatalogue)

@@ -1,0 +1,65 @@
+#pragma once
+// Runs the built swdtool as a user does: its arguments, no shell, and what it leaves behind.
+// Tests that use it are defined in tests/swdtool, which gives them WIMDESK_SWDTOOL.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files.h"
+
+struct ToolRun {
+    int status = -1;  // the exit status, -1 when a signal ended it
+    std::string out, err;
+};
+
+struct ToolLimits {
+    // Files the tool writes may grow to this many bytes (0: no limit); past it a write fails
+    // as on a full disk.
+    long long max_file_bytes = 0;
+};
+
+inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimits& limits = {})
+{
+    char out_name[] = "/tmp/swdtool-out-XXXXXX", err_name[] = "/tmp/swdtool-err-XXXXXX";
+    const int out = ::mkstemp(out_name), err = ::mkstemp(err_name);
+    const std::string tool = WIMDESK_SWDTOOL;
+    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    ToolRun run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (limits.max_file_bytes > 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the tool
+            const rlimit limit{rlim_t(limits.max_file_bytes), rlim_t(limits.max_file_bytes)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child > 0) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::close(out);
+    ::close(err);
+    run.out = read_text(out_name);
+    run.err = read_text(err_name);
+    std::remove(out_name);
+    std::remove(err_name);
+    return run;
+}
