@@ -3,6 +3,7 @@
 
 #include "axle_reading.h"
 #include "error.h"
+#include "failure.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -12,16 +13,6 @@ const std::string DIR = std::string(WIMDESK_FIXTURES) + "/document/";
 
 using Values = std::vector<std::optional<double>>;
 using std::nullopt;
-
-std::string failure(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 class AxleReading : public testing::Test {
 protected:
@@ -68,10 +59,11 @@ TEST_F(AxleReading, TheDrawingNeedsEveryValueTheToolsKeepEmptyEntries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(failure([&] { read_axles(doc, c.row, AxleRead::Drawing); }), c.drawing_failure);
+        EXPECT_EQ(failure_message([&] { read_axles(doc, c.row, AxleRead::Drawing); }), c.drawing_failure);
         const VehicleAxles tools = read_axles(doc, c.row, AxleRead::Tools);
         expect_values(tools.distances, c.tool_distances);
-        EXPECT_EQ(failure([&] { vehicle_length(tools.distances); }), "An axle distance is missing or not a number");
+        EXPECT_EQ(failure_message([&] { vehicle_length(tools.distances); }),
+                  "An axle distance is missing or not a number");
         EXPECT_EQ(present_values(tools.distances), std::vector<double>{tools.distances[0].value()});
     }
 }
@@ -86,7 +78,8 @@ TEST_F(AxleReading, TheAxleCount)
         EXPECT_TRUE(none.distances.empty());
         // A count that is no integer, a missing count and a row outside the view.
         for (long long row : {4, 5, 6, -1})
-            EXPECT_EQ(failure([&] { read_axles(doc, row, mode); }), "The axle count is missing or not an integer")
+            EXPECT_EQ(failure_message([&] { read_axles(doc, row, mode); }),
+                      "The axle count is missing or not an integer")
                 << row;
     }
     EXPECT_DOUBLE_EQ(vehicle_length({}), 0.0);
