@@ -9,12 +9,18 @@ function pixelPerMeter() {
     return TableModel.pixelPerMeter
 }
 
-// The record timestamp text, as in 2021-05-03-12-34-56-789.
-var TIMESTAMP_PATTERN = /^\d{4}-\d{1,2}-\d{1,2}-\d{1,2}-\d{1,2}-\d{1,2}-\d{1,6}$/
+// The record timestamp text, as in 2021-05-03-12-34-56-789: year, month, day, hour, minute,
+// second, fraction. The calendar is checked apart.
+var TIMESTAMP_PATTERN = /^(\d{4})-(\d{1,2})-(\d{1,2})-(\d{1,2})-(\d{1,2})-(\d{1,2})-\d{1,6}$/
 
-// Decimal text with a point; a comma is not a decimal separator for the model.
-var NUMBER_PATTERN = /^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$/
-var INTEGER_PATTERN = /^\s*[+-]?\d+\s*$/
+// Decimal text with a point; a comma is not a decimal separator for the model. Only the blanks
+// the model's reader skips may surround it (no Unicode spaces), and \d is the ASCII digits.
+var NUMBER_PATTERN = /^[ \t\n\r\f\v]*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?[ \t\n\r\f\v]*$/
+var INTEGER_PATTERN = /^[ \t\n\r\f\v]*([+-]?)0*(\d+)[ \t\n\r\f\v]*$/
+
+// The model's integers are 64 bits wide.
+var LARGEST_INTEGER = "9223372036854775807"
+var SMALLEST_INTEGER_DIGITS = "9223372036854775808"
 
 // A dialog's file URL as a local path: file:///data/x%20y.swd gives /data/x y.swd.
 function urlToPath(url) {
@@ -97,15 +103,30 @@ function axisDateToMs(date) {
 }
 
 function isTimestamp(text) {
-    return TIMESTAMP_PATTERN.test(String(text))
+    var m = TIMESTAMP_PATTERN.exec(String(text))
+    if (!m)
+        return false
+    var year = Number(m[1]), month = Number(m[2]), day = Number(m[3])
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false
+    var leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0
+    var monthDays = [31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][month - 1]
+    return day <= monthDays && Number(m[4]) <= 23 && Number(m[5]) <= 59 && Number(m[6]) <= 59
 }
 
+// The words inf and nan, which the model reads as numbers, are refused here on purpose: no
+// limit or distance can be infinite or no number.
 function isNumber(text) {
     return NUMBER_PATTERN.test(String(text))
 }
 
 function isInteger(text) {
-    return INTEGER_PATTERN.test(String(text))
+    var m = INTEGER_PATTERN.exec(String(text))
+    if (!m)
+        return false
+    // digits of equal length compare as texts as they do as numbers
+    var limit = m[1] === "-" ? SMALLEST_INTEGER_DIGITS : LARGEST_INTEGER
+    return m[2].length < limit.length || (m[2].length === limit.length && m[2] <= limit)
 }
 
 // The last moment of the day of a day text such as 2021-05-03-00-00-00-000.
