@@ -35,6 +35,7 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 struct LoadState {
     endElementNsSAX2Func end_element = nullptr;
     std::optional<std::string> vehicle_error;  // the first vehicle that could not be equalised
+    EqualisedElements* equalised = nullptr;
     std::optional<std::string> xml_error;      // the first fatal error of the parser
 };
 
@@ -53,7 +54,9 @@ void end_element(void* ctx, const xmlChar* localname, const xmlChar* prefix, con
         return;
     if (state->vehicle_error) return;
     try {
-        equalise_group_weights(closing);
+        std::vector<std::string> original;
+        if (equalise_group_weights(closing, state->equalised ? &original : nullptr) && state->equalised)
+            state->equalised->emplace_back(closing, std::move(original));
     } catch (const Error& e) {
         state->vehicle_error = "line " + std::to_string(xmlGetLineNo(closing)) + ": vehicle: " + e.what();
         xmlStopParser(ctxt);
@@ -142,16 +145,18 @@ bool equalise_groups(const std::vector<std::vector<int>>& groups, std::vector<do
 
 }  // namespace
 
-void equalise_group_weights(xmlNodePtr vehicle)
+bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* original)
 {
     auto axgrps = find_text(vehicle, "wim/axgrps");
     if (!axgrps || axgrps->empty()) throw Error("no axle group string (wim/axgrps)");
     auto groups = grps_to_combs_type(hex_group_sizes(*axgrps));
 
     std::vector<double> weights;
+    std::vector<std::string> texts;
     for (xmlNodePtr w : select_elements(vehicle, "wim/acws/w")) {
         auto text = element_text(w);
         if (!text) continue;
+        texts.push_back(*text);
         auto weight = parse_number(*text);
         if (!weight) throw Error("axle weight " + quoted(*text) + " is not a number");
         weights.push_back(*weight);
@@ -161,10 +166,13 @@ void equalise_group_weights(xmlNodePtr vehicle)
         throw Error("axle group string " + quoted(*axgrps) + " counts " + std::to_string(axles) +
                     " axles but the vehicle has " + std::to_string(weights.size()) + " axle weights");
 
-    if (equalise_groups(groups, weights)) replaceChildrenWith(find_element(vehicle, "wim/acws"), "w", weights);
+    if (!equalise_groups(groups, weights)) return false;
+    replaceChildrenWith(find_element(vehicle, "wim/acws"), "w", weights);
+    if (original) *original = std::move(texts);
+    return true;
 }
 
-xmlDocPtr parse_swd_file(const std::string& path)
+xmlDocPtr parse_swd_file(const std::string& path, EqualisedElements* equalised)
 {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw Error(path + ": cannot open: " + std::strerror(errno));
@@ -178,6 +186,7 @@ xmlDocPtr parse_swd_file(const std::string& path)
 
     LoadState state;
     state.end_element = ctxt->sax->endElementNs;
+    state.equalised = equalised;
     ctxt->sax->endElementNs = end_element;
     ctxt->sax->serror = collect_error;
 

@@ -2,6 +2,8 @@
 #include <libxml/tree.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wimdesk {
 
@@ -9,10 +11,13 @@ namespace wimdesk {
 // the group mean as soon as each vehicle has been read. Nothing is loaded from outside the file
 // (no external entities, no DTD, no network). Throws Error naming the file and the problem; the
 // caller owns the returned document.
-xmlDocPtr parse_swd_file(const std::string& path);
+// Each vehicle that equalisation changed goes into `equalised` with its weight texts as read.
+using EqualisedElements = std::vector<std::pair<xmlNodePtr, std::vector<std::string>>>;
+xmlDocPtr parse_swd_file(const std::string& path, EqualisedElements* equalised = nullptr);
 
 // Sets every weight of an axle group that holds different weights to the group mean (axle group
-// string read as hexadecimal digits). Throws Error naming the problem.
-void equalise_group_weights(xmlNodePtr vehicle);
+// string read as hexadecimal digits). Throws Error naming the problem. True when a weight
+// changed; `original` then receives the weight texts as they were.
+bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* original = nullptr);
 
 }  // namespace wimdesk

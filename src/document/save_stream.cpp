@@ -51,13 +51,8 @@ private:
 
 }  // namespace
 
-void SWD::get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered) const
+std::vector<size_t> SWD::save_order(bool filtered) const
 {
-    std::optional<std::string> site_name;
-    if (xml && std::string_view(reinterpret_cast<const char*>(xml->name)) == "swd")
-        site_name = find_text(xml, "site/name");
-    if (!site_name) throw Error("Cannot save: the file has no site name (swd/site/name)");
-
     std::vector<FieldValue> keys = ordering_keys("wim/ts");
     std::vector<size_t> order;
     if (filtered) {
@@ -67,7 +62,17 @@ void SWD::get_swd_generator(const std::function<void(std::string_view)>& sink, b
         std::iota(order.begin(), order.end(), size_t(0));
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key_less(keys[a], keys[b]); });
+    return order;
+}
 
+void SWD::get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered) const
+{
+    std::optional<std::string> site_name;
+    if (xml && std::string_view(reinterpret_cast<const char*>(xml->name)) == "swd")
+        site_name = find_text(xml, "site/name");
+    if (!site_name) throw Error("Cannot save: the file has no site name (swd/site/name)");
+
+    const std::vector<size_t> order = save_order(filtered);
     AsciiWriter writer;
     std::string header = "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>";
     append_escaped(header, *site_name);

@@ -35,11 +35,14 @@ void diagnostic(const std::string& line) { std::printf("%s\n", line.c_str()); }
 SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename)
     : chart_cache(std::make_unique<ChartCache>())
 {
-    std::unique_ptr<xmlDoc, DocFree> tree(parse_swd_file(swd_filename));
+    EqualisedElements changed;
+    std::unique_ptr<xmlDoc, DocFree> tree(parse_swd_file(swd_filename, &changed));
     doc = tree.get();
     xml = xmlDocGetRootElement(doc);
     take_vehicles();
     number_vehicles();
+    for (auto& [element, weights] : changed)
+        if (const VehicleId id = id_of(element)) equalised.push_back({id, std::move(weights)});
     vehicle_classes = std::make_unique<VehicleClasses>(vehicle_classes_filename);
     sorted_indices.resize(vehicles.size());
     for (size_t i = 0; i < vehicles.size(); ++i) sorted_indices[i] = i;

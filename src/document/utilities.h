@@ -50,6 +50,28 @@ using TagLimits = std::vector<std::pair<std::string, Limits>>;
 // vehicle's place must take over its identity (SWD::adopt_identity).
 using VehicleId = std::uint64_t;
 
+// A vehicle element out of the tree, with the text that followed it there and the list it came
+// from; frees them unless they are handed back to the tree.
+struct DetachedVehicle {
+    xmlNodePtr element = nullptr;
+    std::vector<xmlNodePtr> tail;
+    xmlNodePtr list = nullptr;
+
+    DetachedVehicle() = default;
+    DetachedVehicle(DetachedVehicle&& other) noexcept;
+    DetachedVehicle& operator=(DetachedVehicle&& other) noexcept;
+    DetachedVehicle(const DetachedVehicle&) = delete;
+    DetachedVehicle& operator=(const DetachedVehicle&) = delete;
+    ~DetachedVehicle();
+};
+
+// A vehicle that equalisation changed at opening, with its weight texts as the file holds them.
+// A plain record, so that whoever equalises (one reader or many workers) can fill it.
+struct EqualisedVehicle {
+    VehicleId id = 0;
+    std::vector<std::string> weights;
+};
+
 struct ChartCache;
 
 // A new order of the view, worked out while the old one stays shown: the rows before and after
@@ -115,6 +137,8 @@ public:
 
     // --- save stream: every chunk in order to the sink; throws before the first when no site name ---
     void get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered = false) const;
+    // The vehicles (indices into `vehicles`) in the order a save writes them.
+    std::vector<size_t> save_order(bool filtered) const;
 
     // --- edits (all or nothing; throw Error with the refusal) ---
     void edit_text(long long index, const std::string& tag_path, const std::string& value, bool converted = false);
@@ -124,6 +148,28 @@ public:
     void add_axle(long long index, double distance);
     void divide_vehicle(long long index, double distance);
     void check_divide_vehicle(long long index, double distance) const;
+
+    // --- whole vehicles in and out of the tree: what the correction history is made of ---
+    // A deep copy of the vehicle, detached, carrying its identity; throws when there is none.
+    xmlNodePtr copy_of_vehicle(VehicleId id) const;
+    // Puts `replacement` (detached) in the vehicle's place, where it takes over the identity, and
+    // hands back the element it replaced, detached. The view keeps its rows.
+    xmlNodePtr swap_vehicle(VehicleId id, xmlNodePtr replacement);
+    // Takes the vehicle and the text after it out of the tree and the view; `anchor` becomes the
+    // vehicle that followed it in its list (0 at the end), where attach_vehicle puts it back.
+    DetachedVehicle detach_vehicle(VehicleId id, VehicleId& anchor);
+    // Puts a vehicle into its list before `anchor` (at the end for 0) and, when `view_row` is
+    // given, into the view at that row. The element already carries its identity.
+    void attach_vehicle(DetachedVehicle part, VehicleId anchor, std::optional<long long> view_row);
+    // A fresh identity for a vehicle made by division, and the record of where it came from.
+    VehicleId new_vehicle_id() { return next_id++; }
+    void note_division(VehicleId part, VehicleId origin);
+    // The vehicles in the tree that were divided off `id`, directly.
+    std::vector<VehicleId> parts_of(VehicleId id) const;
+    static void set_identity(xmlNodePtr element, VehicleId id);
+
+    // Which vehicles equalisation changed at opening (in document order).
+    std::vector<EqualisedVehicle> equalised;
 
     // --- row view ---
     long long sort_by_column(const std::string& tag_path, long long selectedRow);

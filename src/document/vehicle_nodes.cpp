@@ -1,0 +1,136 @@
+// Whole vehicles in and out of the tree: the primitives the correction history is built on.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "error.h"
+#include "utilities.h"
+
+namespace wimdesk {
+
+namespace {
+
+bool is_text_node(xmlNodePtr n) { return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE; }
+
+void free_nodes(DetachedVehicle& part)
+{
+    for (xmlNodePtr t : part.tail) xmlFreeNode(t);
+    if (part.element) xmlFreeNode(part.element);
+    part.tail.clear();
+    part.element = nullptr;
+}
+
+}  // namespace
+
+DetachedVehicle::DetachedVehicle(DetachedVehicle&& other) noexcept
+    : element(std::exchange(other.element, nullptr)), tail(std::move(other.tail)), list(other.list)
+{
+    other.tail.clear();
+}
+
+DetachedVehicle& DetachedVehicle::operator=(DetachedVehicle&& other) noexcept
+{
+    if (this != &other) {
+        free_nodes(*this);
+        element = std::exchange(other.element, nullptr);
+        tail = std::move(other.tail);
+        other.tail.clear();
+        list = other.list;
+    }
+    return *this;
+}
+
+DetachedVehicle::~DetachedVehicle() { free_nodes(*this); }
+
+void SWD::set_identity(xmlNodePtr element, VehicleId id)
+{
+    element->_private = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
+
+xmlNodePtr SWD::copy_of_vehicle(VehicleId id) const
+{
+    xmlNodePtr vehicle = vehicle_by_id(id);
+    if (!vehicle) throw Error("No vehicle " + std::to_string(id) + " in the document");
+    xmlNodePtr copy = xmlDocCopyNode(vehicle, doc, 1);
+    if (!copy) throw Error("Cannot copy the vehicle");
+    adopt_identity(vehicle, copy);
+    return copy;
+}
+
+xmlNodePtr SWD::swap_vehicle(VehicleId id, xmlNodePtr replacement)
+{
+    const auto i = document_index(id);
+    if (!i) throw Error("No vehicle " + std::to_string(id) + " in the document");
+    xmlNodePtr old = vehicles[*i];
+    adopt_identity(old, replacement);
+    xmlReplaceNode(old, replacement);
+    vehicles[*i] = replacement;
+    return old;
+}
+
+DetachedVehicle SWD::detach_vehicle(VehicleId id, VehicleId& anchor)
+{
+    const auto i = document_index(id);
+    if (!i) throw Error("No vehicle " + std::to_string(id) + " in the document");
+    DetachedVehicle part;
+    part.element = vehicles[*i];
+    part.list = part.element->parent;
+    xmlNodePtr next = part.element->next;
+    while (next && is_text_node(next)) {
+        part.tail.push_back(next);
+        next = next->next;
+    }
+    anchor = next && next->type == XML_ELEMENT_NODE ? id_of(next) : 0;
+    xmlUnlinkNode(part.element);
+    for (xmlNodePtr t : part.tail) xmlUnlinkNode(t);
+
+    const size_t removed = *i;
+    vehicles.erase(vehicles.begin() + std::ptrdiff_t(removed));
+    sorted_indices.erase(std::remove(sorted_indices.begin(), sorted_indices.end(), removed), sorted_indices.end());
+    for (size_t& index : sorted_indices)
+        if (index > removed) --index;
+    index_stale = true;
+    return part;
+}
+
+void SWD::attach_vehicle(DetachedVehicle part, VehicleId anchor, std::optional<long long> view_row)
+{
+    xmlNodePtr before = anchor ? vehicle_by_id(anchor) : nullptr;
+    if (before && before->parent != part.list) before = nullptr;
+    xmlNodePtr element = std::exchange(part.element, nullptr);
+    if (before)
+        xmlAddPrevSibling(before, element);
+    else
+        xmlAddChild(part.list, element);
+    xmlNodePtr last = element;
+    for (xmlNodePtr t : part.tail) {
+        // A text node merged into its neighbour is freed by libxml2 and hands back the neighbour.
+        last = xmlAddNextSibling(last, t);
+    }
+    part.tail.clear();
+
+    take_vehicles();
+    const size_t added = size_t(std::find(vehicles.begin(), vehicles.end(), element) - vehicles.begin());
+    for (size_t& index : sorted_indices)
+        if (index >= added) ++index;
+    if (view_row) {
+        const long long row = std::clamp<long long>(*view_row, 0, static_cast<long long>(sorted_indices.size()));
+        sorted_indices.insert(sorted_indices.begin() + row, added);
+    }
+}
+
+void SWD::note_division(VehicleId part, VehicleId origin)
+{
+    if (next_id <= part) next_id = part + 1;
+    division_origins.emplace_back(part, origin);
+}
+
+std::vector<VehicleId> SWD::parts_of(VehicleId id) const
+{
+    std::vector<VehicleId> parts;
+    for (const auto& [part, origin] : division_origins)
+        if (origin == id && vehicle_by_id(part)) parts.push_back(part);
+    return parts;
+}
+
+}  // namespace wimdesk
