@@ -36,7 +36,7 @@ struct LoadState {
     endElementNsSAX2Func end_element = nullptr;
     std::optional<std::string> vehicle_error;  // the first vehicle that could not be equalised
     EqualisedElements* equalised = nullptr;
-    std::optional<std::string> xml_error;      // the first fatal error of the parser
+    std::optional<std::string> xml_error;  // the first fatal error of the parser
 };
 
 // Entity content is parsed by libxml2 with a context of its own, so the state is found here

@@ -61,6 +61,7 @@ xmlNodePtr SWD::swap_vehicle(VehicleId id, xmlNodePtr replacement)
 {
     const auto i = document_index(id);
     if (!i) throw Error("No vehicle " + std::to_string(id) + " in the document");
+    touch();
     xmlNodePtr old = vehicles[*i];
     adopt_identity(old, replacement);
     xmlReplaceNode(old, replacement);
@@ -72,6 +73,7 @@ DetachedVehicle SWD::detach_vehicle(VehicleId id, VehicleId& anchor)
 {
     const auto i = document_index(id);
     if (!i) throw Error("No vehicle " + std::to_string(id) + " in the document");
+    touch();
     DetachedVehicle part;
     part.element = vehicles[*i];
     part.list = part.element->parent;
@@ -95,6 +97,7 @@ DetachedVehicle SWD::detach_vehicle(VehicleId id, VehicleId& anchor)
 
 void SWD::attach_vehicle(DetachedVehicle part, VehicleId anchor, std::optional<long long> view_row)
 {
+    touch();
     xmlNodePtr before = anchor ? vehicle_by_id(anchor) : nullptr;
     if (before && before->parent != part.list) before = nullptr;
     xmlNodePtr element = std::exchange(part.element, nullptr);
