@@ -72,6 +72,14 @@ std::string iso_text(const DateTime& t)
     return buf;
 }
 
+std::string iso_milliseconds_text(const DateTime& t)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.microsecond / 1000);
+    return buf;
+}
+
 long long days_from_civil(int year, int month, int day)
 {
     // Howard Hinnant's days_from_civil.

@@ -49,4 +49,7 @@ long long milliseconds_since_epoch(const DateTime& t);
 // ISO form with microseconds, 2021-05-03T12:34:56.789000 (diagnostics and exports).
 std::string iso_text(const DateTime& t);
 
+// ISO form to the millisecond, cut as the record text is, no zone: 2021-05-03T12:34:56.789.
+std::string iso_milliseconds_text(const DateTime& t);
+
 }  // namespace wimdesk

@@ -81,6 +81,10 @@ std::string cell(const VehicleRecord& record, const ExportColumn& column, const 
     if (!value) return s.none();
     if (auto v = std::get_if<OverloadPair>(value)) return overload_cell(*v, column.field, s);
     if (auto v = std::get_if<GroupOverloads>(value)) return group_overloads_cell(*v, column.field, s);
+    if (column.field == Field::iso) {
+        if (auto v = std::get_if<DateTime>(value)) return s.text(iso_milliseconds_text(*v));
+        return s.none();
+    }
     if (column.field != Field::whole) return s.none();
     return whole_cell(*value, s);
 }
@@ -93,6 +97,7 @@ std::string ExportColumn::name() const
     case Field::max: return key + "_max";
     case Field::over: return key + "_over";
     case Field::list: return key + "_list";
+    case Field::iso: return key + "__iso";
     case Field::whole: break;
     }
     return key;
@@ -114,6 +119,8 @@ std::vector<ExportColumn> export_columns(const std::vector<VehicleRecord>& recor
                 columns.push_back({key, Field::over});
             } else {
                 columns.push_back({key, Field::whole});
+                // readers know no record time text; the ISO form beside it they read as a timestamp
+                if (std::holds_alternative<DateTime>(value)) columns.push_back({key, Field::iso});
             }
         }
     }

@@ -7,15 +7,16 @@
 // The flat records as a table for swdtool export: columns and cell texts.
 namespace wimdesk {
 
-// One column of the table: a record key, and for vol and aol the field of it.
+// One column of the table: a record key, and for vol and aol the field of it; for a date-time
+// also its ISO 8601 form.
 struct ExportColumn {
     std::string key;
-    enum class Field { whole, max, over, list } field = Field::whole;
+    enum class Field { whole, max, over, list, iso } field = Field::whole;
     std::string name() const;
 };
 
 // Columns in the order in which their keys first appear over all records; vol gives _max and
-// _over, aol gives _list, _max and _over.
+// _over, aol gives _list, _max and _over, a date-time is followed by its __iso column.
 std::vector<ExportColumn> export_columns(const std::vector<VehicleRecord>& records);
 
 // A CSV field's text (unquoted) or a JSON value, for a record's value in a column; a missing

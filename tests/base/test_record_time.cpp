@@ -121,3 +121,19 @@ TEST(RecordTime, Ordering)
     EXPECT_NE(a, b);
     EXPECT_LE(a, a);
 }
+
+// The export's ISO column: the clock time as stored, cut to the millisecond as the record text is.
+TEST(RecordTime, IsoToTheMillisecond)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"2023-03-06-00-08-02-995", "2023-03-06T00:08:02.995"},
+        {"2021-05-03-12-35-00-5", "2021-05-03T12:35:00.500"},
+        {"2021-05-03-12-35-00-999999", "2021-05-03T12:35:00.999"},
+        {"0001-01-01-00-00-00-0", "0001-01-01T00:00:00.000"},
+    };
+    for (const auto& [record, iso] : cases) {
+        const auto t = parse_record_time(record);
+        ASSERT_TRUE(t) << record;
+        EXPECT_EQ(iso_milliseconds_text(*t), iso) << record;
+    }
+}
