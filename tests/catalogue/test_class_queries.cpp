@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "error.h"
 #include "vehicle_classes.h"
@@ -134,39 +136,46 @@ TEST(ClassQueries, WithCategory)
     EXPECT_THROW(v.with_category(std::vector<std::string>{""}), Error);
 }
 
-TEST(ClassQueries, WithAxleConfigurationExact)
-{
-    VehicleClasses v = query_catalogue();
-    EXPECT_EQ(v.with_axle_configuration({"C2"}), (std::vector<long long>{10, 12}));
-    EXPECT_EQ(v.with_axle_configuration({"H2", "C2"}), (std::vector<long long>{10, 12, 41}));
-    EXPECT_EQ(v.with_axle_configuration({"H"}), (std::vector<long long>{}));
-    EXPECT_EQ(v.with_axle_configuration({""}), (std::vector<long long>{70}));
-    EXPECT_TRUE(v.with_axle_configuration({}).empty());
-}
+struct SelectionCase {
+    std::vector<std::string> codes;
+    bool rematch, invert;
+    std::vector<long long> subclasses;
+};
 
-TEST(ClassQueries, WithAxleConfigurationRematch)
+TEST(ClassQueries, WithAxleConfiguration)
 {
+    const std::vector<long long> every_coded = {1, 10, 11, 12, 20, 25, 30, 40, 41, 50, 80, 90, 110};
+    const SelectionCase cases[] = {
+        // Exact codes.
+        {{"C2"}, false, false, {10, 12}},
+        {{"H2", "C2"}, false, false, {10, 12, 41}},
+        {{"H"}, false, false, {}},
+        {{""}, false, false, {70}},
+        {{}, false, false, {}},
+        // Expressions matched at the start of the code, not necessarily to its end.
+        {{"H2"}, true, false, {41, 50, 110}},
+        {{"2"}, true, false, {}},
+        {{"C2$"}, true, false, {10, 12}},
+        {{"H[23]$", "C"}, true, false, {40, 41, 10, 11, 12}},
+        // Listed once for each expression that selects it.
+        {{"H2S", "H"}, true, false, {110, 40, 41, 50, 110}},
+        // An empty expression matches every non-empty code, but no class without a code.
+        {{""}, true, false, every_coded},
+        // Inverted.
+        {{"H2", "H3", "C2", "C2T1", "B2", "M1", "V2"}, false, true, {25, 50, 60, 70, 80, 90, 110}},
+        {{"[A-LN-Z]"}, true, true, {1, 60, 70}},
+        {{}, false, true, {1, 10, 11, 12, 20, 25, 30, 40, 41, 50, 60, 70, 80, 90, 110}},
+    };
     VehicleClasses v = query_catalogue();
-    // Matched at the start of the code, not necessarily to its end.
-    EXPECT_EQ(v.with_axle_configuration({"H2"}, true), (std::vector<long long>{41, 50, 110}));
-    EXPECT_EQ(v.with_axle_configuration({"2"}, true), (std::vector<long long>{}));
-    EXPECT_EQ(v.with_axle_configuration({"C2$"}, true), (std::vector<long long>{10, 12}));
-    EXPECT_EQ(v.with_axle_configuration({"H[23]$", "C"}, true), (std::vector<long long>{40, 41, 10, 11, 12}));
-    // Listed once for each expression that selects it.
-    EXPECT_EQ(v.with_axle_configuration({"H2S", "H"}, true), (std::vector<long long>{110, 40, 41, 50, 110}));
-    // An empty expression matches every non-empty code, but no class without a code.
-    EXPECT_EQ(v.with_axle_configuration({""}, true).size(), 13u);
-    EXPECT_THROW(v.with_axle_configuration({"H(2"}, true), Error);
-    EXPECT_THROW(v.with_axle_configuration({"[", "H"}, true), Error);
-}
-
-TEST(ClassQueries, WithAxleConfigurationInverted)
-{
-    VehicleClasses v = query_catalogue();
-    EXPECT_EQ(v.with_axle_configuration({"H2", "H3", "C2", "C2T1", "B2", "M1", "V2"}, false, true),
-              (std::vector<long long>{25, 50, 60, 70, 80, 90, 110}));
-    EXPECT_EQ(v.with_axle_configuration({"[A-LN-Z]"}, true, true), (std::vector<long long>{1, 60, 70}));
+    for (const SelectionCase& c : cases) {
+        std::string codes;
+        for (const std::string& code : c.codes) codes += "'" + code + "' ";
+        EXPECT_EQ(v.with_axle_configuration(c.codes, c.rematch, c.invert), c.subclasses)
+            << codes << (c.rematch ? "rematch " : "") << (c.invert ? "inverted" : "");
+    }
     EXPECT_EQ(v.with_axle_configuration({}, false, true), v.subclasses());
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"H(2"}, std::vector<std::string>{"[", "H"}})
+        EXPECT_THROW(v.with_axle_configuration(bad, true), Error) << bad[0];
 }
 
 TEST(ClassQueries, InvertedSelectionDropsEverySubclassOfTheSelection)
@@ -177,42 +186,66 @@ TEST(ClassQueries, InvertedSelectionDropsEverySubclassOfTheSelection)
 
 // --- Reclassification ---------------------------------------------------------------------------
 
-TEST(Reclassify, ChainDownwardsEndsInTheLastClass)
-{
-    VehicleClasses v = load(CHAIN);
-    ReclassRecord r = vehicle(40, 15.0);
-    EXPECT_TRUE(v.reclassify(r));
-    EXPECT_EQ(cls_of(r), 10);
-    EXPECT_EQ(std::get<long long>(*field(r, "wim/cat")), 1);
-    EXPECT_EQ(std::get<std::string>(*field(r, "wim/axconfig")), "C2");
-    EXPECT_EQ(std::get<double>(*field(r, "wim/gvw")), 15.0);
-}
+// What a record of a subclass and gross weight becomes: the passes' result, its subclass, and
+// (where the row says) its category and code; NOT_CHECKED leaves a field out of the row.
+const std::optional<ReclassValue> NOT_CHECKED;
+const ReclassValue UNSET = std::monostate();
 
-TEST(Reclassify, StopsWhereTheWeightFits)
-{
-    VehicleClasses v = load(CHAIN);
-    ReclassRecord r = vehicle(40, 25.0);
-    EXPECT_TRUE(v.reclassify(r));
-    EXPECT_EQ(cls_of(r), 30);
-    EXPECT_EQ(std::get<long long>(*field(r, "wim/cat")), 3);
-    EXPECT_EQ(std::get<std::string>(*field(r, "wim/axconfig")), "V2");
-}
+struct ReclassCase {
+    const char* rule;
+    std::string catalogue;
+    long long start;
+    double gvw;
+    int maxiterations;
+    bool result;
+    long long end;
+    std::optional<ReclassValue> category, code;
+};
 
-TEST(Reclassify, LimitsAreStrict)
+TEST(Reclassify, Moves)
 {
-    VehicleClasses v =
-        load(CHAIN + cls("up_50", 4, "H2", "upper_GVW_limit__kN = 200\nreclassify_up_to_subclass = 40\n"));
-    ReclassRecord at_lower = vehicle(40, 35.0);
-    EXPECT_TRUE(v.reclassify(at_lower));
-    EXPECT_EQ(cls_of(at_lower), 40);
-    EXPECT_EQ(std::get<std::string>(*field(at_lower, "wim/axconfig")), "?");  // untouched
-    ReclassRecord at_upper = vehicle(50, 200.0);
-    EXPECT_TRUE(v.reclassify(at_upper));
-    EXPECT_EQ(cls_of(at_upper), 50);
-    ReclassRecord above = vehicle(50, 200.5);
-    EXPECT_TRUE(v.reclassify(above));
-    EXPECT_EQ(cls_of(above), 40);
-    EXPECT_EQ(std::get<std::string>(*field(above, "wim/axconfig")), "H3");
+    const std::string upper =
+        CHAIN + cls("up_50", 4, "H2", "upper_GVW_limit__kN = 200\nreclassify_up_to_subclass = 40\n");
+    const std::string up_only = cls("car_10", 1, "C2",
+                                    "upper_GVW_limit__kN = 40\nreclassify_up_to_subclass = 20\n"
+                                    "lower_GVW_limit__kN = 20\n") +
+                                cls("van_20", 2, "V2");
+    const std::string ping_pong = cls("a_40", 4, "H3", "upper_GVW_limit__kN = 50\nreclassify_up_to_subclass = 41\n") +
+                                  cls("b_41", 4, "H2", "lower_GVW_limit__kN = 100\nreclassify_down_to_subclass = 40\n");
+    const std::string to_no_class =
+        cls("truck_40", 4, "H3", "lower_GVW_limit__kN = 35\nreclassify_down_to_subclass = 33\n");
+    const std::string to_class_without_code =
+        cls("truck_40", 4, "H3", "lower_GVW_limit__kN = 35\nreclassify_down_to_subclass = 20\n") + cls("x_20", 9, "-");
+    const ReclassCase cases[] = {
+        {"a chain downwards ends in the last class", CHAIN, 40, 15.0, 8, true, 10, 1LL, std::string("C2")},
+        {"the chain stops where the weight fits", CHAIN, 40, 25.0, 8, true, 30, 3LL, std::string("V2")},
+        {"the lower limit is strict: the record is untouched", upper, 40, 35.0, 8, true, 40, NOT_CHECKED,
+         std::string("?")},
+        {"the upper limit is strict", upper, 50, 200.0, 8, true, 50, NOT_CHECKED, NOT_CHECKED},
+        {"above the upper limit", upper, 50, 200.5, 8, true, 40, NOT_CHECKED, std::string("H3")},
+        {"an upward target without a downward one: light", up_only, 10, 5.0, 8, true, 10, NOT_CHECKED, NOT_CHECKED},
+        {"an upward target without a downward one: heavy", up_only, 10, 45.0, 8, true, 20, NOT_CHECKED, NOT_CHECKED},
+        {"ping-pong moves eight times, back where it began", ping_pong, 40, 70.0, 8, false, 40, NOT_CHECKED,
+         NOT_CHECKED},
+        {"ping-pong cut off after three moves", ping_pong, 40, 70.0, 3, false, 41, NOT_CHECKED, std::string("H2")},
+        {"a target that is no class", to_no_class, 40, 15.0, 8, true, 33, UNSET, UNSET},
+        {"a target that is no class, on the last pass", to_no_class, 40, 15.0, 1, false, 33, NOT_CHECKED, NOT_CHECKED},
+        {"a target class without a code", to_class_without_code, 40, 15.0, 8, true, 20, 9LL, UNSET},
+    };
+    for (const ReclassCase& c : cases) {
+        SCOPED_TRACE(c.rule);
+        VehicleClasses v = load(c.catalogue);
+        ReclassRecord r = vehicle(c.start, c.gvw);
+        EXPECT_EQ(v.reclassify(r, c.maxiterations), c.result);
+        EXPECT_EQ(cls_of(r), c.end);
+        if (c.category) {
+            EXPECT_TRUE(*field(r, "wim/cat") == *c.category);
+        }
+        if (c.code) {
+            EXPECT_TRUE(*field(r, "wim/axconfig") == *c.code);
+        }
+        EXPECT_EQ(std::get<double>(*field(r, "wim/gvw")), c.gvw);  // never changed
+    }
 }
 
 TEST(Reclassify, ZeroLimitOrTargetNeverMoves)
@@ -232,33 +265,6 @@ TEST(Reclassify, ZeroLimitOrTargetNeverMoves)
             EXPECT_EQ(cls_of(r), c) << gvw;
         }
     }
-}
-
-TEST(Reclassify, UpwardTargetWithoutDownwardOne)
-{
-    VehicleClasses v = load(cls("car_10", 1, "C2",
-                                "upper_GVW_limit__kN = 40\nreclassify_up_to_subclass = 20\n"
-                                "lower_GVW_limit__kN = 20\n") +
-                            cls("van_20", 2, "V2"));
-    ReclassRecord light = vehicle(10, 5.0);
-    EXPECT_TRUE(v.reclassify(light));
-    EXPECT_EQ(cls_of(light), 10);
-    ReclassRecord heavy = vehicle(10, 45.0);
-    EXPECT_TRUE(v.reclassify(heavy));
-    EXPECT_EQ(cls_of(heavy), 20);
-}
-
-TEST(Reclassify, PingPongMovesEightTimesAndGivesFalse)
-{
-    VehicleClasses v = load(cls("a_40", 4, "H3", "upper_GVW_limit__kN = 50\nreclassify_up_to_subclass = 41\n") +
-                            cls("b_41", 4, "H2", "lower_GVW_limit__kN = 100\nreclassify_down_to_subclass = 40\n"));
-    ReclassRecord r = vehicle(40, 70.0);
-    EXPECT_FALSE(v.reclassify(r));
-    EXPECT_EQ(cls_of(r), 40);  // eight moves: back where it began
-    ReclassRecord odd = vehicle(40, 70.0);
-    EXPECT_FALSE(v.reclassify(odd, 3));
-    EXPECT_EQ(cls_of(odd), 41);
-    EXPECT_EQ(std::get<std::string>(*field(odd, "wim/axconfig")), "H2");
 }
 
 TEST(Reclassify, PassCountingOnALongChain)
@@ -289,30 +295,6 @@ TEST(Reclassify, PassCountingOnALongChain)
         EXPECT_EQ(v.reclassify(r, c.maxiterations), c.result) << c.start << " " << c.maxiterations;
         EXPECT_EQ(cls_of(r), c.end) << c.start << " " << c.maxiterations;
     }
-}
-
-TEST(Reclassify, TargetThatIsNoClass)
-{
-    VehicleClasses v = load(cls("truck_40", 4, "H3", "lower_GVW_limit__kN = 35\nreclassify_down_to_subclass = 33\n"));
-    ReclassRecord r = vehicle(40, 15.0);
-    EXPECT_TRUE(v.reclassify(r));
-    EXPECT_EQ(cls_of(r), 33);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(*field(r, "wim/cat")));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(*field(r, "wim/axconfig")));
-
-    ReclassRecord last = vehicle(40, 15.0);
-    EXPECT_FALSE(v.reclassify(last, 1));
-    EXPECT_EQ(cls_of(last), 33);
-}
-
-TEST(Reclassify, TargetClassWithoutCode)
-{
-    VehicleClasses v = load(cls("truck_40", 4, "H3", "lower_GVW_limit__kN = 35\nreclassify_down_to_subclass = 20\n") +
-                            cls("x_20", 9, "-"));
-    ReclassRecord r = vehicle(40, 15.0);
-    EXPECT_TRUE(v.reclassify(r));
-    EXPECT_EQ(std::get<long long>(*field(r, "wim/cat")), 9);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(*field(r, "wim/axconfig")));
 }
 
 TEST(Reclassify, WritesMissingFields)
@@ -411,10 +393,13 @@ TEST(Overload, GrossWeight)
 {
     VehicleClasses v = load(cls("car_10", 1, "C2"));  // max_GVW 100
     const VehicleClass& c = v.classes.at(0);
-    EXPECT_EQ(c.vol(100.0), (std::pair<double, double>{100, 0}));
-    EXPECT_EQ(c.vol(std::nextafter(100.0, 0.0)), (std::pair<double, double>{0, 0}));
-    EXPECT_EQ(c.vol(50.0), (std::pair<double, double>{0, 0}));
-    EXPECT_EQ(c.vol(120.5), (std::pair<double, double>{100, 20.5}));
+    const std::pair<double, std::pair<double, double>> cases[] = {
+        {100.0, {100, 0}},  // at the limit
+        {std::nextafter(100.0, 0.0), {0, 0}},
+        {50.0, {0, 0}},
+        {120.5, {100, 20.5}},
+    };
+    for (const auto& [gvw, overload] : cases) EXPECT_EQ(c.vol(gvw), overload) << gvw;
 }
 
 // --- Named subclass sets ------------------------------------------------------------------------
@@ -429,27 +414,26 @@ TEST(NamedSubclasses, Sets)
     ASSERT_EQ(heavy.size(), 100u);
     EXPECT_EQ(heavy.front(), 40);
     EXPECT_EQ(heavy.back(), 139);
-
-    EXPECT_EQ(wimdesk::subclasses({"SEMI5"}), (std::vector<long long>{110, 111, 112, 113, 114}));
-    EXPECT_EQ(wimdesk::subclasses({"SEMI"}), (std::vector<long long>{74, 100, 101, 102, 103, 104, 105, 106, 107, 108,
-                                                                     109, 110, 111, 112, 113, 114, 115}));
-    EXPECT_EQ(wimdesk::subclasses({"RIGID"}), (std::vector<long long>{40, 50, 51, 52, 53, 54, 55, 56, 57}));
 }
 
-TEST(NamedSubclasses, IntegerTexts)
+TEST(NamedSubclasses, SmallSetsAndIntegerTexts)
 {
-    EXPECT_EQ(wimdesk::subclasses({"40", "50"}), (std::vector<long long>{40, 50}));
-    EXPECT_EQ(wimdesk::subclasses({" 7 "}), (std::vector<long long>{7}));
-    EXPECT_EQ(wimdesk::subclasses({"50", "40", "50"}), (std::vector<long long>{50, 40, 50}));
-    EXPECT_TRUE(wimdesk::subclasses({}).empty());
+    const std::pair<std::vector<std::string>, std::vector<long long>> cases[] = {
+        {{"SEMI5"}, {110, 111, 112, 113, 114}},
+        {{"SEMI"}, {74, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115}},
+        {{"RIGID"}, {40, 50, 51, 52, 53, 54, 55, 56, 57}},
+        {{"40", "50"}, {40, 50}},
+        {{" 7 "}, {7}},
+        {{"50", "40", "50"}, {50, 40, 50}},
+        {{}, {}},
+    };
+    for (const auto& [names, subclasses] : cases)
+        EXPECT_EQ(wimdesk::subclasses(names), subclasses) << (names.empty() ? "(none)" : names[0]);
 }
 
 TEST(NamedSubclasses, Failures)
 {
-    EXPECT_THROW(wimdesk::subclasses({"HEAVY", "40"}), Error);
-    EXPECT_THROW(wimdesk::subclasses({"40", "ALL"}), Error);
-    EXPECT_THROW(wimdesk::subclasses({"heavy"}), Error);
-    EXPECT_THROW(wimdesk::subclasses({"4O"}), Error);
-    EXPECT_THROW(wimdesk::subclasses({"40.0"}), Error);
-    EXPECT_THROW(wimdesk::subclasses({""}), Error);
+    const std::vector<std::string> cases[] = {{"HEAVY", "40"}, {"40", "ALL"}, {"heavy"}, {"4O"}, {"40.0"}, {""}};
+    for (const std::vector<std::string>& names : cases)
+        EXPECT_THROW(wimdesk::subclasses(names), Error) << names[0] << (names.size() > 1 ? " " + names[1] : "");
 }

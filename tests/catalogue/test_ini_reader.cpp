@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "error.h"
 #include "failure.h"
@@ -29,7 +31,226 @@ std::string get_error(const IniFile& ini, const std::string& section, const std:
     return failure_message([&] { ini.get(section, key); });
 }
 
+// Texts read by more than one row.
+const char* const KEY_LINES = "[s]\n"
+                              "a = 1\n"
+                              "b: 2\n"
+                              "c : d = e\n"
+                              "f = g : h\n"
+                              "spaced key   =   value with  inner  blanks  \n"
+                              "empty =\n"
+                              "empty2:   \n"
+                              "url = http://x\n";
+const char* const INTERPOLATION = "[DEFAULT]\nbase = 10\ndefault_ref = %(own)s!\n"
+                                  "[s]\nown = o\nref = %(base)s kN\nnested = <%(ref)s>\npercent = 100%%\n"
+                                  "upper = %(BASE)s\ntwo = %(own)s%(own)s\n"
+                                  "[t]\nown = t\n";
+const char* const DEFAULTS = "[DEFAULT]\nshared = d\nover = d\n[a]\nover = a\n[classes]\n";
+const char* const CONTINUED = "[s]\nkey = first\n   second\n\tthird = not a key\nnext = 2\n";
+const char* const INTERPOLATION_FAILURES = "[s]\n"
+                                           "missing = %(nothere)s\n"
+                                           "lone = 5 %\n"
+                                           "other = %d\n"
+                                           "no_s = %(a)\n"
+                                           "no_s2 = %(a)x\n"
+                                           "empty_name = %()s\n"
+                                           "unclosed = %(a\n"
+                                           "self = %(self)s\n"
+                                           "a = 1\n";
+
+// The interpolated value of section and key in the text.
+struct ValueCase {
+    const char* rule;
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* value;
+};
+const ValueCase VALUES[] = {
+    {"whole-line comments only", "# comment\n; another\n[s]\n  # indented comment\n\t; and this\nkey = a # b ; c\n",
+     "s", "key", "a # b ; c"},
+    {"a comment inside a continued value is skipped", "[s]\nkey = one\n  # not a line of the value\n  two\n", "s",
+     "key", "one\ntwo"},
+    {"blank lines inside a value become empty lines", "[s]\nkey = one\n\n   \n  two\n\n\nother = 3\n\n", "s", "key",
+     "one\n\n\ntwo"},
+    {"trailing blank lines are dropped", "[s]\nkey = one\n\n   \n  two\n\n\nother = 3\n\n", "s", "other", "3"},
+    {"a blank line after a key without continuation is dropped", "[s]\nkey = one\n\n\n[t]\n", "s", "key", "one"},
+    {"section names are case-sensitive", "[classes]\na = 1\n[Classes]\na = 2\n", "classes", "a", "1"},
+    {"section names are case-sensitive", "[classes]\na = 1\n[Classes]\na = 2\n", "Classes", "a", "2"},
+    {"key line with =", KEY_LINES, "s", "a", "1"},
+    {"key line with :", KEY_LINES, "s", "b", "2"},
+    {"the first delimiter splits, : before =", KEY_LINES, "s", "c", "d = e"},
+    {"the first delimiter splits, = before :", KEY_LINES, "s", "f", "g : h"},
+    {"blanks around key and value go, inner ones stay", KEY_LINES, "s", "spaced key", "value with  inner  blanks"},
+    {"an empty value after =", KEY_LINES, "s", "empty", ""},
+    {"an empty value after :", KEY_LINES, "s", "empty2", ""},
+    {"a : inside the value", KEY_LINES, "s", "url", "http://x"},
+    {"keys are case-insensitive", "[s]\nMAX_GVW__KN = 35\nMixed_Case = x\n", "s", "max_GVW__kN", "35"},
+    {"keys are case-insensitive", "[s]\nMAX_GVW__KN = 35\nMixed_Case = x\n", "s", "max_gvw__kn", "35"},
+    {"keys are case-insensitive", "[s]\nMAX_GVW__KN = 35\nMixed_Case = x\n", "s", "MIXED_CASE", "x"},
+    {"continuation lines by indentation", CONTINUED, "s", "key", "first\nsecond\nthird = not a key"},
+    {"the key after a continued value", CONTINUED, "s", "next", "2"},
+    {"keys indented alike are separate keys", "[s]\n  a = 1\n  b = 2\n    more\n c = 3\n", "s", "a", "1"},
+    {"a line indented further than its key continues it", "[s]\n  a = 1\n  b = 2\n    more\n c = 3\n", "s", "b",
+     "2\nmore"},
+    {"a line indented less than the key before is a key", "[s]\n  a = 1\n  b = 2\n    more\n c = 3\n", "s", "c", "3"},
+    {"an empty value continued", "[s]\nkey =\n  1\n  2\n", "s", "key", "\n1\n2"},
+    {"an indented line after a section header is a key line", "[s]\n    a = 1\n", "s", "a", "1"},
+    {"DEFAULT is the fallback of every section", DEFAULTS, "a", "shared", "d"},
+    {"a section's own key comes before DEFAULT", DEFAULTS, "a", "over", "a"},
+    {"DEFAULT keys are case-insensitive too", DEFAULTS, "classes", "SHARED", "d"},
+    {"a section without the key takes DEFAULT's", DEFAULTS, "classes", "over", "d"},
+    {"DEFAULT after other sections", "[s]\n[DEFAULT]\nx = 1\n", "s", "x", "1"},
+    {"a reference to DEFAULT", INTERPOLATION, "s", "ref", "10 kN"},
+    {"nested references", INTERPOLATION, "s", "nested", "<10 kN>"},
+    {"%% is a percent sign", INTERPOLATION, "s", "percent", "100%"},
+    {"reference names are case-insensitive", INTERPOLATION, "s", "upper", "10"},
+    {"two references in one value", INTERPOLATION, "s", "two", "oo"},
+    {"a DEFAULT value is interpolated in the section that asks for it", INTERPOLATION, "s", "default_ref", "o!"},
+    {"a DEFAULT value is interpolated in the section that asks for it", INTERPOLATION, "t", "default_ref", "t!"},
+    {"%% in a referenced value", "[s]\na = 5%%\nb = %(a)s of it\n", "s", "b", "5% of it"},
+    {"the same key in two sections", "[s]\na = 1\n[t]\na = 2\n", "s", "a", "1"},
+    {"the same key in two sections", "[s]\na = 1\n[t]\na = 2\n", "t", "a", "2"},
+    {"CR LF and lone CR end lines", "[s]\r\na = 1\r\n  more\rb = 2", "s", "a", "1\nmore"},
+    {"a last line without line end", "[s]\r\na = 1\r\n  more\rb = 2", "s", "b", "2"},
+};
+
+// The uninterpolated value, or nullptr for none.
+struct RawCase {
+    const char* rule;
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* raw;
+};
+const RawCase RAWS[] = {
+    {"an indented comment is no key",
+     "# comment\n; another\n[s]\n  # indented comment\n\t; and this\nkey = a # b ; c\n", "s", "# indented comment",
+     nullptr},
+    {"keys are case-insensitive", "[s]\nMAX_GVW__KN = 35\nMixed_Case = x\n", "s", "mixed_case", "x"},
+    {"an absent key", "[s]\na = 1\n", "s", "b", nullptr},
+    {"an absent section", "[s]\na = 1\n", "t", "a", nullptr},
+    {"a continuation line is no key", CONTINUED, "s", "third", nullptr},
+    {"only DEFAULT spelled exactly is the fallback", "[Default]\nx = 1\n[s]\n", "s", "x", nullptr},
+    {"raw keeps the text as written", INTERPOLATION, "s", "percent", "100%%"},
+};
+
+// The section names in file order.
+struct SectionsCase {
+    const char* rule;
+    const char* text;
+    std::vector<std::string> sections;
+};
+const SectionsCase SECTIONS[] = {
+    {"an empty text", "", {}},
+    {"blank lines and comments only", "\n\n   \n# only a comment\n", {}},
+    {"blanks around the header and text after the bracket are ignored",
+     "  [car 10]  \n[Truck_40] text after the bracket is ignored\n[car_10]\n[x]]\n",
+     {"car 10", "Truck_40", "car_10", "x"}},
+    {"section names are case-sensitive", "[classes]\na = 1\n[Classes]\na = 2\n", {"classes", "Classes"}},
+    {"DEFAULT is no section of its own", DEFAULTS, {"a", "classes"}},
+    {"only DEFAULT spelled exactly is special", "[Default]\nx = 1\n[s]\n", {"Default", "s"}},
+};
+
+// Texts that fail to load, and what the message must name (the file, always).
+struct ParseFailure {
+    const char* rule;
+    const char* text;
+    std::vector<std::string> names;
+};
+const ParseFailure PARSE_FAILURES[] = {
+    {"empty brackets are no section header", "[s]\n[]\n", {}},
+    {"empty brackets are no section header", "[]\n", {}},
+    {"a key line before the first section", "key = 1\n[s]\n", {"test.conf", "line 1"}},
+    {"lines of no kind are collected and fail after the whole file",
+     "[s]\na = 1\nno delimiter here\n[t]\nalso none\nb = 2\n",
+     {"test.conf", "line 3", "line 5", "no delimiter here"}},
+    {"an empty key", "[s]\n= value\n", {}},
+    {"an empty key", "[s]\n  : value\n", {}},
+    {"a duplicate section", "[s]\na = 1\n[t]\n[s]\nb = 2\n", {"test.conf", "'s'"}},
+    {"a duplicate DEFAULT", "[DEFAULT]\n[DEFAULT]\n", {}},
+    {"a duplicate key", "[s]\na = 1\na = 2\n", {}},
+    {"a duplicate key in another letter case", "[s]\nkey = 1\nKEY = 2\n", {}},
+    {"a duplicate key in DEFAULT", "[DEFAULT]\nkey = 1\nKey: 2\n", {}},
+};
+
+// Lookups that fail, each with a message that names the file.
+struct GetFailure {
+    const char* rule;
+    const char* text;
+    const char* section;
+    const char* key;
+};
+const GetFailure GET_FAILURES[] = {
+    {"an absent key", "[s]\na = 1\n", "s", "b"},
+    {"an absent section", "[s]\na = 1\n", "t", "a"},
+    {"a reference to an absent key", INTERPOLATION_FAILURES, "s", "missing"},
+    {"a lone %", INTERPOLATION_FAILURES, "s", "lone"},
+    {"% with another letter", INTERPOLATION_FAILURES, "s", "other"},
+    {"a reference without s", INTERPOLATION_FAILURES, "s", "no_s"},
+    {"a reference with another letter", INTERPOLATION_FAILURES, "s", "no_s2"},
+    {"a reference without a name", INTERPOLATION_FAILURES, "s", "empty_name"},
+    {"an unclosed reference", INTERPOLATION_FAILURES, "s", "unclosed"},
+    {"a value that refers to itself", INTERPOLATION_FAILURES, "s", "self"},
+};
+
 }  // namespace
+
+TEST(IniReader, Values)
+{
+    for (const ValueCase& c : VALUES) {
+        SCOPED_TRACE(std::string(c.rule) + ": " + c.section + "/" + c.key);
+        std::string message = parse_error(c.text);
+        if (!message.empty()) {
+            ADD_FAILURE() << message;
+            continue;
+        }
+        EXPECT_EQ(parse(c.text).get(c.section, c.key), c.value);
+    }
+}
+
+TEST(IniReader, RawValues)
+{
+    for (const RawCase& c : RAWS) {
+        SCOPED_TRACE(std::string(c.rule) + ": " + c.section + "/" + c.key);
+        std::optional<std::string> raw = parse(c.text).raw(c.section, c.key);
+        if (c.raw)
+            EXPECT_EQ(raw, std::optional<std::string>(c.raw));
+        else
+            EXPECT_FALSE(raw.has_value()) << *raw;
+    }
+}
+
+TEST(IniReader, Sections)
+{
+    for (const SectionsCase& c : SECTIONS) {
+        SCOPED_TRACE(c.rule);
+        IniFile ini = parse(c.text);
+        EXPECT_EQ(ini.sections(), c.sections);
+        EXPECT_FALSE(ini.has_section("DEFAULT"));
+        for (const std::string& section : c.sections) EXPECT_TRUE(ini.has_section(section)) << section;
+    }
+}
+
+TEST(IniReader, LoadFailures)
+{
+    for (const ParseFailure& c : PARSE_FAILURES) {
+        SCOPED_TRACE(c.rule);
+        std::string message = parse_error(c.text);
+        EXPECT_NE(message, "");
+        for (const std::string& name : c.names) EXPECT_NE(message.find(name), std::string::npos) << message;
+    }
+}
+
+TEST(IniReader, LookupFailures)
+{
+    for (const GetFailure& c : GET_FAILURES) {
+        SCOPED_TRACE(std::string(c.rule) + ": " + c.section + "/" + c.key);
+        std::string message = get_error(parse(c.text), c.section, c.key);
+        EXPECT_NE(message, "");
+        EXPECT_NE(message.find("test.conf"), std::string::npos) << message;
+    }
+}
 
 // An unopenable file is an empty one.
 TEST(IniReader, FileThatCannotBeOpenedReadsAsEmpty)
@@ -54,204 +275,6 @@ TEST(IniReader, LoadsAFile)
     std::remove(path.c_str());
 }
 
-TEST(IniReader, EmptyTextHasNoSections)
-{
-    EXPECT_TRUE(parse("").sections().empty());
-    EXPECT_TRUE(parse("\n\n   \n# only a comment\n").sections().empty());
-}
-
-// Whole-line comments only.
-TEST(IniReader, CommentLines)
-{
-    IniFile ini = parse("# comment\n; another\n[s]\n  # indented comment\n\t; and this\nkey = a # b ; c\n");
-    EXPECT_EQ(ini.get("s", "key"), "a # b ; c");
-    EXPECT_FALSE(ini.raw("s", "# indented comment").has_value());
-}
-
-TEST(IniReader, CommentInsideAContinuedValueIsSkipped)
-{
-    IniFile ini = parse("[s]\nkey = one\n  # not a line of the value\n  two\n");
-    EXPECT_EQ(ini.get("s", "key"), "one\ntwo");
-}
-
-// Blank lines.
-TEST(IniReader, BlankLinesInsideAValueBecomeEmptyLinesAndTrailingOnesAreDropped)
-{
-    IniFile ini = parse("[s]\nkey = one\n\n   \n  two\n\n\nother = 3\n\n");
-    EXPECT_EQ(ini.get("s", "key"), "one\n\n\ntwo");
-    EXPECT_EQ(ini.get("s", "other"), "3");
-}
-
-TEST(IniReader, BlankLineAfterAKeyWithoutContinuationIsDropped)
-{
-    IniFile ini = parse("[s]\nkey = one\n\n\n[t]\n");
-    EXPECT_EQ(ini.get("s", "key"), "one");
-}
-
-// Section headers.
-TEST(IniReader, SectionHeaders)
-{
-    IniFile ini = parse("  [car 10]  \n[Truck_40] text after the bracket is ignored\n[car_10]\n[x]]\n");
-    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"car 10", "Truck_40", "car_10", "x"}));
-}
-
-TEST(IniReader, SectionNamesAreCaseSensitive)
-{
-    IniFile ini = parse("[classes]\na = 1\n[Classes]\na = 2\n");
-    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"classes", "Classes"}));
-    EXPECT_EQ(ini.get("classes", "a"), "1");
-    EXPECT_EQ(ini.get("Classes", "a"), "2");
-}
-
-TEST(IniReader, EmptyBracketsAreNoSectionHeader)
-{
-    EXPECT_NE(parse_error("[s]\n[]\n"), "");
-    EXPECT_NE(parse_error("[]\n"), "");
-}
-
-// Key lines.
-TEST(IniReader, KeyLines)
-{
-    IniFile ini = parse("[s]\n"
-                        "a = 1\n"
-                        "b: 2\n"
-                        "c : d = e\n"
-                        "f = g : h\n"
-                        "spaced key   =   value with  inner  blanks  \n"
-                        "empty =\n"
-                        "empty2:   \n"
-                        "url = http://x\n");
-    EXPECT_EQ(ini.get("s", "a"), "1");
-    EXPECT_EQ(ini.get("s", "b"), "2");
-    EXPECT_EQ(ini.get("s", "c"), "d = e");
-    EXPECT_EQ(ini.get("s", "f"), "g : h");
-    EXPECT_EQ(ini.get("s", "spaced key"), "value with  inner  blanks");
-    EXPECT_EQ(ini.get("s", "empty"), "");
-    EXPECT_EQ(ini.get("s", "empty2"), "");
-    EXPECT_EQ(ini.get("s", "url"), "http://x");
-}
-
-TEST(IniReader, KeysAreCaseInsensitive)
-{
-    IniFile ini = parse("[s]\nMAX_GVW__KN = 35\nMixed_Case = x\n");
-    EXPECT_EQ(ini.get("s", "max_GVW__kN"), "35");
-    EXPECT_EQ(ini.get("s", "max_gvw__kn"), "35");
-    EXPECT_EQ(ini.get("s", "MIXED_CASE"), "x");
-    EXPECT_EQ(ini.raw("s", "mixed_case"), std::optional<std::string>("x"));
-}
-
-TEST(IniReader, AbsentKeyFailsTheLookup)
-{
-    IniFile ini = parse("[s]\na = 1\n");
-    EXPECT_FALSE(ini.raw("s", "b").has_value());
-    EXPECT_FALSE(ini.raw("t", "a").has_value());
-    EXPECT_NE(get_error(ini, "s", "b"), "");
-    EXPECT_NE(get_error(ini, "t", "a"), "");
-}
-
-// Continuation lines.
-TEST(IniReader, ContinuationLinesByIndentation)
-{
-    IniFile ini = parse("[s]\n"
-                        "key = first\n"
-                        "   second\n"
-                        "\tthird = not a key\n"
-                        "next = 2\n");
-    EXPECT_EQ(ini.get("s", "key"), "first\nsecond\nthird = not a key");
-    EXPECT_EQ(ini.get("s", "next"), "2");
-    EXPECT_FALSE(ini.raw("s", "third").has_value());
-}
-
-TEST(IniReader, ContinuationIsMeasuredAgainstTheKeyLine)
-{
-    // Keys indented alike are separate keys; a line indented further than its key continues it.
-    IniFile ini = parse("[s]\n  a = 1\n  b = 2\n    more\n c = 3\n");
-    EXPECT_EQ(ini.get("s", "a"), "1");
-    EXPECT_EQ(ini.get("s", "b"), "2\nmore");
-    EXPECT_EQ(ini.get("s", "c"), "3");
-}
-
-TEST(IniReader, EmptyValueContinued)
-{
-    IniFile ini = parse("[s]\nkey =\n  1\n  2\n");
-    EXPECT_EQ(ini.get("s", "key"), "\n1\n2");
-}
-
-TEST(IniReader, IndentedLineAfterASectionHeaderIsAKeyLine)
-{
-    IniFile ini = parse("[s]\n    a = 1\n");
-    EXPECT_EQ(ini.get("s", "a"), "1");
-}
-
-// DEFAULT.
-TEST(IniReader, DefaultIsTheFallbackOfEverySection)
-{
-    IniFile ini = parse("[DEFAULT]\nshared = d\nover = d\n[a]\nover = a\n[classes]\n");
-    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"a", "classes"}));
-    EXPECT_FALSE(ini.has_section("DEFAULT"));
-    EXPECT_EQ(ini.get("a", "shared"), "d");
-    EXPECT_EQ(ini.get("a", "over"), "a");
-    EXPECT_EQ(ini.get("classes", "SHARED"), "d");
-    EXPECT_EQ(ini.get("classes", "over"), "d");
-}
-
-TEST(IniReader, OnlyDefaultSpelledExactlyIsSpecial)
-{
-    IniFile ini = parse("[Default]\nx = 1\n[s]\n");
-    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Default", "s"}));
-    EXPECT_FALSE(ini.raw("s", "x").has_value());
-}
-
-TEST(IniReader, DefaultAfterOtherSections)
-{
-    IniFile ini = parse("[s]\n[DEFAULT]\nx = 1\n");
-    EXPECT_EQ(ini.get("s", "x"), "1");
-}
-
-// Interpolation.
-TEST(IniReader, Interpolation)
-{
-    IniFile ini = parse("[DEFAULT]\nbase = 10\ndefault_ref = %(own)s!\n"
-                        "[s]\nown = o\nref = %(base)s kN\nnested = <%(ref)s>\npercent = 100%%\n"
-                        "upper = %(BASE)s\ntwo = %(own)s%(own)s\n"
-                        "[t]\nown = t\n");
-    EXPECT_EQ(ini.get("s", "ref"), "10 kN");
-    EXPECT_EQ(ini.get("s", "nested"), "<10 kN>");
-    EXPECT_EQ(ini.get("s", "percent"), "100%");
-    EXPECT_EQ(ini.get("s", "upper"), "10");
-    EXPECT_EQ(ini.get("s", "two"), "oo");
-    // A DEFAULT value is interpolated in the section that asks for it.
-    EXPECT_EQ(ini.get("s", "default_ref"), "o!");
-    EXPECT_EQ(ini.get("t", "default_ref"), "t!");
-    // raw keeps the text as written.
-    EXPECT_EQ(ini.raw("s", "percent"), std::optional<std::string>("100%%"));
-}
-
-TEST(IniReader, DoublePercentInAReferencedValue)
-{
-    IniFile ini = parse("[s]\na = 5%%\nb = %(a)s of it\n");
-    EXPECT_EQ(ini.get("s", "b"), "5% of it");
-}
-
-TEST(IniReader, InterpolationFailures)
-{
-    IniFile ini = parse("[s]\n"
-                        "missing = %(nothere)s\n"
-                        "lone = 5 %\n"
-                        "other = %d\n"
-                        "no_s = %(a)\n"
-                        "no_s2 = %(a)x\n"
-                        "empty_name = %()s\n"
-                        "unclosed = %(a\n"
-                        "self = %(self)s\n"
-                        "a = 1\n");
-    for (const char* key : {"missing", "lone", "other", "no_s", "no_s2", "empty_name", "unclosed", "self"}) {
-        std::string message = get_error(ini, "s", key);
-        EXPECT_NE(message, "") << key;
-        EXPECT_NE(message.find("test.conf"), std::string::npos) << message;
-    }
-}
-
 TEST(IniReader, InterpolationDepthIsAtMostTen)
 {
     // v1 refers to v2 and so on; v(n) holds no further reference.
@@ -266,51 +289,4 @@ TEST(IniReader, InterpolationDepthIsAtMostTen)
     // Eleven values that hold a reference: too deep.
     EXPECT_NE(get_error(chain(12), "s", "v1"), "");
     EXPECT_EQ(chain(12).get("s", "v2"), "end");
-}
-
-// Load failures.
-TEST(IniReader, KeyLineBeforeTheFirstSectionFails)
-{
-    std::string message = parse_error("key = 1\n[s]\n");
-    EXPECT_NE(message.find("test.conf"), std::string::npos) << message;
-    EXPECT_NE(message.find("line 1"), std::string::npos) << message;
-}
-
-TEST(IniReader, LinesOfNoKindAreCollectedAndFailAfterTheWholeFile)
-{
-    std::string message = parse_error("[s]\na = 1\nno delimiter here\n[t]\nalso none\nb = 2\n");
-    EXPECT_NE(message.find("test.conf"), std::string::npos) << message;
-    EXPECT_NE(message.find("line 3"), std::string::npos) << message;
-    EXPECT_NE(message.find("line 5"), std::string::npos) << message;
-    EXPECT_NE(message.find("no delimiter here"), std::string::npos) << message;
-}
-
-TEST(IniReader, EmptyKeyFails)
-{
-    EXPECT_NE(parse_error("[s]\n= value\n"), "");
-    EXPECT_NE(parse_error("[s]\n  : value\n"), "");
-}
-
-TEST(IniReader, DuplicateSectionFails)
-{
-    std::string message = parse_error("[s]\na = 1\n[t]\n[s]\nb = 2\n");
-    EXPECT_NE(message.find("test.conf"), std::string::npos) << message;
-    EXPECT_NE(message.find("'s'"), std::string::npos) << message;
-    EXPECT_NE(parse_error("[DEFAULT]\n[DEFAULT]\n"), "");
-}
-
-TEST(IniReader, DuplicateKeyFails)
-{
-    EXPECT_NE(parse_error("[s]\na = 1\na = 2\n"), "");
-    EXPECT_NE(parse_error("[s]\nkey = 1\nKEY = 2\n"), "");
-    EXPECT_NE(parse_error("[DEFAULT]\nkey = 1\nKey: 2\n"), "");
-    // The same key in two sections is fine.
-    EXPECT_EQ(parse_error("[s]\na = 1\n[t]\na = 2\n"), "");
-}
-
-TEST(IniReader, LineEndings)
-{
-    IniFile ini = parse("[s]\r\na = 1\r\n  more\rb = 2");
-    EXPECT_EQ(ini.get("s", "a"), "1\nmore");
-    EXPECT_EQ(ini.get("s", "b"), "2");
 }

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "constants.h"
 #include "error.h"
@@ -73,18 +76,46 @@ const char* const MISMATCH = "Mismatching max/min axle distance or number of axl
 
 // --- Catalogue settings ---------------------------------------------------------------------
 
-TEST(VehicleClassesSettings, DefaultsWithoutClassesSection)
+// The settings of the classes section, each from its key or its default.
+struct SettingsCase {
+    const char* rule;
+    std::string text;
+    double group_max_distance, max_axle_distance, min_axle_distance;
+    long long noclass;
+    std::optional<std::string> country;
+};
+
+TEST(VehicleClassesSettings, FromTheClassesSectionOrTheirDefaults)
 {
-    VehicleClasses v = load("");
-    EXPECT_TRUE(v.classes.empty());
-    EXPECT_EQ(v.group_max_distance, 1.75);
-    EXPECT_EQ(v.max_axle_distance, 0.0);
-    EXPECT_EQ(v.min_axle_distance, INF);
-    EXPECT_EQ(v.noclass, wimdesk::DEFAULT_NO_CLASS);
-    EXPECT_EQ(v.noclass, 140);
-    EXPECT_FALSE(v.country.has_value());
-    EXPECT_EQ(v.match({}), 140);
-    EXPECT_EQ(v.match({3.0}), 140);
+    const SettingsCase cases[] = {
+        {"no classes section", "", 1.75, 0.0, INF, 140, std::nullopt},
+        {"every key of the classes section",
+         "[classes]\ngroup_max_distance__m = 2.0\nmax_axle_distance__m = 12.5\n"
+         "min_axle_distance__m = 0.6\nunclassified_vehicle_subclass = 999\ncountry_code = AT\n",
+         2.0, 12.5, 0.6, 999, std::string("AT")},
+        {"faulty settings fall back to their defaults",
+         "[classes]\ngroup_max_distance__m = wide\nmax_axle_distance__m = %(nothere)s\n"
+         "min_axle_distance__m = 1,2\nunclassified_vehicle_subclass = 1.5\n"
+         "country_code = 100%\n",
+         1.75, 0.0, INF, 140, std::nullopt},
+        {"DEFAULT is the fallback of the classes section too", "[DEFAULT]\ngroup_max_distance__m = 1.5\n[classes]\n",
+         1.5, 0.0, INF, 140, std::nullopt},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.rule);
+        VehicleClasses v = load(c.text);
+        EXPECT_TRUE(v.classes.empty());
+        EXPECT_EQ(v.group_max_distance, c.group_max_distance);
+        EXPECT_EQ(v.max_axle_distance, c.max_axle_distance);
+        EXPECT_EQ(v.min_axle_distance, c.min_axle_distance);
+        EXPECT_EQ(v.noclass, c.noclass);
+        EXPECT_EQ(v.country, c.country);
+    }
+    VehicleClasses defaults = load("");
+    EXPECT_EQ(defaults.noclass, wimdesk::DEFAULT_NO_CLASS);
+    EXPECT_EQ(defaults.group_max_distance, wimdesk::DEFAULT_GROUP_MAX_DISTANCE);
+    EXPECT_EQ(defaults.match({}), 140);
+    EXPECT_EQ(defaults.match({3.0}), 140);
 }
 
 TEST(VehicleClassesSettings, FileThatCannotBeOpenedIsAnEmptyCatalogue)
@@ -94,35 +125,6 @@ TEST(VehicleClassesSettings, FileThatCannotBeOpenedIsAnEmptyCatalogue)
     EXPECT_EQ(v.min_axle_distance, INF);
     EXPECT_EQ(v.max_axle_distance, 0.0);
     EXPECT_EQ(v.match({2.0, 1.3}), 140);
-}
-
-TEST(VehicleClassesSettings, ReadFromClassesSection)
-{
-    VehicleClasses v = load("[classes]\ngroup_max_distance__m = 2.0\nmax_axle_distance__m = 12.5\n"
-                            "min_axle_distance__m = 0.6\nunclassified_vehicle_subclass = 999\ncountry_code = AT\n");
-    EXPECT_EQ(v.group_max_distance, 2.0);
-    EXPECT_EQ(v.max_axle_distance, 12.5);
-    EXPECT_EQ(v.min_axle_distance, 0.6);
-    EXPECT_EQ(v.noclass, 999);
-    EXPECT_EQ(v.country, std::optional<std::string>("AT"));
-}
-
-TEST(VehicleClassesSettings, FaultySettingsFallBackToTheirDefaults)
-{
-    VehicleClasses v = load("[classes]\ngroup_max_distance__m = wide\nmax_axle_distance__m = %(nothere)s\n"
-                            "min_axle_distance__m = 1,2\nunclassified_vehicle_subclass = 1.5\n"
-                            "country_code = 100%\n");
-    EXPECT_EQ(v.group_max_distance, 1.75);
-    EXPECT_EQ(v.max_axle_distance, 0.0);
-    EXPECT_EQ(v.min_axle_distance, INF);
-    EXPECT_EQ(v.noclass, 140);
-    EXPECT_FALSE(v.country.has_value());
-}
-
-TEST(VehicleClassesSettings, DefaultSectionIsTheFallbackOfClassesToo)
-{
-    VehicleClasses v = load("[DEFAULT]\ngroup_max_distance__m = 1.5\n[classes]\n");
-    EXPECT_EQ(v.group_max_distance, 1.5);
 }
 
 TEST(VehicleClassesSettings, KeysInAnyLetterCase)
@@ -203,59 +205,69 @@ TEST(VehicleClassesLoad, SubclassFromTheSectionName)
     EXPECT_EQ(v.subclasses(), (std::vector<long long>{3, 7, 10, 40}));
 }
 
-TEST(VehicleClassesLoad, SectionNameWithoutUnderscoreAndIntegerFails)
+// A class section of the keys given, each on a line of its own.
+std::string car_10(const std::vector<std::string>& lines)
 {
-    for (const char* name : {"Classes", "car", "car_", "car_x", "car_10x", "car__10", "car_1.5"}) {
-        std::string message = load_error(two_axle(name, 1.0, 3.2));
-        EXPECT_NE(message, "") << name;
-        EXPECT_NE(message.find(name), std::string::npos) << message;
+    std::string text = "[car_10]\n";
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// Catalogues that fail to load; the message names the file and what the row says.
+struct LoadFailure {
+    std::string rule;
+    std::string text;
+    std::string names;  // "" for only the file
+};
+
+std::vector<LoadFailure> load_failures()
+{
+    std::vector<LoadFailure> cases;
+    for (const char* name : {"Classes", "car", "car_", "car_x", "car_10x", "car__10", "car_1.5"})
+        cases.push_back({"a section name without an underscore and an integer", two_axle(name, 1.0, 3.2), name});
+    cases.push_back({"'Classes' with a capital is a class section", "[Classes]\ngroup_max_distance__m = 2.0\n", ""});
+
+    const std::vector<std::string> required = {"category = 1", "max_GVW__kN = 35", "number_of_axles = 2",
+                                               "max_axle_distance__m = 3.2", "min_axle_distance__m = 1.0"};
+    for (size_t absent = 0; absent < required.size(); ++absent) {
+        std::vector<std::string> lines = required;
+        lines.erase(lines.begin() + long(absent));
+        cases.push_back({"a required key absent: " + required[absent], car_10(lines), ""});
     }
-}
-
-TEST(VehicleClassesLoad, ClassesWithACapitalIsAClassSectionAndFails)
-{
-    EXPECT_NE(load_error("[Classes]\ngroup_max_distance__m = 2.0\n"), "");
-}
-
-TEST(VehicleClassesLoad, RequiredKeyAbsentFails)
-{
-    const std::string full = "category = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
-                             "max_axle_distance__m = 3.2\nmin_axle_distance__m = 1.0\n";
-    for (const char* key :
-         {"category", "max_GVW__kN", "number_of_axles", "max_axle_distance__m", "min_axle_distance__m"}) {
-        std::string body;
-        size_t start = 0;
-        while (start < full.size()) {
-            size_t end = full.find('\n', start);
-            std::string line = full.substr(start, end - start + 1);
-            if (line.rfind(key, 0) != 0) body += line;
-            start = end + 1;
-        }
-        EXPECT_NE(load_error("[car_10]\n" + body), "") << key;
+    const std::pair<size_t, const char*> wrong_kind[] = {{0, "category = 1.5"},
+                                                         {1, "max_GVW__kN = heavy"},
+                                                         {2, "number_of_axles = two"},
+                                                         {1, "max_GVW__kN = 0x23"},
+                                                         {0, "category = %(nothere)s"}};
+    for (const auto& [key, line] : wrong_kind) {
+        std::vector<std::string> lines = required;
+        lines[key] = line;
+        cases.push_back(
+            {std::string("a required key of the wrong kind or failing interpolation: ") + line, car_10(lines), ""});
     }
+
+    cases.push_back({"a dialect error: a key before the first section", "category = 1\n[car_10]\n", ""});
+    cases.push_back({"a dialect error: a line of no kind", two_axle("car_10", 1.0, 3.2) + "garbage line\n", ""});
+    cases.push_back(
+        {"a dialect error: a duplicate section", two_axle("car_10", 1.0, 3.2) + two_axle("car_10", 1.0, 3.2), ""});
+
+    for (const char* list : {"1.0,,2.0", "1.0,2.0,", "", "1.0;2.0", "1.0,two", "0x1p1,1"})
+        cases.push_back({std::string("a number list with a piece that is no number: ") + list,
+                         "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
+                         "max_axle_distance__m = " +
+                             std::string(list) + "\nmin_axle_distance__m = 0.5,0.5\n",
+                         ""});
+    return cases;
 }
 
-TEST(VehicleClassesLoad, RequiredKeyOfTheWrongKindFails)
+TEST(VehicleClassesLoad, Failures)
 {
-    EXPECT_NE(load_error("[car_10]\ncategory = 1.5\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
-                         "max_axle_distance__m = 3.2\nmin_axle_distance__m = 1.0\n"),
-              "");
-    EXPECT_NE(load_error("[car_10]\ncategory = 1\nmax_GVW__kN = heavy\nnumber_of_axles = 2\n"
-                         "max_axle_distance__m = 3.2\nmin_axle_distance__m = 1.0\n"),
-              "");
-    EXPECT_NE(load_error("[car_10]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = two\n"
-                         "max_axle_distance__m = 3.2\nmin_axle_distance__m = 1.0\n"),
-              "");
-    EXPECT_NE(load_error("[car_10]\ncategory = 1\nmax_GVW__kN = 0x23\nnumber_of_axles = 2\n"
-                         "max_axle_distance__m = 3.2\nmin_axle_distance__m = 1.0\n"),
-              "");
-}
-
-TEST(VehicleClassesLoad, RequiredKeyFailingInterpolationFails)
-{
-    EXPECT_NE(load_error("[car_10]\ncategory = %(nothere)s\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
-                         "max_axle_distance__m = 3.2\nmin_axle_distance__m = 1.0\n"),
-              "");
+    for (const LoadFailure& c : load_failures()) {
+        SCOPED_TRACE(c.rule);
+        std::string message = load_error(c.text);
+        EXPECT_NE(message, "");
+        EXPECT_NE(message.find(c.names), std::string::npos) << message;
+    }
 }
 
 TEST(VehicleClassesLoad, InterpolationAndDefaultFeedTheClasses)
@@ -276,13 +288,6 @@ TEST(VehicleClassesLoad, DefaultSectionIsNoClass)
 {
     VehicleClasses v = load("[DEFAULT]\nfoo = 1\n" + two_axle("car_10", 1.0, 3.2));
     EXPECT_EQ(v.classes.size(), 1u);
-}
-
-TEST(VehicleClassesLoad, DialectErrorFailsTheLoad)
-{
-    EXPECT_NE(load_error("category = 1\n[car_10]\n"), "");
-    EXPECT_NE(load_error(two_axle("car_10", 1.0, 3.2) + "garbage line\n"), "");
-    EXPECT_NE(load_error(two_axle("car_10", 1.0, 3.2) + two_axle("car_10", 1.0, 3.2)), "");
 }
 
 TEST(VehicleClassesLoad, OneAxleClassStopsReadingAfterNumberOfAxles)
@@ -317,14 +322,8 @@ TEST(VehicleClassesLoad, MismatchingListLengths)
     EXPECT_EQ(load_error(section("3", "6.5,1.75", "2.9,0.9")), "");
 }
 
-TEST(VehicleClassesLoad, NumberListWithAPieceThatIsNoNumberFails)
+TEST(VehicleClassesLoad, NumberListsWithBlanksSignsAndExponents)
 {
-    for (const char* list : {"1.0,,2.0", "1.0,2.0,", "", "1.0;2.0", "1.0,two", "0x1p1,1"}) {
-        std::string text = "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
-                           "max_axle_distance__m = " +
-                           std::string(list) + "\nmin_axle_distance__m = 0.5,0.5\n";
-        EXPECT_NE(load_error(text), "") << list;
-    }
     VehicleClasses v = load("[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
                             "max_axle_distance__m =  1e1 , +2.5\nmin_axle_distance__m = .5,0.5\n");
     EXPECT_EQ(v.classes.at(0).max_axle_distance, (std::vector<double>{10.0, 2.5}));
@@ -360,44 +359,36 @@ TEST(VehicleClassesLoad, AxleWeightLimitListFromDefault)
 
 // --- Derived distances and order -------------------------------------------------------------
 
-TEST(VehicleClassesLoad, DerivedMinimumAndMaximumDistance)
+// The least and greatest axle distance: set in the classes section, or (zero or absent) derived
+// from the classes' bounds.
+struct DerivedCase {
+    const char* rule;
+    std::string text;
+    double min, max;
+};
+
+TEST(VehicleClassesLoad, LeastAndGreatestAxleDistance)
 {
-    std::string classes = two_axle("car_10", 1.0, 3.2) +
-                          "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
-                          "max_axle_distance__m = 6.5,1.75\nmin_axle_distance__m = 2.9,0.9\n";
-    VehicleClasses derived = load(classes);
-    EXPECT_EQ(derived.min_axle_distance, 0.9);
-    EXPECT_EQ(derived.max_axle_distance, 6.5);
-
-    VehicleClasses set = load("[classes]\nmin_axle_distance__m = 0.5\nmax_axle_distance__m = 3\n" + classes);
-    EXPECT_EQ(set.min_axle_distance, 0.5);
-    EXPECT_EQ(set.max_axle_distance, 3.0);
-
-    VehicleClasses negative = load("[classes]\nmin_axle_distance__m = -1\nmax_axle_distance__m = -2\n" + classes);
-    EXPECT_EQ(negative.min_axle_distance, -1.0);
-    EXPECT_EQ(negative.max_axle_distance, -2.0);
-
-    VehicleClasses zero = load("[classes]\nmin_axle_distance__m = 0\nmax_axle_distance__m = 0.0\n" + classes);
-    EXPECT_EQ(zero.min_axle_distance, 0.9);
-    EXPECT_EQ(zero.max_axle_distance, 6.5);
-}
-
-TEST(VehicleClassesLoad, DerivedMaximumIsAtLeastZero)
-{
-    VehicleClasses v = load(two_axle("odd_10", -3.0, -2.0));
-    EXPECT_EQ(v.max_axle_distance, 0.0);
-    EXPECT_EQ(v.min_axle_distance, -3.0);
-}
-
-TEST(VehicleClassesLoad, OneAxleClassesAddNothingToTheDerivedDistances)
-{
+    const std::string classes = two_axle("car_10", 1.0, 3.2) +
+                                "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
+                                "max_axle_distance__m = 6.5,1.75\nmin_axle_distance__m = 2.9,0.9\n";
     const std::string moto = "[moto_5]\ncategory = 0\nmax_GVW__kN = 5\nnumber_of_axles = 1\n";
-    VehicleClasses only = load(moto);
-    EXPECT_EQ(only.min_axle_distance, INF);
-    EXPECT_EQ(only.max_axle_distance, 0.0);
-    VehicleClasses both = load(moto + two_axle("car_10", 1.0, 3.2));
-    EXPECT_EQ(both.min_axle_distance, 1.0);
-    EXPECT_EQ(both.max_axle_distance, 3.2);
+    const DerivedCase cases[] = {
+        {"derived from the classes", classes, 0.9, 6.5},
+        {"set", "[classes]\nmin_axle_distance__m = 0.5\nmax_axle_distance__m = 3\n" + classes, 0.5, 3.0},
+        {"set below zero", "[classes]\nmin_axle_distance__m = -1\nmax_axle_distance__m = -2\n" + classes, -1.0, -2.0},
+        {"zero asks for the derived values",
+         "[classes]\nmin_axle_distance__m = 0\nmax_axle_distance__m = 0.0\n" + classes, 0.9, 6.5},
+        {"the derived maximum is at least zero", two_axle("odd_10", -3.0, -2.0), -3.0, 0.0},
+        {"one-axle classes add nothing", moto, INF, 0.0},
+        {"one-axle classes add nothing beside others", moto + two_axle("car_10", 1.0, 3.2), 1.0, 3.2},
+    };
+    for (const DerivedCase& c : cases) {
+        SCOPED_TRACE(c.rule);
+        VehicleClasses v = load(c.text);
+        EXPECT_EQ(v.min_axle_distance, c.min);
+        EXPECT_EQ(v.max_axle_distance, c.max);
+    }
 }
 
 TEST(VehicleClassesLoad, ClassesSortedBySubclassKeepingFileOrderAmongEqualOnes)
@@ -424,79 +415,85 @@ TEST(VehicleClassesLoad, Fixture)
 
 // --- Matching ---------------------------------------------------------------------------------
 
-TEST(VehicleClassesMatch, BoundsAreInclusive)
+// The subclass that distances match, against a catalogue.
+struct MatchCase {
+    const char* rule;
+    std::string text;
+    std::vector<double> distances;
+    long long subclass;
+};
+
+TEST(VehicleClassesMatch, Subclasses)
 {
-    VehicleClasses v = load(two_axle("car_10", 1.0, 3.2));
-    EXPECT_EQ(v.match({1.0}), 10);
-    EXPECT_EQ(v.match({3.2}), 10);
-    EXPECT_EQ(v.match({2.0}), 10);
-    EXPECT_EQ(v.match({std::nextafter(1.0, 0.0)}), 140);
-    EXPECT_EQ(v.match({std::nextafter(3.2, 4.0)}), 140);
-    EXPECT_TRUE(v.classes[0].match({1.0}));
-    EXPECT_FALSE(v.classes[0].match({0.5}));
+    const std::string car = two_axle("car_10", 1.0, 3.2);
+    const std::string overlapping = two_axle("van_20", 2.9, 4.0) + two_axle("car_10", 1.0, 2.9);
+    const std::string equal = two_axle("x_30_a", 1.0, 3.0, "axle_configuration = A\n") +
+                              two_axle("x_30_b", 2.0, 4.0, "axle_configuration = B\n");
+    const std::string two_and_three = car + "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
+                                            "max_axle_distance__m = 6.5,1.75\nmin_axle_distance__m = 2.9,0.9\n";
+    const std::string wide = car + "[wide_20]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
+                                   "max_axle_distance__m = inf\nmin_axle_distance__m = -inf\n";
+    const std::string nan_bounds = "[odd_10]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
+                                   "max_axle_distance__m = nan\nmin_axle_distance__m = 1.0\n";
+    const std::string noclass_10 =
+        "[classes]\nunclassified_vehicle_subclass = 10\n" + car + two_axle("van_20", 3.3, 4.0);
+    const std::string moto =
+        "[moto_5]\ncategory = 0\naxle_configuration = M1\nmax_GVW__kN = 5\nnumber_of_axles = 1\n" + car;
+    const MatchCase cases[] = {
+        {"bounds are inclusive: the least", car, {1.0}, 10},
+        {"bounds are inclusive: the greatest", car, {3.2}, 10},
+        {"within the bounds", car, {2.0}, 10},
+        {"just below the least", car, {std::nextafter(1.0, 0.0)}, 140},
+        {"just above the greatest", car, {std::nextafter(3.2, 4.0)}, 140},
+        {"overlapping bounds give the lowest subclass", overlapping, {2.9}, 10},
+        {"overlapping bounds: only the other", overlapping, {3.0}, 20},
+        {"equal subclasses: the earlier in the file", equal, {2.5}, 30},
+        {"equal subclasses: the later in the file", equal, {3.5}, 30},
+        {"the length equals the bound lists: three axles", two_and_three, {3.0, 1.3}, 40},
+        {"the length equals the bound lists: two axles", two_and_three, {3.0}, 10},
+        {"the length equals the bound lists: four axles", two_and_three, {3.0, 1.3, 1.3}, 140},
+        {"the length equals the bound lists: one axle", two_and_three, {}, 140},
+        {"not a number never matches", wide, {NaN}, 140},
+        {"infinite bounds", wide, {100.0}, 20},
+        {"a bound that is not a number never matches", nan_bounds, {2.0}, 140},
+        {"the unclassified subclass may be an existing class: matched", noclass_10, {2.0}, 10},
+        {"the unclassified subclass may be an existing class: unmatched", noclass_10, {9.0}, 10},
+        {"the unclassified subclass may be an existing class: another", noclass_10, {3.5}, 20},
+        // Implementer's choice: a one-axle class has empty bound lists and matches the empty list.
+        {"a one-axle class matches the empty distance list", moto, {}, 5},
+        {"a one-axle class matches nothing else", moto, {2.0}, 10},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_EQ(load(c.text).match(c.distances), c.subclass);
+    }
 }
 
-TEST(VehicleClassesMatch, OverlappingBoundsGiveTheLowestSubclass)
+TEST(VehicleClassesMatch, OneClass)
 {
-    VehicleClasses v = load(two_axle("van_20", 2.9, 4.0) + two_axle("car_10", 1.0, 2.9));
-    EXPECT_EQ(v.match({2.9}), 10);
-    EXPECT_EQ(v.match({3.0}), 20);
-}
+    VehicleClasses car = load(two_axle("car_10", 1.0, 3.2));
+    EXPECT_TRUE(car.classes[0].match({1.0}));
+    EXPECT_FALSE(car.classes[0].match({0.5}));
 
-TEST(VehicleClassesMatch, EqualSubclassesGiveTheOneEarlierInTheFile)
-{
-    VehicleClasses v = load(two_axle("x_30_a", 1.0, 3.0, "axle_configuration = A\n") +
-                            two_axle("x_30_b", 2.0, 4.0, "axle_configuration = B\n"));
-    EXPECT_EQ(v.match({2.5}), 30);
-    EXPECT_EQ(v.match({3.5}), 30);
-    EXPECT_EQ(v.vehicleclass(30).axle_configuration, std::optional<std::string>("A"));
-    EXPECT_TRUE(v.classes[0].match({2.5}));
-    EXPECT_EQ(v.classes[0].axle_configuration, std::optional<std::string>("A"));
-}
+    VehicleClasses equal = load(two_axle("x_30_a", 1.0, 3.0, "axle_configuration = A\n") +
+                                two_axle("x_30_b", 2.0, 4.0, "axle_configuration = B\n"));
+    EXPECT_EQ(equal.vehicleclass(30).axle_configuration, std::optional<std::string>("A"));
+    EXPECT_TRUE(equal.classes[0].match({2.5}));
+    EXPECT_EQ(equal.classes[0].axle_configuration, std::optional<std::string>("A"));
 
-TEST(VehicleClassesMatch, LengthMustEqualTheBoundLists)
-{
-    VehicleClasses v =
+    VehicleClasses two_and_three =
         load(two_axle("car_10", 1.0, 3.2) + "[truck_40]\ncategory = 4\nmax_GVW__kN = 260\nnumber_of_axles = 3\n"
                                             "max_axle_distance__m = 6.5,1.75\nmin_axle_distance__m = 2.9,0.9\n");
-    EXPECT_EQ(v.match({3.0, 1.3}), 40);
-    EXPECT_EQ(v.match({3.0}), 10);
-    EXPECT_EQ(v.match({3.0, 1.3, 1.3}), 140);
-    EXPECT_EQ(v.match({}), 140);
-    EXPECT_FALSE(v.classes[1].match({3.0}));
-}
+    EXPECT_FALSE(two_and_three.classes[1].match({3.0}));
 
-TEST(VehicleClassesMatch, NotANumberNeverMatches)
-{
-    VehicleClasses v =
-        load(two_axle("car_10", 1.0, 3.2) + "[wide_20]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
-                                            "max_axle_distance__m = inf\nmin_axle_distance__m = -inf\n");
-    EXPECT_EQ(v.match({NaN}), 140);
-    EXPECT_EQ(v.match({100.0}), 20);
-    VehicleClasses nan_bounds = load("[odd_10]\ncategory = 1\nmax_GVW__kN = 35\nnumber_of_axles = 2\n"
-                                     "max_axle_distance__m = nan\nmin_axle_distance__m = 1.0\n");
-    EXPECT_EQ(nan_bounds.match({2.0}), 140);
-}
+    VehicleClasses noclass_10 = load("[classes]\nunclassified_vehicle_subclass = 10\n" + two_axle("car_10", 1.0, 3.2));
+    EXPECT_EQ(noclass_10.noclass, 10);
 
-TEST(VehicleClassesMatch, UnclassifiedSubclassMayBeAnExistingClass)
-{
-    VehicleClasses v = load("[classes]\nunclassified_vehicle_subclass = 10\n" + two_axle("car_10", 1.0, 3.2) +
-                            two_axle("van_20", 3.3, 4.0));
-    EXPECT_EQ(v.noclass, 10);
-    EXPECT_EQ(v.match({2.0}), 10);
-    EXPECT_EQ(v.match({9.0}), 10);
-    EXPECT_EQ(v.match({3.5}), 20);
-}
-
-// Implementer's choice: a one-axle class has empty bound lists and matches the empty list.
-TEST(VehicleClassesMatch, OneAxleClassMatchesTheEmptyDistanceList)
-{
-    VehicleClasses v = load("[moto_5]\ncategory = 0\naxle_configuration = M1\nmax_GVW__kN = 5\nnumber_of_axles = 1\n" +
-                            two_axle("car_10", 1.0, 3.2));
-    EXPECT_EQ(v.match({}), 5);
-    EXPECT_EQ(v.match({2.0}), 10);
-    EXPECT_TRUE(v.classes[0].match({}));
-    EXPECT_FALSE(v.classes[0].match({2.0}));
+    VehicleClasses moto =
+        load("[moto_5]\ncategory = 0\naxle_configuration = M1\nmax_GVW__kN = 5\nnumber_of_axles = 1\n" +
+             two_axle("car_10", 1.0, 3.2));
+    EXPECT_TRUE(moto.classes[0].match({}));
+    EXPECT_FALSE(moto.classes[0].match({2.0}));
 }
 
 TEST(VehicleClassesMatch, VehicleclassFindsOrFails)

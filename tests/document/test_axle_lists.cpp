@@ -49,15 +49,6 @@ TEST(RemoveAxle, DropsOrJoinsDistances)
     }
 }
 
-TEST(RemoveAxle, Refusals)
-{
-    EXPECT_EQ(failure_message([] { remove_axle({3.0}, {40, 50}, 0); }), "Cannot remove that axle");
-    EXPECT_EQ(failure_message([] { remove_axle({3.0}, {40, 50}, 1); }), "Cannot remove that axle");
-    EXPECT_NE(failure_message([] { remove_axle({3.0, 1.3}, {60, 80, 80}, 3); }), "");
-    EXPECT_NE(failure_message([] { remove_axle({3.0, 1.3}, {60, 80, 80}, -1); }), "");
-    EXPECT_NE(failure_message([] { remove_axle({3.0, 1.3}, {60, 80}, 0); }), "");  // lists that disagree
-}
-
 // The message stays the fixed one; the detail names the rule that refused, for the window.
 TEST(AxleRefusals, NameTheRule)
 {
@@ -136,16 +127,10 @@ TEST(SplitAxle, TwoHalvesAroundTheOldPlace)
     }
 }
 
-TEST(SplitAxle, RefusesOnlyNegativeDistances)
+TEST(SplitAxle, AZeroDistanceIsAllowed)
 {
     // 0.675 - 0.675 is 0.0 exactly: allowed here; the catalogue minimum is the caller's test.
     EXPECT_EQ(split_axle({0.675}, {50, 50}, 1).distances, (List{0.0, 1.35}));
-    EXPECT_EQ(failure_message([] { split_axle({0.6}, {50, 50}, 1); }), "Cannot split this axle");
-    EXPECT_EQ(failure_message([] { split_axle({3.0, 0.6}, {50, 50, 50}, 1); }), "Cannot split this axle");
-    // A stored negative distance elsewhere in the vehicle is refused too.
-    EXPECT_EQ(failure_message([] { split_axle({-0.1, 3.0}, {50, 50, 50}, 2); }), "Cannot split this axle");
-    EXPECT_NE(failure_message([] { split_axle({3.0}, {50, 50}, 2); }), "");
-    EXPECT_NE(failure_message([] { split_axle({3.0}, {50, 50}, -1); }), "");
 }
 
 struct InsertCase {
@@ -169,16 +154,6 @@ TEST(InsertDInAds, DistancesWorkedOutAfresh)
         EXPECT_EQ(out.distances, c.distances);
         EXPECT_EQ(out.place, c.place);
     }
-}
-
-TEST(InsertDInAds, RefusesPositionsThatAreNoFiniteNumber)
-{
-    for (double at : {NaN, INF, -INF}) {
-        SCOPED_TRACE(at);
-        EXPECT_NE(failure_message([&] { insert_d_in_ads({3.0, 1.3}, at); }), "");
-    }
-    EXPECT_NE(failure_message([] { insert_d_in_ads({NaN, 1.3}, 2.0); }), "");
-    EXPECT_NE(failure_message([] { insert_d_in_ads({INF, -INF}, 2.0); }), "");
 }
 
 struct DivideCase {
@@ -205,22 +180,130 @@ TEST(DivideAdsAcws, CutsBetweenTwoAxles)
     }
 }
 
-TEST(DivideAdsAcws, RefusesWhereAPartWouldKeepOneAxle)
+// Edits that are refused, with their message; ANY where only the refusal is fixed.
+const char* const ANY = "";
+
+struct Refusal {
+    std::string what;
+    std::function<void()> edit;
+    const char* message;
+};
+
+std::vector<Refusal> refusals()
 {
-    const List d{3.0, 1.3, 5.0, 1.3}, w{60, 80, 80, 90, 90};
-    for (double at : {10.0, 3.0, 0.0, -1.0, 9.4, 11.0, NaN, INF, -INF}) {
-        SCOPED_TRACE(at);
-        EXPECT_EQ(failure_message([&] { divide_ads_acws(d, w, at); }), "Cannot divide vehicle here");
+    std::vector<Refusal> cases = {
+        {"remove from two axles: the front one",
+         [] {
+             remove_axle({3.0}, {40, 50}, 0);
+         },
+         "Cannot remove that axle"},
+        {"remove from two axles: the rear one",
+         [] {
+             remove_axle({3.0}, {40, 50}, 1);
+         },
+         "Cannot remove that axle"},
+        {"remove behind the last axle",
+         [] {
+             remove_axle({3.0, 1.3}, {60, 80, 80}, 3);
+         },
+         ANY},
+        {"remove axle -1",
+         [] {
+             remove_axle({3.0, 1.3}, {60, 80, 80}, -1);
+         },
+         ANY},
+        {"remove with lists that disagree",
+         [] {
+             remove_axle({3.0, 1.3}, {60, 80}, 0);
+         },
+         ANY},
+        {"split to a negative distance",
+         [] {
+             split_axle({0.6}, {50, 50}, 1);
+         },
+         "Cannot split this axle"},
+        {"split to a negative distance in front",
+         [] {
+             split_axle({3.0, 0.6}, {50, 50, 50}, 1);
+         },
+         "Cannot split this axle"},
+        // A stored negative distance elsewhere in the vehicle is refused too.
+        {"split with a stored negative distance",
+         [] {
+             split_axle({-0.1, 3.0}, {50, 50, 50}, 2);
+         },
+         "Cannot split this axle"},
+        {"split behind the last axle",
+         [] {
+             split_axle({3.0}, {50, 50}, 2);
+         },
+         ANY},
+        {"split axle -1",
+         [] {
+             split_axle({3.0}, {50, 50}, -1);
+         },
+         ANY},
+        {"insert among distances that are no number",
+         [] {
+             insert_d_in_ads({NaN, 1.3}, 2.0);
+         },
+         ANY},
+        {"insert among infinite distances",
+         [] {
+             insert_d_in_ads({INF, -INF}, 2.0);
+         },
+         ANY},
+        {"divide two axles",
+         [] {
+             divide_ads_acws({3.0, 1.3}, {1, 2, 3}, 2.0);
+         },
+         "Cannot divide vehicle here"},
+        {"divide lists that disagree",
+         [] {
+             divide_ads_acws({3.0, 1.3, 5.0}, {1, 2, 3}, 4.0);
+         },
+         ANY},
+    };
+    for (double at : {NaN, INF, -INF})
+        cases.push_back({"insert at " + std::to_string(at), [at] { insert_d_in_ads({3.0, 1.3}, at); }, ANY});
+    // Every place where a part would keep one axle, or that is no place in the vehicle.
+    for (double at : {10.0, 3.0, 0.0, -1.0, 9.4, 11.0, NaN, INF, -INF})
+        cases.push_back({"divide at " + std::to_string(at),
+                         [at] {
+                             divide_ads_acws({3.0, 1.3, 5.0, 1.3}, {60, 80, 80, 90, 90}, at);
+                         },
+                         "Cannot divide vehicle here"});
+    return cases;
+}
+
+TEST(AxleLists, Refusals)
+{
+    for (const Refusal& c : refusals()) {
+        SCOPED_TRACE(c.what);
+        std::string message = failure_message(c.edit);
+        if (*c.message)
+            EXPECT_EQ(message, c.message);
+        else
+            EXPECT_NE(message, "");
     }
-    EXPECT_EQ(failure_message([] { divide_ads_acws({3.0, 1.3}, {1, 2, 3}, 2.0); }), "Cannot divide vehicle here");
-    EXPECT_NE(failure_message([] { divide_ads_acws({3.0, 1.3, 5.0}, {1, 2, 3}, 4.0); }), "");  // lists disagree
 }
 
 TEST(AdsValid, StrictlyBelowTheMinimumFails)
 {
-    EXPECT_TRUE(ads_valid({0.7, 2.0}, 0.7));
-    EXPECT_FALSE(ads_valid({2.0, 0.6999999999999999}, 0.7));
-    EXPECT_FALSE(ads_valid({2.325, 1.35, 0.625}, 0.7));
-    EXPECT_TRUE(ads_valid({}, 0.7));
-    EXPECT_FALSE(ads_valid({0.0}, INF));  // a catalogue without classes refuses every distance
+    const struct {
+        List distances;
+        double minimum;
+        bool valid;
+    } cases[] = {
+        {{0.7, 2.0}, 0.7, true},
+        {{2.0, 0.6999999999999999}, 0.7, false},
+        {{2.325, 1.35, 0.625}, 0.7, false},
+        {{}, 0.7, true},
+        {{0.0}, INF, false},  // a catalogue without classes refuses every distance
+    };
+    for (const auto& c : cases) {
+        std::string distances;
+        for (double d : c.distances) distances += std::to_string(d) + " ";
+        EXPECT_EQ(ads_valid(c.distances, c.minimum), c.valid) << distances << "against " << c.minimum;
+    }
 }
