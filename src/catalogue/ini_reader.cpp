@@ -179,6 +179,15 @@ IniFile IniFile::parse(std::string_view text, const std::string& name)
 
 bool IniFile::has_section(const std::string& section) const { return find(section) != nullptr; }
 
+std::vector<std::string> IniFile::keys(const std::string& section) const
+{
+    const Section* s = section == DEFAULT_SECTION ? &defaults_ : find(section);
+    std::vector<std::string> out;
+    if (s)
+        for (const auto& key : s->keys) out.push_back(key.first);
+    return out;
+}
+
 const IniFile::Section* IniFile::find(const std::string& section) const
 {
     for (const Section& s : sections_)

@@ -19,6 +19,9 @@ public:
     // The section names in file order; DEFAULT is no section of its own and is not listed.
     const std::vector<std::string>& sections() const { return order_; }
     bool has_section(const std::string& section) const;
+    // The keys of a section as written there (folded to lower case, file order), DEFAULT's keys
+    // for "DEFAULT"; empty for a section the file lacks.
+    std::vector<std::string> keys(const std::string& section) const;
 
     // The uninterpolated value of key (case-insensitive) in section, else in DEFAULT.
     std::optional<std::string> raw(const std::string& section, const std::string& key) const;

@@ -1,0 +1,237 @@
+// The findings of a whole document: checked in parallel once, then kept up to date per vehicle.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "checks.h"
+#include "number_text.h"
+#include "record_time.h"
+#include "tag_path.h"
+
+namespace wimdesk {
+
+namespace {
+
+const std::vector<Finding> NONE;
+
+// The vehicle a division started from (itself when it is none).
+VehicleId division_root(const SWD& swd, VehicleId id)
+{
+    for (VehicleId up = swd.divided_from(id); up != 0; up = swd.divided_from(id)) id = up;
+    return id;
+}
+
+std::string vehicle_name(const SWD& swd, VehicleId id)
+{
+    if (auto p = swd.position_in_file(id)) return "record " + std::to_string(*p);
+    const VehicleId root = division_root(swd, id);
+    auto p = swd.position_in_file(root);
+    return p ? "a part divided from record " + std::to_string(*p) : "a record made since opening";
+}
+
+struct RawPassage {
+    std::optional<std::string> lane;
+    std::optional<long long> us;
+};
+
+RawPassage raw_passage(xmlNodePtr vehicle)
+{
+    RawPassage p;
+    auto ts = find_text(vehicle, "wim/ts");
+    auto time = ts ? parse_record_time(*ts) : std::nullopt;
+    if (!time) return p;
+    p.us = microseconds_since_epoch(*time);
+    p.lane = find_text(vehicle, "wim/lane");
+    if (p.lane) p.lane = std::string(trim_blanks(*p.lane));
+    return p;
+}
+
+}  // namespace
+
+DocumentChecks::DocumentChecks(const SWD& swd, CheckSettings settings) : swd_(swd), settings_(std::move(settings))
+{
+    for (const CheckInfo& c : check_table()) counts_[c.id] = 0;
+}
+
+bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progress, const std::atomic<bool>* cancel)
+{
+    const std::vector<xmlNodePtr>& vehicles = swd_.vehicles;
+    const size_t n = vehicles.size();
+    std::vector<std::vector<Finding>> found(n);
+    std::vector<RawPassage> raw(n);
+    std::atomic<size_t> next{0}, done{0};
+    std::atomic<bool> stop{false};
+    constexpr size_t CHUNK = 512;
+    auto work = [&] {
+        for (;;) {
+            if (cancel && cancel->load()) {
+                stop = true;
+                return;
+            }
+            const size_t first = next.fetch_add(CHUNK);
+            if (first >= n) return;
+            const size_t last = std::min(n, first + CHUNK);
+            for (size_t i = first; i < last; ++i) {
+                found[i] = check_vehicle(swd_, vehicles[i], settings_, saved_);
+                if (settings_.enabled("duplicate")) raw[i] = raw_passage(vehicles[i]);
+            }
+            done += last - first;
+        }
+    };
+    const size_t threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads && t * CHUNK < n; ++t) pool.emplace_back(work);
+    if (progress) {
+        // The calling thread reports; the workers check.
+        std::thread self(work);
+        while (done.load() < n && !stop.load()) {
+            progress(done.load(), n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        self.join();
+    } else {
+        work();
+    }
+    for (std::thread& t : pool) t.join();
+    if (stop.load() || (cancel && cancel->load())) return false;
+
+    VehicleId top = 0;
+    for (xmlNodePtr v : vehicles) top = std::max(top, SWD::id_of(v));
+    by_id_.assign(top + 1, {});
+    passage_.assign(top + 1, std::nullopt);
+    passages_.clear();
+    lanes_.clear();
+    for (auto& [id, count] : counts_) count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const VehicleId id = SWD::id_of(vehicles[i]);
+        if (raw[i].us) {
+            auto lane = lanes_.emplace(raw[i].lane.value_or(""), int(lanes_.size())).first->second;
+            Passage p{lane, *raw[i].us, id};
+            passage_[id] = p;
+            passages_.push_back(p);
+        }
+        by_id_[id] = std::move(found[i]);
+    }
+    std::sort(passages_.begin(), passages_.end());
+    for (const Passage& p : passages_)
+        if (auto f = duplicate_of(p)) by_id_[p.id].push_back(std::move(*f));
+    for (const auto& findings : by_id_)
+        for (const Finding& f : findings) ++counts_[f.check];
+    if (progress) progress(n, n);
+    return true;
+}
+
+std::optional<DocumentChecks::Passage> DocumentChecks::passage_of(xmlNodePtr vehicle, VehicleId id)
+{
+    RawPassage raw = raw_passage(vehicle);
+    if (!raw.us) return std::nullopt;
+    int lane = lanes_.emplace(raw.lane.value_or(""), int(lanes_.size())).first->second;
+    return Passage{lane, *raw.us, id};
+}
+
+std::vector<VehicleId> DocumentChecks::neighbours(const Passage& p) const
+{
+    const long long window = std::llround(settings_.thresholds.duplicate_window_s * 1e6);
+    std::vector<VehicleId> out;
+    auto it = std::lower_bound(passages_.begin(), passages_.end(), Passage{p.lane, p.us - window, 0});
+    for (; it != passages_.end() && it->lane == p.lane && it->us <= p.us + window; ++it)
+        if (it->id != p.id) out.push_back(it->id);
+    return out;
+}
+
+std::optional<Finding> DocumentChecks::duplicate_of(const Passage& p) const
+{
+    if (!settings_.enabled("duplicate")) return std::nullopt;
+    const VehicleId root = division_root(swd_, p.id);
+    std::optional<Passage> nearest;
+    for (VehicleId other : neighbours(p)) {
+        if (division_root(swd_, other) == root) continue;  // the two parts of one division
+        const Passage& o = *passage_[other];
+        if (!nearest || std::llabs(o.us - p.us) < std::llabs(nearest->us - p.us)) nearest = o;
+    }
+    if (!nearest) return std::nullopt;
+    const long long gap = nearest->us - p.us;
+    std::string when = gap == 0 ? "at the same time"
+                                : fixed2_text(double(std::llabs(gap)) / 1e6) + " s " + (gap > 0 ? "later" : "earlier");
+    return Finding{"duplicate", vehicle_name(swd_, nearest->id) + " of the same lane passed " + when, {}};
+}
+
+void DocumentChecks::store(VehicleId id, std::vector<Finding> findings)
+{
+    if (id >= by_id_.size()) by_id_.resize(id + 1);
+    for (const Finding& f : by_id_[id]) --counts_[f.check];
+    for (const Finding& f : findings) ++counts_[f.check];
+    by_id_[id] = std::move(findings);
+}
+
+void DocumentChecks::refresh_duplicate(VehicleId id, std::vector<VehicleId>& changed)
+{
+    if (id >= by_id_.size() || id >= passage_.size() || !passage_[id]) return;
+    std::vector<Finding> findings = by_id_[id];
+    findings.erase(
+        std::remove_if(findings.begin(), findings.end(), [](const Finding& f) { return f.check == "duplicate"; }),
+        findings.end());
+    if (auto f = duplicate_of(*passage_[id])) findings.push_back(std::move(*f));
+    bool same = findings.size() == by_id_[id].size();
+    for (size_t i = 0; same && i < findings.size(); ++i) same = findings[i].reason == by_id_[id][i].reason;
+    if (same) return;
+    store(id, std::move(findings));
+    changed.push_back(id);
+}
+
+std::vector<VehicleId> DocumentChecks::recheck(VehicleId id)
+{
+    std::vector<VehicleId> changed{id};
+    if (id >= passage_.size()) passage_.resize(id + 1);
+    xmlNodePtr vehicle = swd_.vehicle_by_id(id);
+
+    // Its place among the passages, and the neighbours before and after the change.
+    std::vector<VehicleId> around;
+    const std::optional<Passage> before = passage_[id];
+    const std::optional<Passage> after =
+        vehicle && settings_.enabled("duplicate") ? passage_of(vehicle, id) : std::nullopt;
+    if (before) around = neighbours(*before);
+    if (before && (!after || after->lane != before->lane || after->us != before->us)) {
+        auto it = std::lower_bound(passages_.begin(), passages_.end(), *before);
+        if (it != passages_.end() && it->id == id) passages_.erase(it);
+        passage_[id].reset();
+    }
+    if (after && !passage_[id]) {
+        passages_.insert(std::upper_bound(passages_.begin(), passages_.end(), *after), *after);
+        passage_[id] = after;
+    }
+    if (after)
+        for (VehicleId v : neighbours(*after)) around.push_back(v);
+
+    std::vector<Finding> findings = check_vehicle(swd_, vehicle, settings_, saved_);
+    if (after)
+        if (auto f = duplicate_of(*after)) findings.push_back(std::move(*f));
+    store(id, std::move(findings));
+
+    std::sort(around.begin(), around.end());
+    around.erase(std::unique(around.begin(), around.end()), around.end());
+    for (VehicleId v : around)
+        if (v != id) refresh_duplicate(v, changed);
+    return changed;
+}
+
+void DocumentChecks::saved()
+{
+    saved_ = true;
+    for (const EqualisedVehicle& e : swd_.equalised) {
+        if (e.id >= by_id_.size()) continue;
+        std::vector<Finding> findings = by_id_[e.id];
+        findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                      [](const Finding& f) { return f.check == "unequal-group"; }),
+                       findings.end());
+        store(e.id, std::move(findings));
+    }
+}
+
+const std::vector<Finding>& DocumentChecks::findings(VehicleId id) const
+{
+    return id < by_id_.size() ? by_id_[id] : NONE;
+}
+
+}  // namespace wimdesk

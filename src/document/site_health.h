@@ -1,0 +1,49 @@
+#pragma once
+// The site's health as an analyst reads it: per lane and day, the figures that drift when the
+// scales lose their calibration or the loops their timing.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check_settings.h"
+#include "utilities.h"
+
+namespace wimdesk {
+
+// An expected range; an open side is none.
+struct Band {
+    std::optional<double> low, high;
+    bool holds(double x) const { return (!low || x >= *low) && (!high || x <= *high); }
+};
+
+struct SiteDay {
+    std::string lane;  // as stored
+    std::string day;   // 2023-03-06
+    size_t vehicles = 0;
+    double hours = 0;  // of the day that the file covers
+    double per_hour = 0;
+    double unclassified_percent = 0;
+    size_t semis = 0;                  // five-axle tractor semi-trailers
+    std::optional<double> steering_t;  // their mean steering-axle weight, tonnes
+    std::optional<double> spacing_m;   // their mean drive-tandem spacing, metres
+    bool per_hour_out = false, unclassified_out = false, steering_out = false, spacing_out = false;
+};
+
+struct SiteHealth {
+    std::vector<SiteDay> days;  // by lane, then day
+    std::vector<long long> semi_classes;
+    Band steering, spacing, unclassified, per_hour;
+};
+
+// The classes counted as five-axle tractor semi-trailers: the configured list, else those whose
+// axle configuration code is a heavy head with a semi-trailer and five axles in all.
+std::vector<long long> tractor_semi_classes(const VehicleClasses& catalogue, const SiteHealthSettings& settings);
+
+// The drive-tandem spacing of a tractor semi-trailer: the first distance behind the steering axle
+// that lies within an axle group (the drive tandem of a three-axle tractor, the first trailer
+// spacing behind a two-axle one). None when there is no such distance.
+std::optional<double> drive_tandem_spacing(const std::vector<double>& distances, double group_max_distance);
+
+SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings);
+
+}  // namespace wimdesk

@@ -1,0 +1,208 @@
+// `swdtool check` and `swdtool diff`: the findings of a file, and the audit of a round of corrections.
+#include <sys/stat.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "checks.h"
+#include "replacing_file.h"
+#include "tag_path.h"
+#include "tool_run.h"
+#include "utilities.h"
+
+namespace {
+
+const std::string EXAMPLES = WIMDESK_EXAMPLES;
+
+class SwdtoolCheck : public SwdtoolTest {
+protected:
+    // A folder with a copy of the sample, its catalogue and, optionally, check settings.
+    std::string sample_copy(const std::string& settings = "")
+    {
+        static int n = 0;
+        std::string folder = dir_ + "check" + std::to_string(n++);
+        mkdir(folder.c_str(), 0700);
+        std::ofstream(folder + "/sample.swd", std::ios::binary) << read_text(EXAMPLES + "/sample.swd");
+        std::ofstream(folder + "/vehicle_classes.conf", std::ios::binary) << read_text(EXAMPLES + "/vehicle_classes.conf");
+        if (!settings.empty()) std::ofstream(folder + "/wimdesk_checks.conf") << settings;
+        return folder + "/sample.swd";
+    }
+
+    // (time, check id) of every finding, from the CSV output.
+    static std::set<std::pair<std::string, std::string>> findings(const std::string& csv)
+    {
+        std::set<std::pair<std::string, std::string>> out;
+        std::istringstream in(csv);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "position,time,lane,class,check,reason,suggestion");
+        while (std::getline(in, line)) {
+            std::vector<std::string> f;
+            size_t start = 0;
+            for (int i = 0; i < 5; ++i) {
+                size_t comma = line.find(',', start);
+                f.push_back(line.substr(start, comma - start));
+                start = comma + 1;
+            }
+            out.insert({f[1], f[4]});
+        }
+        return out;
+    }
+};
+
+TEST_F(SwdtoolCheck, FindsEveryPlantedRecordOfTheSampleByTheCheckNamedForItsFault)
+{
+    // examples/README.md, the table of records that need correction.
+    const std::map<std::string, std::vector<std::string>> planted = {
+        {"ghost-axle",
+         {"2023-03-06-09-47-24-395", "2023-03-06-16-04-37-449", "2023-03-07-00-31-06-948", "2023-03-07-07-26-16-227",
+          "2023-03-07-09-30-03-447"}},
+        {"two-vehicles",
+         {"2023-03-07-07-48-17-046", "2023-03-07-16-29-46-887", "2023-03-06-12-45-05-182", "2023-03-07-09-27-08-831",
+          "2023-03-07-18-14-11-847"}},
+        {"unequal-group", {"2023-03-06-00-27-31-895", "2023-03-06-22-45-50-220", "2023-03-07-06-33-22-244"}},
+    };
+    ToolRun r = run({"check", EXAMPLES + "/sample.swd", "--format", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto found = findings(r.out);
+    for (const auto& [check, times] : planted)
+        for (const std::string& t : times) EXPECT_TRUE(found.count({t, check})) << check << " " << t;
+    // "One tractor semi-trailer is over its permitted gross weight."
+    size_t overloads = 0;
+    for (const auto& [t, check] : found) overloads += check == "overload";
+    EXPECT_EQ(overloads, 1u);
+    // Nothing else is a ghost or two vehicles.
+    for (const auto& [t, check] : found)
+        if (check == "ghost-axle" || check == "two-vehicles") {
+            const auto& times = planted.at(check);
+            EXPECT_NE(std::find(times.begin(), times.end(), t), times.end()) << check << " " << t;
+        }
+}
+
+TEST_F(SwdtoolCheck, FormatsOnlyAndCounts)
+{
+    ToolRun text = run({"check", EXAMPLES + "/sample.swd", "--only", "ghost-axle,overload"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("54  2023-03-06-09-47-24-395  lane 2  class 140  ghost-axle: axle 2 weighs 0.33 t"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("[Delete axle 2 → class 20, C2]"), std::string::npos);
+    EXPECT_NE(text.out.find("\ncounts:\n  ghost-axle: 5\n  overload: 1\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("unequal-group"), std::string::npos);
+
+    ToolRun jsonl = run({"check", EXAMPLES + "/sample.swd", "--format", "jsonl", "--only", "two-vehicles"});
+    ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+    EXPECT_EQ(jsonl.out.rfind("{\"position\":82,\"time\":\"2023-03-06-12-45-05-182\",\"lane\":\"2\",\"class\":\"140\","
+                              "\"check\":\"two-vehicles\",\"reason\":\"cutting at A5 (6.29 m)",
+                              0),
+              0u)
+        << jsonl.out;
+    EXPECT_EQ(std::count(jsonl.out.begin(), jsonl.out.end(), '\n'), 5);
+
+    // A site that classifies by weight switches the class check off in its settings file.
+    ToolRun off = run({"check", sample_copy("[enabled]\nunclassified = 0\n")});
+    ASSERT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(off.out.find("unclassified:"), std::string::npos) << off.out;
+    EXPECT_NE(off.out.find("  ghost-axle: 5\n"), std::string::npos);
+}
+
+TEST_F(SwdtoolCheck, FailuresExitOneWithTheMessage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string in_message;
+    } cases[] = {
+        {{"check"}, "usage: swdtool check FILE"},
+        {{"check", EXAMPLES + "/sample.swd", "--only", "ghost"}, "no check has the id 'ghost'"},
+        {{"check", EXAMPLES + "/sample.swd", "--format", "xml"}, "unknown format 'xml'"},
+        {{"check", dir_ + "nowhere/a.swd"}, "has no vehicle_classes.conf beside it"},
+        {{"check", sample_copy("[thresholds]\nghost_max_gap__m = near\n")},
+         "wimdesk_checks.conf: [thresholds] ghost_max_gap__m: 'near' is no number"},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.in_message;
+        EXPECT_NE(r.err.find(c.in_message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(SwdtoolCheck, SiteHealthTable)
+{
+    ToolRun r = run({"check", EXAMPLES + "/sample.swd", "--site"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("lane  day         vehicles  per hour  unclassified %  semis  steering t  spacing m\n", 0),
+              0u);
+    for (const char* row : {"\n1     2023-03-06", "\n1     2023-03-07", "\n2     2023-03-06", "\n2     2023-03-07"})
+        EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
+    EXPECT_NE(r.out.find("classes 110"), std::string::npos) << r.out;
+    ToolRun csv = run({"check", EXAMPLES + "/sample.swd", "--site", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 5);  // header and four lane-days
+}
+
+// The audit: the sample against a copy corrected with the suggestions, through the document.
+TEST_F(SwdtoolCheck, DiffShowsEveryCorrectionAndExitsAsDiffDoes)
+{
+    using namespace wimdesk;
+    const std::string original = sample_copy();
+    const std::string corrected = original.substr(0, original.size() - 4) + "_corrected.swd";
+    {
+        SWD doc(original, original.substr(0, original.rfind('/')) + "/vehicle_classes.conf");
+        DocumentChecks checks(doc, CheckSettings{});
+        checks.check_all();
+        // The first ghost axle and the first two-vehicles record, and a note.
+        for (const char* id : {"ghost-axle", "two-vehicles"})
+            for (long long row = 0; row < static_cast<long long>(doc.length()); ++row) {
+                const auto& fs = checks.findings(doc.vehicle_id(row));
+                auto f = std::find_if(fs.begin(), fs.end(), [&](const Finding& x) { return x.check == id; });
+                if (f == fs.end()) continue;
+                apply_suggestion(doc, row, f->suggestion);
+                break;
+            }
+        write_file_replacing(corrected, [&](const ChunkSink& sink) { doc.get_swd_generator(sink, false); });
+    }
+    ToolRun same = run({"diff", original, original});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    ToolRun r = run({"diff", original, corrected});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("2023-03-06-09-47-24-395  lane 2  changed\n"
+                         "  wim/naxles: 3 -> 2\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  wim/cls: 140 -> 20\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  wim/acws/w[3]: "), std::string::npos);
+    EXPECT_NE(r.out.find("2023-03-06-12-45-05-182  lane 2  divided part 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2023-03-06-12-45-05-182  lane 2  divided part 2\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("only in"), std::string::npos) << r.out;
+
+    ToolRun jsonl = run({"diff", original, corrected, "--format", "jsonl"});
+    EXPECT_EQ(jsonl.status, 1);
+    EXPECT_NE(
+        jsonl.out.find("{\"time\":\"2023-03-06-09-47-24-395\",\"lane\":\"2\",\"status\":\"changed\",\"part\":null,"
+                       "\"changes\":[{\"path\":\"wim/naxles\",\"old\":\"3\",\"new\":\"2\"}"),
+        std::string::npos)
+        << jsonl.out;
+
+    // An edited time shows as one removed and one added vehicle.
+    std::string moved = read_text(original);
+    moved.replace(moved.find("2023-03-06-01-08-34-880"), 23, "2023-03-06-01-08-35-880");
+    const std::string moved_path = write_file("moved.swd", moved);
+    ToolRun m = run({"diff", original, moved_path});
+    EXPECT_EQ(m.status, 1);
+    EXPECT_NE(m.out.find("2023-03-06-01-08-34-880  lane 2  only in original\n"), std::string::npos) << m.out;
+    EXPECT_NE(m.out.find("2023-03-06-01-08-35-880  lane 2  only in corrected\n"), std::string::npos) << m.out;
+
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"diff", original},
+                                               {"diff", original, corrected, "--format", "csv"},
+                                               {"diff", original, dir_ + "none.swd"}}) {
+        ToolRun bad = run(args);
+        EXPECT_EQ(bad.status, 2) << args.back();
+        EXPECT_NE(bad.err, "");
+    }
+}
+
+}  // namespace
