@@ -9,8 +9,15 @@ MetaInfoForm {
     // counts the notices that can change what is shown; the texts depend on it
     property int revision: 0
 
-    ModelNotices {
-        id: notices
+    // The model's notices: the workspace hands down its one instance; a component shown on its
+    // own makes its own.
+    property ModelNotices sharedNotices: null
+    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+
+    Loader {
+        id: ownNotices
+        active: !root.sharedNotices
+        sourceComponent: ModelNotices {}
     }
 
     Connections {

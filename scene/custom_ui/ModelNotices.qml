@@ -10,6 +10,7 @@ import QtQuick 2.15
 // rowCount and loaded follow the notices, so views can bind to them.
 Item {
     id: root
+    objectName: "modelNotices"
     visible: false
 
     property int changes: 0

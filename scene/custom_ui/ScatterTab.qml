@@ -35,8 +35,15 @@ ScatterTabForm {
     property int points: 0
     property int drawn: 0
 
-    ModelNotices {
-        id: notices
+    // The model's notices: the workspace hands down its one instance; a component shown on its
+    // own makes its own.
+    property ModelNotices sharedNotices: null
+    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+
+    Loader {
+        id: ownNotices
+        active: !root.sharedNotices
+        sourceComponent: ModelNotices {}
     }
 
     onVisibleChanged: if (visible) reload()

@@ -24,8 +24,15 @@ SchemaForm {
 
     signal refused(string message, string detail)
 
-    ModelNotices {
-        id: notices
+    // The model's notices: the workspace hands down its one instance; a component shown on its
+    // own makes its own.
+    property ModelNotices sharedNotices: null
+    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+
+    Loader {
+        id: ownNotices
+        active: !root.sharedNotices
+        sourceComponent: ModelNotices {}
     }
 
     Connections {

@@ -10,7 +10,7 @@ Pane {
 
     // all vehicles of the document; the owner keeps it, since a filtered view hides the rest
     property int totalCount: 0
-    readonly property alias visibleCount: notices.rowCount
+    readonly property int visibleCount: notices.rowCount
     readonly property string countText: notices.loaded
                                          ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(visibleCount)).arg(Conv.grouped(totalCount)) : ""
     property alias invert: invertSwitch.checked
@@ -34,8 +34,15 @@ Pane {
     implicitHeight: flow.height + topPadding + bottomPadding
     background: Rectangle { color: "#f4f5f7" }
 
-    ModelNotices {
-        id: notices
+    // The model's notices: the workspace hands down its one instance; a component shown on its
+    // own makes its own.
+    property ModelNotices sharedNotices: null
+    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+
+    Loader {
+        id: ownNotices
+        active: !root.sharedNotices
+        sourceComponent: ModelNotices {}
     }
 
     // The 14 limit texts: lower and upper of time, lane, class, speed, axle count, gross

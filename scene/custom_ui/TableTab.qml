@@ -8,8 +8,8 @@ TableTabForm {
 
     readonly property int rowHeight: 24
     readonly property int lastColumn: TableModel.columnTotal - 1
-    readonly property alias rowCount: notices.rowCount
-    readonly property alias loaded: notices.loaded
+    readonly property int rowCount: notices.rowCount
+    readonly property bool loaded: notices.loaded
 
     // the direction follows our own clicks: the same column again flips it, a new one
     // starts ascending, as the model sorts
@@ -24,8 +24,15 @@ TableTabForm {
 
     signal refused(string message, string detail)
 
-    ModelNotices {
-        id: notices
+    // The model's notices: the workspace hands down its one instance; a component shown on its
+    // own makes its own.
+    property ModelNotices sharedNotices: null
+    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+
+    Loader {
+        id: ownNotices
+        active: !root.sharedNotices
+        sourceComponent: ModelNotices {}
     }
 
     Connections {
@@ -157,6 +164,9 @@ TableTabForm {
         return ""
     }
 
+    filterPanel.sharedNotices: notices
+    schema.sharedNotices: notices
+    metaInfo.sharedNotices: notices
     filterPanel.onApplying: finishEdit()
 
     emptyHint.text: emptyText()

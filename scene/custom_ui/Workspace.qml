@@ -227,6 +227,9 @@ WorkspaceForm {
     busyIndicator.running: busy
     busyLabel.text: qsTr("Opening %1\u2026").arg(Conv.fileNameOf(pendingPath))
 
+    // one instance of the model's notices for the whole workspace
+    tableTab.sharedNotices: notices
+    scatterTab.sharedNotices: notices
     tableTab.filterPanel.totalCount: totalCount
     tableTab.onRefused: tell(qsTr("Edit refused"), message, detail)
     tableTab.filterPanel.onRefused: tell(qsTr("Filter"), message, detail)
