@@ -9,6 +9,14 @@ MetaInfoForm {
     // counts the notices that can change what is shown; the texts depend on it
     property int revision: 0
 
+    // F6 visits the details too; the frame shows where the keys go
+    focusPolicy: Qt.StrongFocus
+    background: Rectangle {
+        color: root.palette.window
+        border.color: root.activeFocus ? "#2563eb" : "transparent"
+        border.width: 2
+    }
+
     // The model's notices: the workspace hands down its one instance; a component shown on its
     // own makes its own.
     property ModelNotices sharedNotices: null

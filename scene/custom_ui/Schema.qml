@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "../utils/conversions.js" as Conv
 
 // The selected vehicle's drawing with its axles marked, and the axle tools. An axle is chosen
@@ -16,13 +17,73 @@ SchemaForm {
     property int chosenAxle: -1
     // small drawings are shown enlarged, by whole pixels so they stay sharp
     readonly property int zoom: image.implicitWidth > 0
-                                ? Math.max(1, Math.min(3, Math.floor((drawingArea.width - 20) / image.implicitWidth),
+                                ? Math.max(1, Math.min(Math.floor((drawingArea.width - 20) / image.implicitWidth),
                                                        Math.floor((drawingArea.height - 24) / image.implicitHeight)))
                                 : 1
     readonly property real chosenDistance: Conv.isNumber(distanceField.text) ? parseFloat(distanceField.text) : NaN
     readonly property bool distanceValid: valid && chosenDistance >= 0 && chosenDistance <= vehicleLength
 
     signal refused(string message, string detail)
+
+    readonly property alias deleteQuestion: deleteQuestion
+
+    // The axle tools' letters act only while this pane has the focus (F6 brings it here); a
+    // text field inside keeps its letters.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    background: Rectangle {
+        color: root.palette.window
+        border.color: root.activeFocus ? "#2563eb" : "transparent"
+        border.width: 2
+    }
+
+    Keys.onPressed: {
+        if (!valid)
+            return
+        switch (event.key) {
+        case Qt.Key_Delete:
+            if (chosenAxle >= 0)
+                askDelete()
+            break
+        case Qt.Key_S:
+            if (chosenAxle >= 0)
+                splitAxle()
+            break
+        case Qt.Key_A:
+            if (distanceValid)
+                addAxle()
+            break
+        case Qt.Key_D:
+            if (distanceValid)
+                divideVehicle()
+            break
+        case Qt.Key_Left:
+            chosenAxle = Math.max(0, chosenAxle - 1)
+            break
+        case Qt.Key_Right:
+            chosenAxle = Math.min(positions.length - 1, chosenAxle + 1)
+            break
+        default:
+            return
+        }
+        event.accepted = true
+    }
+
+    function askDelete() {
+        deleteQuestion.axle = chosenAxle
+        deleteQuestion.row = TableModel.selectedRow
+        deleteQuestion.open()
+    }
+
+    AxleDeleteQuestion {
+        id: deleteQuestion
+        onAccepted: {
+            root.forceActiveFocus()
+            if (axle === root.chosenAxle && row === TableModel.selectedRow)
+                root.deleteAxle()
+        }
+        onRejected: root.forceActiveFocus()
+    }
 
     // The model's notices: the workspace hands down its one instance; a component shown on its
     // own makes its own.
@@ -159,6 +220,7 @@ SchemaForm {
     divideButton.onClicked: root.divideVehicle()
 
     hint.text: valid ? qsTr("Click an axle to choose it for Delete or Split; click between axles to choose a place "
-                            + "(0 to %1 m behind the first axle) for Add or Divide.").arg(vehicleLength.toFixed(2))
+                            + "(0 to %1 m behind the first axle) for Add or Divide. With this pane in focus (F6): "
+                            + "\u2190 \u2192 choose an axle, Delete, S split, A add, D divide.").arg(vehicleLength.toFixed(2))
                      : ""
 }

@@ -87,16 +87,20 @@ Pane {
             visible: false
         }
 
-        RowLayout {
+        // wraps onto a second line where the pane is narrow, so no tool is cut off
+        Flow {
+            id: tools
             spacing: 6
             Layout.fillWidth: true
 
             Label {
                 text: qsTr("Axle")
+                height: axleChoice.height
+                verticalAlignment: Text.AlignVCenter
             }
             ComboBox {
                 id: axleChoice
-                Layout.preferredWidth: 120
+                width: 120
             }
             Button {
                 id: deleteAxleButton
@@ -110,15 +114,20 @@ Pane {
             }
             Label {
                 text: qsTr("At")
+                height: axleChoice.height
+                verticalAlignment: Text.AlignVCenter
             }
             LimitField {
                 id: distanceField
                 kind: "number"
                 placeholderText: qsTr("metres")
-                Layout.preferredWidth: 80
+                width: 80
+                height: axleChoice.height
             }
             Label {
                 text: qsTr("m behind the first axle")
+                height: axleChoice.height
+                verticalAlignment: Text.AlignVCenter
             }
             Button {
                 id: addAxleButton
@@ -127,9 +136,6 @@ Pane {
             Button {
                 id: divideButton
                 text: qsTr("Divide vehicle")
-            }
-            Item {
-                Layout.fillWidth: true
             }
         }
 

@@ -23,6 +23,35 @@ TableTabForm {
     property string editSeed
 
     signal refused(string message, string detail)
+    // something done that needs no answer ("3 rows copied")
+    signal told(string message)
+
+    // Rows first to last copied by Ctrl+C: Shift+click or Shift+arrow extends from the selected
+    // row; any other move of the selection ends the range.
+    property int rangeEnd: -1
+    readonly property int rangeFirst: rangeEnd < 0 ? TableModel.selectedRow : Math.min(rangeEnd, TableModel.selectedRow)
+    readonly property int rangeLast: rangeEnd < 0 ? TableModel.selectedRow : Math.max(rangeEnd, TableModel.selectedRow)
+
+    function extendTo(row) {
+        if (row < 0 || row >= notices.rowCount)
+            return
+        rangeEnd = row === TableModel.selectedRow ? -1 : row
+    }
+
+    // Copies the selected rows as tab-separated text with a header line.
+    function copySelection() {
+        if (!notices.selectionValid())
+            return false
+        var text = TableModel.copyRows(rangeFirst, rangeLast)
+        if (text === "") {
+            refused(qsTr("Nothing was copied."), TableModel.lastError())
+            return false
+        }
+        var rows = rangeLast - rangeFirst + 1
+        told(rows === 1 ? qsTr("Row %1 copied with its header, tab-separated").arg(rangeFirst + 1)
+                        : qsTr("Rows %1 to %2 copied with a header, tab-separated").arg(rangeFirst + 1).arg(rangeLast + 1))
+        return true
+    }
 
     // The model's notices: the workspace hands down its one instance; a component shown on its
     // own makes its own.
@@ -40,6 +69,7 @@ TableTabForm {
         function onLayoutChanged() {
             // rows now hold other vehicles: an open editor would write to the wrong one
             root.endEdit()
+            root.rangeEnd = -1
             // read the model itself: notices may not have heard of this change yet
             if (TableModel.dataLoaded() && TableModel.sortedColumn() === "")
                 root.sortColumn = -1
@@ -84,6 +114,7 @@ TableTabForm {
     function select(row, column) {
         if (row < 0 || row >= notices.rowCount)
             return
+        rangeEnd = -1
         currentColumn = Math.max(0, Math.min(lastColumn, column))
         if (TableModel.selectedRow !== row)
             TableModel.selectedRow = row
@@ -201,15 +232,19 @@ TableTabForm {
         objectName: pooled ? "" : "cell_" + row + "_" + column
         text: display === undefined || display === null ? "" : display
         alignment: (Number(textalignment) & (Qt.AlignLeft | Qt.AlignRight | Qt.AlignHCenter)) || Text.AlignHCenter
-        selected: row === TableModel.selectedRow
+        selected: row === TableModel.selectedRow || (root.rangeEnd >= 0 && row >= root.rangeFirst && row <= root.rangeLast)
         striped: row % 2 === 1
-        current: selected && column === root.currentColumn
+        current: row === TableModel.selectedRow && column === root.currentColumn
         editing: !pooled && row === root.editRow && column === root.editColumn
         editText: edit === undefined || edit === null ? "" : edit
         editSeed: root.editSeed
         toolTip: column === 2 && text !== "" ? TableModel.classDescription(text) : ""
         onClicked: {
             root.select(row, column)
+            root.tableView.forceActiveFocus()
+        }
+        onExtended: {
+            root.extendTo(row)
             root.tableView.forceActiveFocus()
         }
         onDoubleClicked: root.beginEdit(row, column, "")
@@ -224,6 +259,17 @@ TableTabForm {
         var row = TableModel.selectedRow
         var page = Math.max(1, Math.floor(tableView.height / rowHeight) - 1)
         var last = notices.rowCount - 1
+        if (event.key === Qt.Key_C && (event.modifiers & Qt.ControlModifier)) {
+            copySelection()
+            event.accepted = true
+            return
+        }
+        if ((event.modifiers & Qt.ShiftModifier) && (event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
+            var end = rangeEnd < 0 ? row : rangeEnd
+            extendTo(Math.max(0, Math.min(last, end + (event.key === Qt.Key_Up ? -1 : 1))))
+            event.accepted = true
+            return
+        }
         switch (event.key) {
         case Qt.Key_Up:
             select(Math.max(0, row - 1), currentColumn)

@@ -19,6 +19,8 @@ TableViewDelegateForm {
     property string toolTip
 
     signal clicked()
+    // a click with Shift: the rows from the selected one to this one
+    signal extended()
     signal doubleClicked()
     signal committed(string value, int move)
     signal cancelled()
@@ -34,7 +36,7 @@ TableViewDelegateForm {
     ToolTip.text: toolTip
     ToolTip.delay: 500
 
-    mouseArea.onClicked: root.clicked()
+    mouseArea.onClicked: (mouse.modifiers & Qt.ShiftModifier) ? root.extended() : root.clicked()
     mouseArea.onDoubleClicked: root.doubleClicked()
     editor.onCommit: if (root.editing) root.committed(value, move)
     editor.onCancel: if (root.editing) root.cancelled()

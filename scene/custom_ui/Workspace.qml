@@ -22,6 +22,7 @@ WorkspaceForm {
 
     readonly property alias notice: notice
     readonly property alias catalogueChoice: catalogueChoice
+    readonly property alias saveChoice: saveChoice
     // a sentence for the status line about what the window now edits; empty: the path alone
     property string statusNote: ""
     readonly property alias saveQuestion: question
@@ -221,7 +222,7 @@ WorkspaceForm {
     dirtyLabel.text: dirty ? qsTr("Unsaved corrections") : ""
     countLabel.text: notices.loaded ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(notices.rowCount)).arg(Conv.grouped(totalCount))
                                     : qsTr("No file")
-    pathLabel.text: statusNote !== "" ? statusNote : openedPath
+    pathLabel.text: flashText !== "" ? flashText : statusNote !== "" ? statusNote : openedPath
 
     busyOverlay.visible: busy
     busyIndicator.running: busy
@@ -244,10 +245,42 @@ WorkspaceForm {
         enabled: notices.loaded
         onActivated: root.save()
     }
-    Shortcut {
-        sequence: StandardKey.SaveAs
-        enabled: notices.loaded
-        onActivated: root.requestSaveAs()
+    // Save As is Ctrl+Shift+S in DeskKeys: a second shortcut on the platform's same key would
+    // make both ambiguous
+
+    readonly property alias findBar: findBar
+    readonly property alias keys: deskKeys
+
+    DeskKeys {
+        id: deskKeys
+        tabBar: root.tabBar
+        findBar: findBar
+        loaded: notices.loaded
+        panes: [root.tableTab.tableView, root.tableTab.filterPanel, root.tableTab.schema, root.tableTab.metaInfo]
+        focusTargets: [root.tableTab.tableView, null, root.tableTab.schema, root.tableTab.metaInfo]
+        onSaveAsRequested: root.requestSaveAs()
+    }
+
+    FindBar {
+        id: findBar
+        parent: root.tableTab
+        table: root.tableTab
+        x: parent ? parent.width - width - 24 : 0
+        y: 4
+    }
+
+    tableTab.onTold: root.flash(message)
+
+    // A passing word in the status line for something done that needs no answer.
+    property string flashText: ""
+    function flash(text) {
+        flashText = text
+        flashTimer.restart()
+    }
+    Timer {
+        id: flashTimer
+        interval: 4000
+        onTriggered: root.flashText = ""
     }
 
     NoticeDialog {

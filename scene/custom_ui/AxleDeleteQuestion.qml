@@ -1,0 +1,24 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// Asks before the Delete key removes the chosen axle; Enter deletes, Escape keeps it.
+Dialog {
+    id: root
+
+    property int axle: -1
+    property int row: -1
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    title: qsTr("Delete axle")
+    standardButtons: Dialog.Yes | Dialog.Cancel
+
+    Label {
+        focus: true
+        text: qsTr("Delete axle %1 of the vehicle in row %2?").arg(root.axle + 1).arg(root.row + 1)
+        Keys.onReturnPressed: root.accept()
+        Keys.onEnterPressed: root.accept()
+    }
+}

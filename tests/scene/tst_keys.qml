@@ -1,0 +1,173 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+import QtTest 1.15
+import "../../scene/custom_ui"
+
+// The keyboard paths of the window: tabs, panes, the axle tools' letters, find, copy, Save As.
+Item {
+    id: window
+    width: 1280
+    height: 720
+
+    Workspace {
+        id: workspace
+        anchors.fill: parent
+    }
+
+    TextEdit {
+        id: pasteTarget
+        visible: false
+    }
+
+    TestCase {
+        name: "Keys"
+        when: windowShown
+
+        function init() {
+            workspace.openFile(Fixtures.freshCopy())
+            tryCompare(workspace, "busy", false)
+            workspace.tabBar.currentIndex = 0
+            TableModel.selectedRow = 0
+            workspace.tableTab.tableView.forceActiveFocus()
+        }
+
+        function cleanup() {
+            workspace.findBar.close()
+            workspace.notice.close()
+            workspace.saveChoice.close()
+            workspace.tableTab.schema.deleteQuestion.close()
+            tryCompare(workspace.saveChoice, "visible", false)
+        }
+
+        function axles() {
+            return Number(TableModel.data(TableModel.index(TableModel.selectedRow, 4), Qt.DisplayRole))
+        }
+
+        function test_tabs_switch_with_ctrl_keys() {
+            keyClick(Qt.Key_Tab, Qt.ControlModifier)
+            compare(workspace.tabBar.currentIndex, 1)
+            keyClick(Qt.Key_Tab, Qt.ControlModifier)
+            compare(workspace.tabBar.currentIndex, 0)
+            keyClick(Qt.Key_PageUp, Qt.ControlModifier)
+            compare(workspace.tabBar.currentIndex, 1)
+            keyClick(Qt.Key_PageDown, Qt.ControlModifier)
+            compare(workspace.tabBar.currentIndex, 0)
+        }
+
+        function test_f6_visits_every_pane_and_comes_back() {
+            var tab = workspace.tableTab
+            verify(tab.tableView.activeFocus)
+            keyClick(Qt.Key_F6)
+            compare(workspace.keys.paneOf(window.Window.activeFocusItem), 1)      // a field of the filter
+            verify(String(window.Window.activeFocusItem).indexOf("Field") >= 0, window.Window.activeFocusItem)
+            keyClick(Qt.Key_F6)
+            verify(tab.schema.activeFocus)
+            keyClick(Qt.Key_F6)
+            verify(tab.metaInfo.activeFocus)
+            keyClick(Qt.Key_F6)
+            verify(tab.tableView.activeFocus)
+            keyClick(Qt.Key_F6, Qt.ShiftModifier)
+            verify(tab.metaInfo.activeFocus)
+        }
+
+        function test_axle_letters_act_only_in_the_drawing_pane() {
+            var schema = workspace.tableTab.schema
+            compare(axles(), 2)
+            keyClick(Qt.Key_S)                            // in the table: an edit begins
+            compare(workspace.tableTab.editRow, 0)
+            keyClick(Qt.Key_Escape)
+            compare(workspace.tableTab.editRow, -1)
+            compare(axles(), 2)
+
+            keyClick(Qt.Key_F6)
+            keyClick(Qt.Key_F6)
+            verify(schema.activeFocus)
+            keyClick(Qt.Key_Right)
+            compare(schema.chosenAxle, 0)
+            keyClick(Qt.Key_S)                            // split the first axle
+            compare(axles(), 3)
+            verify(workspace.dirty)
+
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(schema.chosenAxle, 1)
+            keyClick(Qt.Key_Delete)                       // asks first
+            tryCompare(schema.deleteQuestion, "opened", true)
+            compare(axles(), 3)
+            keyClick(Qt.Key_Escape)
+            tryCompare(schema.deleteQuestion, "visible", false)
+            compare(axles(), 3)
+            verify(schema.activeFocus)
+            keyClick(Qt.Key_Delete)
+            tryCompare(schema.deleteQuestion, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(schema.deleteQuestion, "visible", false)
+            compare(axles(), 2)
+
+            schema.distanceField.text = "1.0"
+            schema.forceActiveFocus()
+            keyClick(Qt.Key_A)                            // add an axle 1 m behind the first
+            compare(axles(), 3)
+        }
+
+        function test_find_goes_to_the_next_match_in_view_order() {
+            keyClick(Qt.Key_F, Qt.ControlModifier)
+            tryCompare(workspace.findBar, "opened", true)
+            verify(workspace.findBar.field.activeFocus)
+            keyClick("c")
+            keyClick("h")
+            keyClick("e")
+            keyClick("c")
+            keyClick("k")                                 // "check plate" and "recheck"
+            keyClick(Qt.Key_Return)
+            compare(TableModel.selectedRow, 1)
+            compare(workspace.findBar.countText, "1 of 2")
+            keyClick(Qt.Key_Return)
+            compare(TableModel.selectedRow, 9)
+            keyClick(Qt.Key_Return)                       // around the end
+            compare(TableModel.selectedRow, 1)
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            compare(TableModel.selectedRow, 9)
+
+            workspace.findBar.field.text = "2021-05-04"
+            keyClick(Qt.Key_Return)
+            compare(TableModel.selectedRow, 10)           // the next one after row 9
+            compare(workspace.findBar.countText, "4 of 5")
+            workspace.findBar.field.text = "nowhere"
+            keyClick(Qt.Key_Return)
+            compare(workspace.findBar.countText, "no match")
+            compare(TableModel.selectedRow, 10)
+            keyClick(Qt.Key_Escape)
+            tryCompare(workspace.findBar, "visible", false)
+        }
+
+        function test_copy_a_range_of_rows() {
+            var first = findChild(workspace.tableTab.tableView, "cell_1_3")
+            var last = findChild(workspace.tableTab.tableView, "cell_3_3")
+            mouseClick(first, 5, 5, Qt.LeftButton, Qt.NoModifier, 500)
+            mouseClick(last, 5, 5, Qt.LeftButton, Qt.ShiftModifier, 500)
+            compare(workspace.tableTab.rangeFirst, 1)
+            compare(workspace.tableTab.rangeLast, 3)
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+            pasteTarget.text = ""
+            pasteTarget.paste()
+            var lines = pasteTarget.text.split("\n").filter(function (l) { return l !== "" })
+            compare(lines.length, 4)
+            compare(lines[0].split("\t")[0], "Time")
+            compare(lines[1].split("\t")[0], TableModel.data(TableModel.index(1, 0), Qt.DisplayRole))
+            compare(lines[3].split("\t").length, TableModel.columnCount())
+            verify(workspace.pathLabel.text.indexOf("Rows 2 to 4 copied") === 0, workspace.pathLabel.text)
+
+            keyClick(Qt.Key_Down, Qt.ShiftModifier)       // the range grows from its far end
+            compare(workspace.tableTab.rangeLast, 4)
+            keyClick(Qt.Key_Down)                         // a plain move ends it
+            compare(workspace.tableTab.rangeFirst, workspace.tableTab.rangeLast)
+        }
+
+        function test_save_as_has_an_explicit_key() {
+            keyClick(Qt.Key_S, Qt.ControlModifier | Qt.ShiftModifier)
+            tryCompare(workspace.saveChoice, "opened", true)
+        }
+    }
+}
