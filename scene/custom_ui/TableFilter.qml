@@ -1,11 +1,9 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
-import QtQuick.Layouts 1.15
 import "../utils/conversions.js" as Conv
 
 // Range limits for the table: a lower and an upper text for each of the seven quantities the
 // model filters by, in the order it takes them, handed over as they are typed (km/h, t).
-Pane {
+TableFilterForm {
     id: root
 
     // all vehicles of the document; the owner keeps it, since a filtered view hides the rest
@@ -13,7 +11,6 @@ Pane {
     readonly property int visibleCount: notices.rowCount
     readonly property string countText: notices.loaded
                                          ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(visibleCount)).arg(Conv.grouped(totalCount)) : ""
-    property alias invert: invertSwitch.checked
     property var days: []
 
     signal refused(string message, string detail)
@@ -30,9 +27,7 @@ Pane {
         { name: qsTr("Axle groups"), field: groupsPair }
     ]
 
-    padding: 6
     implicitHeight: flow.height + topPadding + bottomPadding
-    background: Rectangle { color: "#f4f5f7" }
 
     // The model's notices: the workspace hands down its one instance; a component shown on its
     // own makes its own.
@@ -113,109 +108,25 @@ Pane {
         clearFields()
     }
 
-    Flow {
-        id: flow
-        width: root.availableWidth
-        spacing: 10
+    timeFrom.model: days
+    timeTo.model: days.map(Conv.dayEnd)
+    countLabel.text: countText
+    applyButton.enabled: notices.loaded
+    clearButton.enabled: notices.loaded
 
-        ColumnLayout {
-            id: timeLimits
-            property alias lower: timeFrom
-            property alias upper: timeTo
-            spacing: 2
+    timeFrom.onSubmitted: apply()
+    timeTo.onSubmitted: apply()
+    lanePair.onSubmitted: apply()
+    classPair.onSubmitted: apply()
+    speedPair.onSubmitted: apply()
+    axlesPair.onSubmitted: apply()
+    weightPair.onSubmitted: apply()
+    groupsPair.onSubmitted: apply()
+    applyButton.onClicked: apply()
+    clearButton.onClicked: clear()
 
-            Label {
-                text: qsTr("Time (record time, YYYY-MM-DD-hh-mm-ss-fff)")
-                font.pixelSize: 11
-                color: "#4b5563"
-            }
-            RowLayout {
-                spacing: 3
-                TimeLimitField {
-                    id: timeFrom
-                    model: root.days
-                    onSubmitted: root.apply()
-                    Component.onCompleted: clear()
-                }
-                Label { text: "\u2013" }
-                TimeLimitField {
-                    id: timeTo
-                    model: root.days.map(Conv.dayEnd)
-                    onSubmitted: root.apply()
-                    Component.onCompleted: clear()
-                }
-            }
-        }
-
-        LimitPair {
-            id: lanePair
-            title: qsTr("Lane")
-            kind: "text"
-            onSubmitted: root.apply()
-        }
-        LimitPair {
-            id: classPair
-            title: qsTr("Class")
-            kind: "integer"
-            onSubmitted: root.apply()
-        }
-        LimitPair {
-            id: speedPair
-            title: qsTr("Speed (km/h)")
-            kind: "number"
-            onSubmitted: root.apply()
-        }
-        LimitPair {
-            id: axlesPair
-            title: qsTr("Axles")
-            kind: "integer"
-            onSubmitted: root.apply()
-        }
-        LimitPair {
-            id: weightPair
-            title: qsTr("Gross weight (t)")
-            kind: "number"
-            onSubmitted: root.apply()
-        }
-        LimitPair {
-            id: groupsPair
-            title: qsTr("Axle groups")
-            kind: "text"
-            onSubmitted: root.apply()
-        }
-
-        ColumnLayout {
-            spacing: 2
-
-            Label {
-                id: countLabel
-                text: root.countText
-                font.pixelSize: 11
-                font.bold: true
-            }
-            RowLayout {
-                spacing: 6
-
-                CheckBox {
-                    id: invertSwitch
-                    text: qsTr("Invert")
-                    ToolTip.visible: hovered
-                    ToolTip.text: qsTr("Show exactly the vehicles that the limits leave out")
-                }
-                Button {
-                    id: applyButton
-                    objectName: "applyButton"
-                    text: qsTr("Apply")
-                    enabled: notices.loaded
-                    onClicked: root.apply()
-                }
-                Button {
-                    id: clearButton
-                    text: qsTr("Clear")
-                    enabled: notices.loaded
-                    onClicked: root.clear()
-                }
-            }
-        }
+    Component.onCompleted: {
+        timeFrom.clear()
+        timeTo.clear()
     }
 }

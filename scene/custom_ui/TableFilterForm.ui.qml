@@ -1,0 +1,117 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+Pane {
+    id: pane
+
+    property alias timeLimits: timeLimits
+    property alias timeFrom: timeFrom
+    property alias timeTo: timeTo
+    property alias lanePair: lanePair
+    property alias classPair: classPair
+    property alias speedPair: speedPair
+    property alias axlesPair: axlesPair
+    property alias weightPair: weightPair
+    property alias groupsPair: groupsPair
+    property alias flow: flow
+    property alias countLabel: countLabel
+    property alias invertSwitch: invertSwitch
+    property alias applyButton: applyButton
+    property alias clearButton: clearButton
+    property alias invert: invertSwitch.checked
+
+    padding: 6
+    background: Rectangle {
+        color: "#f4f5f7"
+    }
+
+    Flow {
+        id: flow
+        width: pane.availableWidth
+        spacing: 10
+
+        ColumnLayout {
+            id: timeLimits
+            property alias lower: timeFrom
+            property alias upper: timeTo
+            spacing: 2
+
+            Label {
+                text: qsTr("Time (record time, YYYY-MM-DD-hh-mm-ss-fff)")
+                font.pixelSize: 11
+                color: "#4b5563"
+            }
+            RowLayout {
+                spacing: 3
+                TimeLimitField {
+                    id: timeFrom
+                }
+                Label { text: "\u2013" }
+                TimeLimitField {
+                    id: timeTo
+                }
+            }
+        }
+
+        LimitPair {
+            id: lanePair
+            title: qsTr("Lane")
+            kind: "text"
+        }
+        LimitPair {
+            id: classPair
+            title: qsTr("Class")
+            kind: "integer"
+        }
+        LimitPair {
+            id: speedPair
+            title: qsTr("Speed (km/h)")
+            kind: "number"
+        }
+        LimitPair {
+            id: axlesPair
+            title: qsTr("Axles")
+            kind: "integer"
+        }
+        LimitPair {
+            id: weightPair
+            title: qsTr("Gross weight (t)")
+            kind: "number"
+        }
+        LimitPair {
+            id: groupsPair
+            title: qsTr("Axle groups")
+            kind: "text"
+        }
+
+        ColumnLayout {
+            spacing: 2
+
+            Label {
+                id: countLabel
+                font.pixelSize: 11
+                font.bold: true
+            }
+            RowLayout {
+                spacing: 6
+
+                CheckBox {
+                    id: invertSwitch
+                    text: qsTr("Invert")
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Show exactly the vehicles that the limits leave out")
+                }
+                Button {
+                    id: applyButton
+                    objectName: "applyButton"
+                    text: qsTr("Apply")
+                }
+                Button {
+                    id: clearButton
+                    text: qsTr("Clear")
+                }
+            }
+        }
+    }
+}
