@@ -101,8 +101,8 @@ void TestImages::image_ids()
     StderrCapture err;
     const QImage image = served(provider, id);
     QCOMPARE(err.text(), QString());
-    if (drawn)
-        QCOMPARE(image, model.data(model.index(3, 0), TableModel::SchemaRole).value<QPixmap>().toImage());
+    if (drawn)  // row 3: a car of 2 x 15 kN, 2.5 m
+        QCOMPARE(image, drawing({2.5}, "C2", {15 / 9.81, 15 / 9.81}));
     else
         QVERIFY(image.isNull());
 }

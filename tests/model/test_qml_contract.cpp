@@ -4,11 +4,16 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QtTest>
 
 #include "ModelImageProvider.h"
 #include "app_support.h"
 #include "body_layout.h"
+#include "schematic.h"
 
 using namespace app_test;
 
@@ -34,6 +39,8 @@ class TestQmlContract : public QObject {
     Q_OBJECT
 
 private slots:
+    // Windows of this test draw with the software renderer, as on a machine without a GPU.
+    void initTestCase() { QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software); }
     void invokables_answer_qml_data();
     void invokables_answer_qml();
     void selected_row_binds();
@@ -128,9 +135,29 @@ void TestQmlContract::image_urls_serve_rows()
     std::unique_ptr<QObject> image(component.create());
     QVERIFY2(image, qPrintable(component.errorString()));
     QTRY_COMPARE(image->property("status").toInt(), 1);  // Image.Ready
-    const QPixmap expected = model.data(model.index(2, 0), TableModel::SchemaRole).value<QPixmap>();
-    QCOMPARE(image->property("implicitWidth").toInt(), expected.width());
-    QCOMPARE(image->property("implicitHeight").toInt(), expected.height());
+    // Row 2 of the file, drawn by the renderer itself, not through the model.
+    const QImage drawing = wimdesk::generate_vehicle_schematic(
+        {3.5, 6.0, 1.3, 1.3}, std::string("H2S3"),
+        std::vector<double>{60 / 9.81, 70 / 9.81, 80 / 9.81, 80 / 9.81, 80 / 9.81}, "", "");
+    QCOMPARE(image->property("implicitWidth").toInt(), drawing.width());
+    QCOMPARE(image->property("implicitHeight").toInt(), drawing.height());
+
+    // What the scene shows: the item in a window of the software renderer, grabbed pixel for
+    // pixel, is the drawing.
+    QQuickWindow window;
+    auto* item = qobject_cast<QQuickItem*>(image.get());
+    QVERIFY(item);
+    item->setParentItem(window.contentItem());
+    window.resize(drawing.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSharedPointer<QQuickItemGrabResult> grab = window.contentItem()->grabToImage();
+    QVERIFY(grab);
+    QSignalSpy grabbed(grab.data(), &QQuickItemGrabResult::ready);
+    QVERIFY(grabbed.wait(10000));
+    const QImage shown = grab->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown.size(), drawing.size());
+    QVERIFY(shown == drawing.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // Without a file every invokable fails by one convention: its message on the error output, no

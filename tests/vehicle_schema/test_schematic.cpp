@@ -127,8 +127,14 @@ TEST_F(Schematic, PiecesOutsideTheCanvasAreCutOff)
     QImage wheels = draw(std::nullopt, {-1.0});
     ASSERT_EQ(wheels.width(), 26);
     EXPECT_EQ(pixel(wheels, 0, 29), sprite_colour("UncategorizedTire"));
-    // A wheel far outside on any side is simply not drawn.
-    EXPECT_NO_THROW(draw("C2D1", {2.6, 1e7}));
+    // A wheel far outside, on either side, is simply not drawn: the picture is the one with the
+    // third wheel in place but for the wheel's square (150..160 x 40..59), which shows the black
+    // D down to row 49 and clear ground below it.
+    QImage without_third = car;
+    for (int y = 40; y < 60; ++y)
+        for (int x = 150; x < 161; ++x) without_third.setPixelColor(x, y, y < 50 ? BLACK : CLEAR);
+    ASSERT_NE(without_third, car);
+    for (double far : {1e7, -1e7}) EXPECT_TRUE(draw("C2D1", {2.6, far}) == without_third) << far;
 }
 
 TEST_F(Schematic, SizeQueries)
