@@ -18,4 +18,73 @@ inline void append_escaped(std::string& out, std::string_view text)
     }
 }
 
+// As append_escaped, and line feeds and carriage returns as character references: for writers
+// whose readers take one line for one record.
+inline void append_escaped_on_one_line(std::string& out, std::string_view text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+}
+
+// Where the first character stands that an XML 1.0 file cannot hold, not even as a reference
+// (control characters other than tab, line feed and carriage return; U+FFFE and U+FFFF; UTF-16
+// surrogates), and how many bytes it takes; npos when there is none.
+inline std::string_view::size_type find_unwritable_character(std::string_view text, size_t* length = nullptr)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t n = 0;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            n = 1;
+        } else if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+            n = 3;
+        } else if (c == 0xED && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
+            n = 3;
+        }
+        if (n) {
+            if (length) *length = n;
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Control characters and other bytes that a terminal would act on, as \xNN, for messages that
+// quote input (a catalogue line, a file's text).
+inline std::string escape_controls(std::string_view text)
+{
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += ch;
+        }
+        // C1 controls (U+0080 to U+009F) start escape sequences on some terminals too.
+        if (out.size() >= 2 && static_cast<unsigned char>(out[out.size() - 2]) == 0xC2 &&
+            static_cast<unsigned char>(out.back()) >= 0x80 && static_cast<unsigned char>(out.back()) <= 0x9F) {
+            const auto c1 = static_cast<unsigned char>(out.back());
+            out.resize(out.size() - 2);
+            out += "\\u00";
+            out += HEX[c1 >> 4];
+            out += HEX[c1 & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace wimdesk

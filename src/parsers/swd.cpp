@@ -16,6 +16,7 @@
 
 #include "error.h"
 #include "replacing_file.h"
+#include "swd_layout.h"
 #include "swd_tag_generators.h"
 #include "swd_tag_parsers.h"
 #include "xml_references.h"
@@ -153,12 +154,23 @@ std::string VehicleReadError::where() const { return position_text(vehicle, span
 
 void write_swd_text(const ChunkSink& put, const RecordSource& next, const std::string& sitename)
 {
-    put("<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    " + xml_element("name", Text(sitename)) +
-        "\n    <vehicles>\n");
+    std::string name;
+    try {
+        name = xml_element("name", Text(sitename));
+    } catch (const Error& e) {
+        throw Error(std::string("The site name: ") + e.what());
+    }
+    put("<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    " + name + "\n    <vehicles>\n");
     std::string line;
+    size_t number = 0;
     while (const VehicleRecord* vehicle = next()) {
+        ++number;
         line = "      ";
-        line += generate_xml_vehicle(*vehicle);
+        try {
+            line += generate_xml_vehicle(*vehicle);
+        } catch (const Error& e) {
+            throw Error("Vehicle " + std::to_string(number) + ": " + e.what());
+        }
         line += '\n';
         put(line);
     }
@@ -197,13 +209,29 @@ std::vector<Span> get_tag_bytes(const std::string& filename, const TagPattern& t
     return scan_shortest_on_line(map.data(), map.size(), tag_regex);
 }
 
-std::vector<Span> get_vehicles_bytes(const std::string& filename) { return get_tag_bytes(filename, vehicle_pattern()); }
+std::vector<Span> get_vehicles_bytes(const std::string& filename)
+{
+    MappedFile map(filename);
+    const std::string_view bytes(map.data(), map.size());
+    return one_line_spans(scan_vehicle_boundaries(bytes), bytes);
+}
+
+namespace {
+
+std::vector<Span> checked_vehicle_spans(const std::string& filename)
+{
+    MappedFile map(filename);
+    return readable_vehicle_spans(filename, std::string_view(map.data(), map.size()));
+}
+
+}  // namespace
 
 std::string get_site_name(const std::string& filename)
 {
     std::string raw;
     {
         MappedFile map(filename);
+        check_encoding(filename, std::string_view(map.data(), map.size()));
         const TagPattern& p = name_pattern();
         std::vector<Span> match = scan_shortest(map.data(), map.size(), p, true);
         if (match.empty()) throw Error("Cannot find the 'name' tag in the xml");
@@ -360,7 +388,7 @@ private:
 std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, const ParseProgress& progress)
 {
     prepare_xml_parser();
-    std::vector<Span> spans = get_vehicles_bytes(filename);  // the map is released on return
+    std::vector<Span> spans = checked_vehicle_spans(filename);  // the map is released on return
     std::string bytes;
     const std::vector<std::string_view> texts = read_vehicle_texts(filename, spans, bytes);
     std::vector<VehicleRecord> records(texts.size());
@@ -390,7 +418,7 @@ std::optional<VehicleRecord> SwdRecordGenerator::next()
     try {
         if (!state_) {
             prepare_xml_parser();
-            std::vector<Span> spans = get_vehicles_bytes(filename_);
+            std::vector<Span> spans = checked_vehicle_spans(filename_);
             FilePtr file = open_for_reading(filename_);
             VehicleStringGenerator reader(file.get(), std::move(spans));
             state_ = std::make_unique<State>(State{std::move(file), std::move(reader)});

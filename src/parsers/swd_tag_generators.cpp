@@ -75,6 +75,73 @@ const T& expect(std::string_view tag, const RecordValue& value, const char* what
     cannot_write(tag, what);
 }
 
+// A value the file could not hold would make a file that nothing reads back.
+void refuse_unwritable(std::string_view tag, std::string_view text)
+{
+    size_t length = 0;
+    const size_t at = find_unwritable_character(text, &length);
+    if (at == std::string_view::npos) return;
+    throw Error("Cannot write " + std::string(tag) + ": it holds the character " +
+                escape_controls(text.substr(at, length)) + ", which an XML file cannot hold");
+}
+
+// A raw fragment as libxml2 wrote it, with its line breaks made references so that the vehicle
+// stays on one line: in character data "&#10;" and "&#13;", inside a tag a blank (which is what
+// a line break between attributes or in a value means there), in a CDATA section the section is
+// closed around the reference, in a comment or processing instruction a blank.
+void append_fragment_on_one_line(std::string& out, std::string_view xml)
+{
+    if (xml.find_first_of("\n\r") == std::string_view::npos) {
+        out += xml;
+        return;
+    }
+    enum class In { text, tag, cdata, other } in = In::text;
+    std::string_view close;  // what ends a CDATA section, comment or processing instruction
+    for (size_t i = 0; i < xml.size(); ++i) {
+        const char c = xml[i];
+        const std::string_view rest = xml.substr(i);
+        const bool line_break = c == '\n' || c == '\r';
+        switch (in) {
+        case In::text:
+            if (rest.substr(0, 9) == "<![CDATA[") {
+                in = In::cdata;
+                close = "]]>";
+            } else if (rest.substr(0, 4) == "<!--" || rest.substr(0, 2) == "<?") {
+                in = In::other;
+                close = rest[1] == '?' ? "?>" : "-->";
+            } else if (c == '<') {
+                in = In::tag;
+            }
+            if (line_break) {
+                out += c == '\n' ? "&#10;" : "&#13;";
+                continue;
+            }
+            break;
+        case In::tag:
+            if (c == '>') in = In::text;
+            if (line_break) {
+                out += ' ';
+                continue;
+            }
+            break;
+        case In::cdata:
+        case In::other:
+            if (rest.substr(0, close.size()) == close) {
+                out += close;
+                i += close.size() - 1;
+                in = In::text;
+                continue;
+            }
+            if (line_break) {
+                out += in == In::cdata ? (c == '\n' ? "]]>&#10;<![CDATA[" : "]]>&#13;<![CDATA[") : " ";
+                continue;
+            }
+            break;
+        }
+        out += c;
+    }
+}
+
 void append_value_text(std::string& out, std::string_view tag, const RecordValue& value)
 {
     if (auto v = std::get_if<long long>(&value))
@@ -86,7 +153,10 @@ void append_value_text(std::string& out, std::string_view tag, const RecordValue
     else if (auto v = std::get_if<DateTime>(&value))
         out += format_record_time(*v);
     else if (auto v = std::get_if<Text>(&value)) {
-        if (*v) append_escaped(out, **v);
+        if (*v) {
+            refuse_unwritable(tag, **v);
+            append_escaped_on_one_line(out, **v);
+        }
     } else
         cannot_write(tag, "a single value");
 }
@@ -148,7 +218,8 @@ void append_entry(std::string& out, std::string_view tag, const TagForm* form, c
 {
     // A raw fragment goes back as the reader captured it, whatever its key.
     if (auto raw = std::get_if<RawFragment>(&value)) {
-        out += raw->xml;
+        refuse_unwritable(tag, raw->xml);
+        append_fragment_on_one_line(out, raw->xml);
         return;
     }
     switch (form ? form->form : Form::element) {

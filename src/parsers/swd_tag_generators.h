@@ -8,7 +8,8 @@
 // The record writer: flat records back into SWD text. No state; any thread may call these.
 namespace wimdesk {
 
-// "&", "<" and ">" as references; nothing else changes.
+// "&", "<" and ">" as references; nothing else changes. (The record writer itself writes line
+// feeds and carriage returns as character references too, so that each record stays one line.)
 std::string xml_escape(std::string_view text);
 
 // The content text of a single value: no value empty, text escaped, integers in decimal, Float

@@ -217,15 +217,15 @@ TEST(SpanScanner, RefusesAnEmptyOrMissingFile)
 
 // ---- file readers ----------------------------------------------------------------------------
 
-TEST(FileReaders, ReadVehiclesInFileOrderAroundOnesTheyCannotSee)
+TEST(FileReaders, ReadVehiclesInFileOrderAndRefuseFilesWithOnesTheyCannotSee)
 {
     TempFolder folder;
     std::string path = folder.file("in.swd");
-    write_text(path, swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>",
-                               "<vehicle><other><pb><note>Gr\xC3\xBC\xC3\x9F"
-                               "e \xE2\x82\xAC</note></pb></other></vehicle>",
-                               "<vehicle><wim><lane>2</lane></wim>\n      </vehicle>",
-                               "<vehicle><wim><lane>3</lane></wim></vehicle>"}));
+    const std::vector<std::string> lines = {"<vehicle><wim><lane>1</lane></wim></vehicle>",
+                                            "<vehicle><other><pb><note>Gr\xC3\xBC\xC3\x9F"
+                                            "e \xE2\x82\xAC</note></pb></other></vehicle>",
+                                            "<vehicle><wim><lane>3</lane></wim></vehicle>"};
+    write_text(path, swd_text(lines));
     std::vector<VehicleRecord> expected = {{{"wim_lane", 1LL}},
                                            {{"other_pb_note", Text("Gr\xC3\xBC\xC3\x9F"
                                                                    "e \xE2\x82\xAC")}},
@@ -233,9 +233,70 @@ TEST(FileReaders, ReadVehiclesInFileOrderAroundOnesTheyCannotSee)
     EXPECT_EQ(parse_swd(path, 9.81), expected);
     EXPECT_EQ(read_all_sequentially(path), expected);
 
+    // A vehicle over two lines: reading the others as if the file held no more would lose it.
+    std::vector<std::string> with_two_lines = lines;
+    with_two_lines.insert(with_two_lines.begin() + 2, "<vehicle><wim><lane>2</lane></wim>\n      </vehicle>");
+    const std::string text = swd_text(with_two_lines);
+    write_text(path, text);
+    const std::string refusal = "Cannot read " + path +
+                                ": 1 vehicle is not written one per line (the first is vehicle 3, at byte " +
+                                std::to_string(text.find("<vehicle><wim><lane>2")) + ")";
+    EXPECT_EQ(error_of([&] { parse_swd(path, 9.81); }), refusal);
+    EXPECT_EQ(error_of([&] { read_all_sequentially(path); }), refusal);
+
     write_text(path, swd_text({}));
     EXPECT_TRUE(parse_swd(path, 9.81).empty());
     EXPECT_TRUE(read_all_sequentially(path).empty());
+}
+
+TEST(FileReaders, ReadOnlyWhatTheDocumentHoldsAndRefuseFilesThatAreNotWhole)
+{
+    TempFolder folder;
+    const std::string path = folder.file("in.swd");
+    const std::string one = "<vehicle><wim><lane>1</lane></wim></vehicle>";
+    const std::string two = "<vehicle><wim><lane>2</lane></wim></vehicle>";
+    const std::string whole = swd_text({one, two});
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string result;  // the lanes read, or the message after "Cannot read PATH: "
+    };
+    const std::vector<Case> cases = {
+        {"a vehicle in a comment", swd_text({one, "<!-- " + two + " -->"}), "1"},
+        {"a vehicle in a CDATA section", swd_text({one, "<x><![CDATA[" + two + "]]></x>"}), "1"},
+        {"a start tag with attributes", swd_text({one, "<vehicle id=\"2\"><wim><lane>2</lane></wim></vehicle>"}),
+         "1 vehicle is not written one per line (the first is vehicle 2, at byte " + std::to_string(whole.find(two)) +
+             ")"},
+        {"cut in a vehicle", whole.substr(0, whole.find(two) + 20), "the file is cut short after vehicle 1"},
+        {"cut after the last vehicle", whole.substr(0, whole.find("</vehicles>")),
+         "the file is cut short after vehicle 2"},
+        {"cut before the end of the document", whole.substr(0, whole.find("</swd>")),
+         "the file is cut short after vehicle 2"},
+        {"cut before the first vehicle", whole.substr(0, whole.find(one) + 5),
+         "the file is cut short before its first vehicle"},
+        {"a byte-order mark of UTF-16", "\xFF\xFE<\0?\0x\0m\0l\0",
+         "the file is encoded in UTF-16; only UTF-8 and ASCII files can be read record by record"},
+        {"another declared encoding",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + whole.substr(whole.find('\n')),
+         "the file is encoded in ISO-8859-1; only UTF-8 and ASCII files can be read record by record"},
+        {"a declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + whole.substr(whole.find('\n')), "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(path, c.text);
+        for (bool parallel : {true, false}) {
+            std::string result;
+            try {
+                for (const VehicleRecord& r : parallel ? parse_swd(path, 9.81) : read_all_sequentially(path))
+                    result += std::to_string(std::get<long long>(*r.find("wim_lane")));
+            } catch (const Error& e) {
+                result = e.what();
+                const std::string prefix = "Cannot read " + path + ": ";
+                if (result.substr(0, prefix.size()) == prefix) result = result.substr(prefix.size());
+            }
+            EXPECT_EQ(result, c.result) << (parallel ? "parse_swd" : "parse_swd_gen");
+        }
+    }
 }
 
 TEST(FileReaders, ParallelAndSequentialReadersAgree)
