@@ -29,7 +29,7 @@ public:
         VehicleBoundaries out;
         size_t pos = 0;
         for (;;) {
-            const size_t start = find_outside_markup(START, pos);
+            const size_t start = next_start(pos);
             if (start == size_) break;
             const size_t after = start + START.size();
             if (after < size_ && data_[after] != '>' && data_[after] != '/' && !is_blank(data_[after])) {
@@ -50,6 +50,19 @@ private:
         if (from >= size_) return size_;
         const void* hit = ::memmem(data_ + from, size_ - from, needle.data(), needle.size());
         return hit ? size_t(static_cast<const char*>(hit) - data_) : size_;
+    }
+
+    // The next "<vehicle" outside markup. Between two vehicles stand only blanks: when the next
+    // "<" begins the start tag, no markup can stand before it.
+    size_t next_start(size_t pos)
+    {
+        if (pos < size_) {
+            const void* lt = std::memchr(data_ + pos, '<', size_ - pos);
+            if (!lt) return size_;
+            const size_t at = size_t(static_cast<const char*>(lt) - data_);
+            if (std::string_view(data_ + at, size_ - at).substr(0, START.size()) == START) return at;
+        }
+        return find_outside_markup(START, pos);
     }
 
     // Adds the vehicle element whose start tag begins at `start`; one past its end, NONE when the
@@ -113,24 +126,29 @@ private:
     {
         size_t p = from;
 #ifdef __SSE2__
+        // A line feed; a "!" or "?" (markup when "<" stands before it); a "<" with an "e" eight
+        // bytes on, as in "</vehicle". Candidates are checked one by one; in a vehicle's bytes
+        // there are few besides the end tag.
         const __m128i lf = _mm_set1_epi8('\n');
         const __m128i lt = _mm_set1_epi8('<');
         const __m128i bang = _mm_set1_epi8('!');
         const __m128i question = _mm_set1_epi8('?');
-        const __m128i slash = _mm_set1_epi8('/');
         const __m128i e = _mm_set1_epi8('e');
         for (; p + 16 + END.size() <= size_; p += 16) {
             const __m128i a = load(p);
-            const __m128i b = load(p + 1);
             const __m128i c = load(p + END.size() - 1);
-            const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(b, bang), _mm_cmpeq_epi8(b, question));
-            const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(b, slash), _mm_cmpeq_epi8(c, e));
-            unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(
-                _mm_cmpeq_epi8(a, lf), _mm_and_si128(_mm_cmpeq_epi8(a, lt), _mm_or_si128(markup, close)))));
+            const __m128i marks =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, bang)), _mm_cmpeq_epi8(a, question));
+            unsigned hits = unsigned(
+                _mm_movemask_epi8(_mm_or_si128(marks, _mm_and_si128(_mm_cmpeq_epi8(a, lt), _mm_cmpeq_epi8(c, e)))));
             for (; hits; hits &= hits - 1) {
                 const size_t i = p + size_t(__builtin_ctz(hits));
-                if (data_[i] == '\n' || data_[i + 1] != '/' || std::memcmp(data_ + i, END.data(), END.size()) == 0)
-                    return i;
+                if (data_[i] == '\n') return i;
+                if (data_[i] == '<') {
+                    if (std::memcmp(data_ + i, END.data(), END.size()) == 0) return i;
+                } else if (i > from && data_[i - 1] == '<') {
+                    return i - 1;
+                }
             }
         }
 #endif

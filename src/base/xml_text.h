@@ -41,15 +41,12 @@ inline std::string_view::size_type find_unwritable_character(std::string_view te
 {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        size_t n = 0;
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-            n = 1;
-        } else if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-                   (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
-            n = 3;
-        } else if (c == 0xED && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
-            n = 3;
-        }
+        const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        const bool three = i + 2 < text.size();
+        const bool non_character = c == 0xEF && three && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                                   (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
+        const bool surrogate = c == 0xED && three && static_cast<unsigned char>(text[i + 1]) >= 0xA0;
+        const size_t n = control ? 1 : non_character || surrogate ? 3 : 0;
         if (n) {
             if (length) *length = n;
             return i;

@@ -85,60 +85,59 @@ void refuse_unwritable(std::string_view tag, std::string_view text)
                 escape_controls(text.substr(at, length)) + ", which an XML file cannot hold");
 }
 
+// Text with its line feeds and carriage returns replaced.
+void append_replacing_line_breaks(std::string& out, std::string_view text, std::string_view lf, std::string_view cr)
+{
+    for (char c : text) {
+        if (c == '\n')
+            out += lf;
+        else if (c == '\r')
+            out += cr;
+        else
+            out += c;
+    }
+}
+
+// The end text of the CDATA section, comment or processing instruction that begins `rest`.
+std::string_view construct_end(std::string_view rest)
+{
+    if (rest.substr(0, 9) == "<![CDATA[") return "]]>";
+    if (rest.substr(0, 4) == "<!--") return "-->";
+    if (rest.substr(0, 2) == "<?") return "?>";
+    return {};
+}
+
+// The length of the piece that begins `rest`: a construct to its end text, a tag to its ">", or
+// character data to the next "<".
+size_t piece_length(std::string_view rest, std::string_view end)
+{
+    const size_t stop = !end.empty() ? rest.find(end) : rest[0] == '<' ? rest.find('>') : rest.find('<');
+    if (stop == std::string_view::npos) return rest.size();
+    if (!end.empty()) return stop + end.size();
+    return rest[0] == '<' ? stop + 1 : stop;
+}
+
 // A raw fragment as libxml2 wrote it, with its line breaks made references so that the vehicle
 // stays on one line: in character data "&#10;" and "&#13;", inside a tag a blank (which is what
-// a line break between attributes or in a value means there), in a CDATA section the section is
-// closed around the reference, in a comment or processing instruction a blank.
+// a line break between attributes means), in a CDATA section the section is closed around the
+// reference, in a comment or processing instruction a blank.
 void append_fragment_on_one_line(std::string& out, std::string_view xml)
 {
     if (xml.find_first_of("\n\r") == std::string_view::npos) {
         out += xml;
         return;
     }
-    enum class In { text, tag, cdata, other } in = In::text;
-    std::string_view close;  // what ends a CDATA section, comment or processing instruction
-    for (size_t i = 0; i < xml.size(); ++i) {
-        const char c = xml[i];
+    for (size_t i = 0; i < xml.size();) {
         const std::string_view rest = xml.substr(i);
-        const bool line_break = c == '\n' || c == '\r';
-        switch (in) {
-        case In::text:
-            if (rest.substr(0, 9) == "<![CDATA[") {
-                in = In::cdata;
-                close = "]]>";
-            } else if (rest.substr(0, 4) == "<!--" || rest.substr(0, 2) == "<?") {
-                in = In::other;
-                close = rest[1] == '?' ? "?>" : "-->";
-            } else if (c == '<') {
-                in = In::tag;
-            }
-            if (line_break) {
-                out += c == '\n' ? "&#10;" : "&#13;";
-                continue;
-            }
-            break;
-        case In::tag:
-            if (c == '>') in = In::text;
-            if (line_break) {
-                out += ' ';
-                continue;
-            }
-            break;
-        case In::cdata:
-        case In::other:
-            if (rest.substr(0, close.size()) == close) {
-                out += close;
-                i += close.size() - 1;
-                in = In::text;
-                continue;
-            }
-            if (line_break) {
-                out += in == In::cdata ? (c == '\n' ? "]]>&#10;<![CDATA[" : "]]>&#13;<![CDATA[") : " ";
-                continue;
-            }
-            break;
-        }
-        out += c;
+        const std::string_view end = construct_end(rest);
+        const std::string_view piece = rest.substr(0, piece_length(rest, end));
+        if (end == "]]>")
+            append_replacing_line_breaks(out, piece, "]]>&#10;<![CDATA[", "]]>&#13;<![CDATA[");
+        else if (!end.empty() || piece[0] == '<')
+            append_replacing_line_breaks(out, piece, " ", " ");
+        else
+            append_replacing_line_breaks(out, piece, "&#10;", "&#13;");
+        i += piece.size();
     }
 }
 

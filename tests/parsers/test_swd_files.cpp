@@ -241,8 +241,8 @@ TEST(FileReaders, ReadVehiclesInFileOrderAndRefuseFilesWithOnesTheyCannotSee)
     const std::string refusal = "Cannot read " + path +
                                 ": 1 vehicle is not written one per line (the first is vehicle 3, at byte " +
                                 std::to_string(text.find("<vehicle><wim><lane>2")) + ")";
-    EXPECT_EQ(error_of([&] { parse_swd(path, 9.81); }), refusal);
-    EXPECT_EQ(error_of([&] { read_all_sequentially(path); }), refusal);
+    EXPECT_EQ(failure_message([&] { parse_swd(path, 9.81); }), refusal);
+    EXPECT_EQ(failure_message([&] { read_all_sequentially(path); }), refusal);
 
     write_text(path, swd_text({}));
     EXPECT_TRUE(parse_swd(path, 9.81).empty());
@@ -408,4 +408,15 @@ TEST(FileReaders, ProgressReportsDoNotHoldTheCallerBackOnceTheWorkersAreDone)
     EXPECT_EQ(records.size(), 1u);
     // Between two reports the caller waits a fifth of a second, but not past the last worker.
     EXPECT_LT(elapsed.count(), 150);
+}
+
+TEST(WriteSwd, NamesTheVehicleAndFieldThatNoFileCanHold)
+{
+    TempFolder folder;
+    const std::string path = folder.file("out.swd");
+    EXPECT_EQ(failure_message([&] {
+                  write_swd({{{"wim_lane", 1LL}}, {{"other_pb_note", Text(std::string("a\0b", 3))}}}, path, "S");
+              }),
+              "Vehicle 2: Cannot write note: it holds the character \\x00, which an XML file cannot hold");
+    EXPECT_FALSE(std::ifstream(path).good());
 }

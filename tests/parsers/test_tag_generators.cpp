@@ -5,6 +5,7 @@
 
 #include "codec_test_support.h"
 #include "error.h"
+#include "failure.h"
 #include "swd_tag_generators.h"
 #include "swd_tag_parsers.h"
 
@@ -150,4 +151,60 @@ TEST(RecordWriter, WhatReadingAndWritingBackKeeps)
         "<lane>1</lane><probe k=\"\xC3\xA9\">v</probe>\t</wim><other><pb><note>\xC3\xBC</note></pb></other></vehicle>");
     // Written back and read again, the record is the same.
     EXPECT_EQ(generate_xml_vehicle(parse_vehicle_xml(out, 9.81)), out);
+}
+
+// A record's line must stay one line, whatever its values hold: line breaks read from character
+// references go back as references, in text, in raw fragments and in their tails.
+TEST(RecordWriter, KeepsEachVehicleOnOneLine)
+{
+    struct Case {
+        const char* what;
+        VehicleRecord record;
+        const char* xml;
+    };
+    const Case cases[] = {
+        {"text",
+         {{"other_pb_note", Text("a\nb\rc\td")}},
+         "<vehicle><other><pb><note>a&#10;b&#13;c\td</note></pb></other></vehicle>"},
+        {"a raw fragment's text and tail",
+         {{"wim_probe", RawFragment{"<probe a=\"&#10;\">x\ny</probe>\r\n"}}},
+         "<vehicle><wim><probe a=\"&#10;\">x&#10;y</probe>&#13;&#10;</wim></vehicle>"},
+        {"a line break between attributes",
+         {{"wim_probe", RawFragment{"<probe\na=\"1\"/>"}}},
+         "<vehicle><wim><probe a=\"1\"/></wim></vehicle>"},
+        {"CDATA",
+         {{"wim_probe", RawFragment{"<probe><![CDATA[x\ny]]></probe>"}}},
+         "<vehicle><wim><probe><![CDATA[x]]>&#10;<![CDATA[y]]></probe></wim></vehicle>"},
+        {"a comment",
+         {{"wim_probe", RawFragment{"<probe><!-- x\ny --></probe>"}}},
+         "<vehicle><wim><probe><!-- x y --></probe></wim></vehicle>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = generate_xml_vehicle(c.record);
+        EXPECT_EQ(xml, c.xml);
+        EXPECT_EQ(xml.find_first_of("\n\r"), std::string::npos);
+    }
+    // Read back, the text is what was written.
+    CapturedWarnings quiet;
+    const VehicleRecord back = parse_vehicle_xml(generate_xml_vehicle({{"other_pb_note", Text("a\nb\rc\td")}}), 9.81);
+    EXPECT_EQ(back, (VehicleRecord{{"other_pb_note", Text("a\nb\rc\td")}}));
+}
+
+TEST(RecordWriter, RefusesCharactersAnXmlFileCannotHold)
+{
+    const std::string cases[] = {std::string("a\0b", 3), "\x01", "\x1b[2J", "\xEF\xBF\xBE", "\xED\xA0\x80"};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const std::string message = failure_message([&] {
+            generate_xml_vehicle({{"other_pb_note", Text("x" + text)}});
+        });
+        EXPECT_EQ(message.substr(0, 31), "Cannot write note: it holds the");
+        EXPECT_NE(message.find("which an XML file cannot hold"), std::string::npos);
+        EXPECT_EQ(message.find('\x1b'), std::string::npos) << "quoted input is escaped";
+    }
+    EXPECT_EQ(failure_message([] {
+                  generate_xml_vehicle({{"other_pb_note", Text("\x1b[2J")}});
+              }),
+              "Cannot write note: it holds the character \\x1b, which an XML file cannot hold");
 }
