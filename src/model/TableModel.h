@@ -116,8 +116,15 @@ public:
     // the clipboard.
     Q_INVOKABLE QString copyRows(int first, int last) const;
 
+    // --- files opened before: state, kept in the state folder (the last ten, newest first) ---
+    Q_INVOKABLE QStringList recentFiles() const;
+    Q_INVOKABLE void rememberFile(const QString& path);
+    Q_INVOKABLE void forgetFile(const QString& path);
+    Q_INVOKABLE bool fileExists(const QString& path) const;
+
 signals:
     void selectedRowChanged();
+    void recentFilesChanged();
 
 private:
     // Every operation the scene calls runs through here: a failure puts its message on the

@@ -16,6 +16,10 @@ private slots:
     void find_follows_the_view();
     void copy_gives_a_header_and_one_line_per_row();
     void save_as_elsewhere_can_take_the_catalogue_along();
+    void recent_files_are_state_ten_newest_first();
+
+private:
+    QTemporaryDir state;
 };
 
 void TestDesk::class_names_from_the_catalogue()
@@ -80,6 +84,32 @@ void TestDesk::save_as_elsewhere_can_take_the_catalogue_along()
     TableModel none;
     QVERIFY(!none.copyCatalogue(target));
     QVERIFY(!none.lastError().isEmpty());
+}
+
+void TestDesk::recent_files_are_state_ten_newest_first()
+{
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    TableModel model;
+    QSignalSpy changed(&model, &TableModel::recentFilesChanged);
+    QCOMPARE(model.recentFiles(), QStringList());
+    for (int i = 1; i <= 12; ++i) model.rememberFile(QStringLiteral("/data/day%1.swd").arg(i));
+    QCOMPARE(changed.count(), 12);
+    QStringList files = model.recentFiles();
+    QCOMPARE(files.size(), 10);
+    QCOMPARE(files.front(), QString("/data/day12.swd"));
+    QCOMPARE(files.back(), QString("/data/day3.swd"));
+
+    model.rememberFile("file:/data/day5.swd");  // again: to the front, once
+    files = TableModel().recentFiles();         // read back by another instance
+    QCOMPARE(files.front(), QString("/data/day5.swd"));
+    QCOMPARE(files.count("/data/day5.swd"), 1);
+    QCOMPARE(files.size(), 10);
+
+    model.forgetFile("/data/day12.swd");
+    QVERIFY(!model.recentFiles().contains("/data/day12.swd"));
+    QVERIFY(QFile::exists(state.filePath("wimdesk/recent.conf")));
+    QVERIFY(!model.fileExists("/data/day5.swd"));
+    QVERIFY(model.fileExists(fixture("week.swd")));
 }
 
 QTEST_MAIN(TestDesk)
