@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
+import Qt.labs.settings 1.1
 import "custom_ui"
 
 ApplicationWindow {
@@ -15,6 +16,15 @@ ApplicationWindow {
     minimumWidth: 900
     minimumHeight: 600
     title: workspace.windowTitle
+
+    // where the window was and how large, from one run to the next (a preference)
+    Settings {
+        category: "window"
+        property alias x: window.x
+        property alias y: window.y
+        property alias width: window.width
+        property alias height: window.height
+    }
 
     Workspace {
         id: workspace

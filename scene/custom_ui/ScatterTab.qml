@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Qt.labs.settings 1.1
 import QtQuick.Controls 2.15
 import QtCharts 2.15
 import "../utils/conversions.js" as Conv
@@ -47,7 +48,33 @@ ScatterTabForm {
     }
 
     onVisibleChanged: if (visible) reload()
-    Component.onCompleted: reload()
+    Component.onCompleted: {
+        var x = indexOfPath(quantities, chartSettings.xPath)
+        var y = indexOfPath(yQuantities, chartSettings.yPath)
+        if (x >= 0 && y >= 0) {
+            xChoice.currentIndex = x
+            yChoice.currentIndex = y
+            perLane.checked = chartSettings.perLane
+        }
+        reload()
+    }
+
+    // the chart's last choice of quantities, from one run to the next
+    Settings {
+        id: chartSettings
+        category: "chart"
+        property string xPath: ""
+        property string yPath: ""
+        property bool perLane: false
+    }
+
+    function rememberChoice() {
+        if (xChoice.currentIndex < 0 || yChoice.currentIndex < 0)
+            return
+        chartSettings.xPath = quantities[xChoice.currentIndex].path
+        chartSettings.yPath = yQuantities[yChoice.currentIndex].path
+        chartSettings.perLane = perLane.checked
+    }
 
     function indexOfPath(list, path) {
         for (var i = 0; i < list.length; ++i)
@@ -171,6 +198,7 @@ ScatterTabForm {
             return
         }
         readLanes()
+        rememberChoice()
         var x = quantities[xChoice.currentIndex]
         var y = yQuantities[yChoice.currentIndex]
         var chosenLanes = perLane.checked ? lanes.slice(1) : [laneChoice.currentText]

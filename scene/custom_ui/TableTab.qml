@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Qt.labs.settings 1.1
 
 // The vehicle table with its filter panel, the schematic and the details of the selected
 // vehicle. The selected row is the model's; this file keeps only what the table shows on
@@ -23,6 +24,15 @@ TableTabForm {
     property string editSeed
 
     signal refused(string message, string detail)
+
+    // the split between the table and the drawing, from one run to the next
+    Settings {
+        id: layoutSettings
+        category: "layout"
+        property var tableSplit
+    }
+    Component.onCompleted: if (layoutSettings.tableSplit) split.restoreState(layoutSettings.tableSplit)
+    Component.onDestruction: layoutSettings.tableSplit = split.saveState()
     // something done that needs no answer ("3 rows copied")
     signal told(string message)
 

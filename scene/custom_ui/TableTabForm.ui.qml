@@ -9,6 +9,7 @@ Item {
     property alias headerRow: headerRow
     property alias headerCells: headerCells
     property alias tableView: tableView
+    property alias split: split
     property alias emptyHint: emptyHint
     property alias schema: schema
     property alias metaInfo: metaInfo

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import Qt.labs.platform 1.1 as Platform
+import Qt.labs.settings 1.1
 import "../utils/conversions.js" as Conv
 
 // The whole scene inside the window: opening and saving, the unsaved-corrections marker and
@@ -102,6 +103,8 @@ WorkspaceForm {
             return false
         }
         openedPath = TableModel.getOpenedXmlName()
+        TableModel.rememberFile(openedPath)
+        fileSettings.lastFolder = Conv.folderOf(openedPath)
         dirty = false
         statusNote = ""
         totalCount = TableModel.rowCount()
@@ -141,6 +144,8 @@ WorkspaceForm {
             return false
         }
         openedPath = TableModel.getOpenedXmlName()
+        TableModel.rememberFile(openedPath)
+        fileSettings.lastFolder = Conv.folderOf(openedPath)
         if (!filtered)
             dirty = false
         statusNote = filtered ? qsTr("Now editing %1 — Save writes all %2 vehicles here")
@@ -200,8 +205,107 @@ WorkspaceForm {
         confirmDiscard(function () {
             if (openedPath !== "")
                 openDialog.folder = Conv.pathToUrl(Conv.folderOf(openedPath))
+            else if (fileSettings.lastFolder !== "")
+                openDialog.folder = Conv.pathToUrl(fileSettings.lastFolder)
             openDialog.open()
         })
+    }
+
+    // --- files opened before, and files dropped on the window ---
+
+    property var recentFiles: TableModel.recentFiles()
+
+    // A file of the recent list that is gone is said so and leaves the list.
+    function openRecent(path) {
+        if (!TableModel.fileExists(path)) {
+            TableModel.forgetFile(path)
+            tell(qsTr("File not found"), qsTr("%1 no longer exists; it was removed from the recent files.").arg(path))
+            return false
+        }
+        confirmDiscard(function () { root.openFile(path) })
+        return true
+    }
+
+    function openDropped(urls) {
+        if (!urls || urls.length === 0)
+            return false
+        var path = Conv.urlToPath(urls[0].toString())
+        confirmDiscard(function () { root.openFile(path) })
+        return true
+    }
+
+    Settings {
+        id: fileSettings
+        category: "files"
+        property string lastFolder: ""
+    }
+
+    Menu {
+        id: fileMenu
+        objectName: "fileMenu"
+        y: root.fileButton.height
+        parent: root.fileButton
+
+        MenuItem {
+            text: qsTr("Open\u2026  (Ctrl+O)")
+            enabled: !root.busy
+            onTriggered: root.requestOpen()
+        }
+        MenuItem {
+            text: qsTr("Save  (Ctrl+S)")
+            enabled: notices.loaded && !root.busy
+            onTriggered: root.save()
+        }
+        MenuItem {
+            text: qsTr("Save As\u2026  (Ctrl+Shift+S)")
+            enabled: notices.loaded && !root.busy
+            onTriggered: root.requestSaveAs()
+        }
+        MenuSeparator {
+        }
+        Menu {
+            id: recentMenu
+            title: qsTr("Recent files")
+            enabled: root.recentFiles.length > 0
+
+            Instantiator {
+                model: root.recentFiles
+                delegate: MenuItem {
+                    text: (index + 1) + "  " + modelData
+                    onTriggered: root.openRecent(modelData)
+                }
+                onObjectAdded: recentMenu.insertItem(index, object)
+                onObjectRemoved: recentMenu.removeItem(object)
+            }
+        }
+    }
+
+    fileButton.onClicked: fileMenu.open()
+
+    Connections {
+        target: TableModel
+        function onRecentFilesChanged() { root.recentFiles = TableModel.recentFiles() }
+    }
+
+    StartPage {
+        id: startPage
+        objectName: "startPage"
+        parent: root.tableTab
+        anchors.fill: parent
+        z: 5
+        visible: !notices.loaded && !root.busy
+        files: root.recentFiles
+        onOpenRequested: root.requestOpen()
+        onRecentChosen: root.openRecent(path)
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: {
+            if (drop.hasUrls && root.openDropped(drop.urls))
+                drop.acceptProposedAction()
+        }
     }
 
     function requestSaveAs() {

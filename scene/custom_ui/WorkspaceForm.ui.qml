@@ -5,6 +5,7 @@ import QtQuick.Layouts 1.15
 Page {
     id: page
 
+    property alias fileButton: fileButton
     property alias openButton: openButton
     property alias saveButton: saveButton
     property alias saveAsButton: saveAsButton
@@ -23,6 +24,11 @@ Page {
             anchors.fill: parent
             spacing: 2
 
+            ToolButton {
+                id: fileButton
+                objectName: "fileButton"
+                text: qsTr("File \u25BE")
+            }
             ToolButton {
                 id: openButton
                 text: qsTr("Open\u2026")

@@ -13,6 +13,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Preferences under $XDG_CONFIG_HOME/wimdesk; the recent files are state (the model's).
+    QCoreApplication::setOrganizationName(QStringLiteral("wimdesk"));
+    QCoreApplication::setApplicationName(QStringLiteral("wimdesk"));
     QQmlApplicationEngine engine;
 
     const QString folder = QFile::decodeName(QByteArray::fromStdString(wimdesk::application_folder()));

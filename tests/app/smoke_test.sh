@@ -15,6 +15,8 @@ export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# what the program remembers goes to the scratch folder, not to the user's
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 
 cp "$program" "$work/wimdesk"
 timeout 20 "$work/wimdesk" "$data" >"$work/alone.log" 2>&1

@@ -15,6 +15,35 @@ Item {
         anchors.fill: parent
     }
 
+    StartPage {
+        id: startPage
+        visible: false
+        width: 600
+        height: 400
+        files: ["/data/one.swd", "/data/two.swd"]
+    }
+
+    SignalSpy {
+        id: chosenSpy
+        target: startPage
+        signalName: "recentChosen"
+    }
+
+    TestCase {
+        name: "StartPage"
+        when: windowShown
+
+        function test_a_recent_file_is_one_click_away() {
+            startPage.visible = true
+            var second = findChild(startPage, "recent_1")
+            verify(second !== null)
+            mouseClick(second)
+            compare(chosenSpy.count, 1)
+            compare(chosenSpy.signalArguments[0][0], "/data/two.swd")
+            startPage.visible = false
+        }
+    }
+
     TestCase {
         name: "Desk"
         when: windowShown
@@ -109,6 +138,43 @@ Item {
             compare(workspace.pathLabel.text, "Now editing visible.swd \u2014 Save writes all 12 vehicles here")
             verify(workspace.save())
             compare(workspace.pathLabel.text, workspace.openedPath)
+        }
+
+        function test_recent_files_and_a_missing_one() {
+            compare(workspace.recentFiles[0], path)
+            var gone = path.replace("week.swd", "gone.swd")
+            TableModel.rememberFile(gone)
+            compare(workspace.recentFiles[0], gone)
+            verify(!workspace.openRecent(gone))
+            verify(workspace.notice.visible)
+            verify(workspace.notice.text.indexOf("no longer exists") >= 0, workspace.notice.text)
+            verify(workspace.recentFiles.indexOf(gone) < 0)
+            compare(workspace.recentFiles[0], path)
+            compare(workspace.openedPath, path)           // the open file stays
+        }
+
+        function test_the_file_menu_lists_the_recent_files() {
+            var other = Fixtures.freshCopy()
+            open(other)
+            mouseClick(workspace.fileButton, 5, 5, Qt.LeftButton, Qt.NoModifier, 500)
+            var menu = findChild(workspace, "fileMenu")
+            tryCompare(menu, "opened", true)
+            var recent = menu.menuAt(4)                   // after Open, Save, Save As and the separator
+            verify(recent !== null)
+            verify(recent.count >= 2)
+            compare(recent.itemAt(0).text, "1  " + other)
+            compare(recent.itemAt(1).text, "2  " + path)
+            menu.close()
+            tryCompare(menu, "visible", false)
+            recent.itemAt(1).triggered()
+            tryCompare(workspace, "openedPath", path)
+        }
+
+        function test_a_dropped_file_opens() {
+            var other = Fixtures.freshCopy()
+            verify(workspace.openDropped(["file://" + other]))
+            tryCompare(workspace, "busy", false)
+            compare(workspace.openedPath, other)
         }
 
         function test_unclassified_and_the_class_name() {

@@ -62,7 +62,13 @@ public slots:
 int main(int argc, char** argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
+    // What the scene remembers (preferences, recent files, journals) goes to a scratch folder.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath("state")));
     QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("wimdesk"));
+    QCoreApplication::setApplicationName(QStringLiteral("wimdesk"));
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "scene", QUICK_TEST_SOURCE_DIR, &setup);
 }
