@@ -14,4 +14,12 @@ function(wimdesk_gtest name)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  wimdesk_test_state(${name})
+endfunction()
+
+# What a test's programs write as user state (journals, locks) goes to a folder of the test's
+# own under the build tree, emptied before every run (the test state_folders_reset).
+function(wimdesk_test_state name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/tests/state/${name}")
+  set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED state_folders)
 endfunction()

@@ -162,6 +162,11 @@ const std::string& History::undo_text() const { return can_undo() ? steps_[done_
 
 const std::string& History::redo_text() const { return can_redo() ? steps_[done_].description : NOTHING; }
 
+void History::describe_last(const std::string& description)
+{
+    if (can_undo()) steps_[done_ - 1].description = description;
+}
+
 std::vector<std::string> History::descriptions() const
 {
     std::vector<std::string> texts;

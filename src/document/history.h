@@ -47,6 +47,7 @@ public:
     size_t position() const { return done_; }  // steps done; a new step after undos drops the rest
     size_t size() const { return steps_.size(); }
     std::vector<std::string> descriptions() const;
+    void describe_last(const std::string& description);  // of the step just recorded
 
     // The vehicle as opened: nullptr when no step ever touched it, or for a part made by division.
     xmlNodePtr as_opened(VehicleId id) const;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "TableModel_corrections.h"
 #include "error.h"
 #include "field_value.h"
 #include "replacing_file.h"
@@ -57,6 +58,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent)
 }
 
 TableModel::~TableModel() = default;
+
+unsigned TableModel::column_ops(int column) { return COLUMNS[column].ops; }
 
 void TableModel::report_failure(const char* message, const std::string& detail) const
 {
@@ -213,9 +216,11 @@ bool TableModel::update(const QString& swd_xml)
         QModelIndexList gone;  // rows of another file: no index survives
         for (int i = 0; i < persistent.size(); ++i) gone << QModelIndex();
         changePersistentIndexList(persistent, gone);
+        forget_corrections();
         datatable = std::move(opened);
         opened_swd_xml = path;
         emit layoutChanged();
+        start_corrections(path);
         return true;
     });
 }
@@ -226,6 +231,7 @@ bool TableModel::save()
         const wimdesk::SWD& doc = document();
         wimdesk::write_file_replacing(local_path(opened_swd_xml),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
+        saved_corrections(opened_swd_xml, true);
         return true;
     });
 }
@@ -239,6 +245,7 @@ bool TableModel::save_as(const QString& filename, bool filtered)
         opened_swd_xml = filename;
         emit layoutAboutToBeChanged();
         emit layoutChanged();
+        saved_corrections(filename, !filtered);
         return true;
     });
 }

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -18,7 +19,9 @@
 
 namespace wimdesk {
 class SWD;
-}
+class History;
+}  // namespace wimdesk
+struct CorrectionState;
 
 // The one table model the scene binds to: 24 fixed columns over the open SWD document. It keeps
 // no copy of vehicle data; every answer is read from the document when it is asked for.
@@ -29,6 +32,12 @@ class TableModel : public QAbstractTableModel {
     // scale (pixels per metre of axle distance).
     Q_PROPERTY(int columnTotal READ columnTotal CONSTANT)
     Q_PROPERTY(int pixelPerMeter READ pixelPerMeter CONSTANT)
+    // Undo and redo of corrections, and whether the document differs from its file.
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
+    Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)
+    Q_PROPERTY(QString redoText READ redoText NOTIFY redoTextChanged)
+    Q_PROPERTY(bool modified READ modified NOTIFY modifiedChanged)
 
 public:
     static constexpr int SchemaRole = Qt::UserRole + 1;
@@ -122,11 +131,58 @@ public:
     Q_INVOKABLE void forgetFile(const QString& path);
     Q_INVOKABLE bool fileExists(const QString& path) const;
 
+    // --- safe corrections (TableModel_history.cpp, TableModel_marks.cpp) ---
+    // Undo and redo announce what the correction announced; false, with nothing changed, when
+    // there is nothing to undo or redo. The texts say what the step does ("" for none).
+    Q_INVOKABLE bool undo();
+    Q_INVOKABLE bool redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    QString undoText() const;
+    QString redoText() const;
+    Q_INVOKABLE QStringList historyTexts() const;  // every step, oldest first
+    Q_INVOKABLE int historyPosition() const;       // how many of them are done
+    // The document differs from the file on disk (a correction, or equalisation at opening).
+    bool modified() const;
+    // Puts the vehicle of that row back as it was opened, as one step.
+    Q_INVOKABLE bool revertVehicle(int row);
+
+    // Corrections an earlier session left in its journal for the open file.
+    Q_INVOKABLE int pendingCorrections() const;
+    Q_INVOKABLE QString pendingCorrectionsDate() const;  // when the last of them was made
+    Q_INVOKABLE bool restoreCorrections();
+    Q_INVOKABLE bool discardCorrections();
+    Q_INVOKABLE int staleCorrections() const;  // journals kept aside because their file changed
+    Q_INVOKABLE QString journalFolder() const;
+    // Another instance corrects the open file ("host (process N)"); "" when none does.
+    Q_INVOKABLE QString correctedElsewhere() const;
+
+    // The reason a value typed into a cell is not physically plausible, "" when it is.
+    Q_INVOKABLE QString plausibility(int row, int column, const QString& text) const;
+    // The marks of a row: corrected (bool), cells (columns whose value differs from the file as
+    // opened), divided, axles (the axles were changed), equalised (at opening).
+    Q_INVOKABLE QVariantMap rowMarks(int row) const;
+    // A cell as the table showed it when the file was opened.
+    Q_INVOKABLE QString valueAsOpened(int row, int column) const;
+    // Why the drawing of a row cannot be made, "" when it can.
+    Q_INVOKABLE QString schematicError(int row) const;
+
 signals:
     void selectedRowChanged();
+    void canUndoChanged();
+    void canRedoChanged();
+    void undoTextChanged();
+    void redoTextChanged();
+    void modifiedChanged();
+    void historyChanged();
+    void rowMarksChanged(int first, int last);
+    // Something the operator is told once (the journal cannot be written, a restored vehicle
+    // is hidden by the filter, equalised groups at the first save).
+    void notice(const QString& message);
     void recentFilesChanged();
 
 private:
+    friend class TableModelRows;
     // Every operation the scene calls runs through here: a failure puts its message on the
     // error output and into lastError(), announces nothing and hands back the default of the
     // result type. Calls that change the document or the view go through changing(), which
@@ -148,6 +204,19 @@ private:
     void move_persistent_indexes(const std::vector<size_t>& before, const std::vector<size_t>& after);
     void announce_row(long long row);
     QPixmap schematic(long long row) const;
+    static unsigned column_ops(int column);
+
+    // The corrections of the open document (TableModel_history.cpp).
+    void forget_corrections();                    // before the document goes
+    void start_corrections(const QString& path);  // after a document was opened
+    void saved_corrections(const QString& path, bool whole);
+    wimdesk::SWD& correctable();   // the document, when this instance may correct it; throws
+    wimdesk::History& new_step();  // the history, about to take a new step
+    // After a step: the journal, the notices of the rows that stay (`announce`), the selection
+    // (`select`), the marks and the properties.
+    void after_step(const std::vector<std::uint64_t>& changed, bool announce, bool select, bool journal = true);
+    void describe_last_step(const QString& text);
+    QString vehicle_words(long long row) const;  // "2023-03-06 00:08:02.995", the vehicle's time
 
     std::unique_ptr<wimdesk::SWD> datatable;
     QString opened_swd_xml;
@@ -156,6 +225,7 @@ private:
     int selected_row = -1;
     mutable QString last_error;
     mutable QString last_error_detail;
+    std::unique_ptr<CorrectionState> safety;  // after datatable: goes before it
 };
 
 template <typename F>

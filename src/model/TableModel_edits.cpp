@@ -2,16 +2,45 @@
 
 #include "axle_reading.h"
 #include "error.h"
+#include "history.h"
 #include "utilities.h"
+
+namespace {
+
+// The unit a column's values are shown in, for the texts of the history.
+QString unit_of(const std::string& tag_path)
+{
+    if (tag_path == "wim/gvw" || tag_path.rfind("wim/acws/", 0) == 0) return QStringLiteral(" t");
+    if (tag_path.rfind("wim/ads/", 0) == 0) return QStringLiteral(" m");
+    if (tag_path == "wim/v") return QStringLiteral(" km/h");
+    return {};
+}
+
+}  // namespace
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole) return false;
     return changing([&] {
-        wimdesk::SWD& doc = document();
+        wimdesk::SWD& doc = correctable();
         if (!index.isValid()) throw wimdesk::Error("No cell to edit");
-        doc.edit_text(index.row(), key_path(index.column()), value.toString().toStdString(), true);
+        const std::string& path = key_path(index.column());
+        const std::string text = value.toString().toStdString();
+        const wimdesk::VehicleId id = doc.vehicle_id(index.row());
+        if (!id) {
+            doc.edit_text(index.row(), path, text, true);  // refuses as the contract says
+            return false;
+        }
+        const QString before = data(index, Qt::DisplayRole).toString();
+        new_step().record_edit(
+            id, [&] { doc.edit_text(index.row(), path, text, true); }, "");
+        const QString unit = unit_of(path);
+        describe_last_step(tr("%1 of %2 from %3 to %4%5")
+                               .arg(headerData(index.column(), Qt::Horizontal).toString(), vehicle_words(index.row()),
+                                    before.isEmpty() ? tr("nothing") : before, data(index, Qt::DisplayRole).toString(),
+                                    unit));
         announce_row(index.row());
+        after_step({id}, false, false);
         return true;
     });
 }
@@ -38,8 +67,13 @@ void TableModel::deleteAxle(int axle)
 {
     changing([&] {
         const long long row = selected_vehicle_row();
-        document().delete_axle(row, axle);
+        wimdesk::SWD& doc = correctable();
+        const wimdesk::VehicleId id = doc.vehicle_id(row);
+        const QString words = tr("deleting axle %1 of %2").arg(axle + 1).arg(vehicle_words(row));
+        new_step().record_edit(
+            id, [&] { doc.delete_axle(row, axle); }, words.toStdString());
         announce_row(row);
+        after_step({id}, false, false);
     });
 }
 
@@ -47,8 +81,13 @@ void TableModel::splitAxle(int axle)
 {
     changing([&] {
         const long long row = selected_vehicle_row();
-        document().split_axle(row, axle);
+        wimdesk::SWD& doc = correctable();
+        const wimdesk::VehicleId id = doc.vehicle_id(row);
+        const QString words = tr("splitting axle %1 of %2").arg(axle + 1).arg(vehicle_words(row));
+        new_step().record_edit(
+            id, [&] { doc.split_axle(row, axle); }, words.toStdString());
         announce_row(row);
+        after_step({id}, false, false);
     });
 }
 
@@ -56,8 +95,13 @@ void TableModel::addAxle(double distance)
 {
     changing([&] {
         const long long row = selected_vehicle_row();
-        document().add_axle(row, distance);
+        wimdesk::SWD& doc = correctable();
+        const wimdesk::VehicleId id = doc.vehicle_id(row);
+        const QString words = tr("adding an axle at %1 m to %2").arg(distance).arg(vehicle_words(row));
+        new_step().record_edit(
+            id, [&] { doc.add_axle(row, distance); }, words.toStdString());
         announce_row(row);
+        after_step({id}, false, false);
     });
 }
 
@@ -65,13 +109,22 @@ void TableModel::divideVehicle(double distance)
 {
     changing([&] {
         const long long row = selected_vehicle_row();
-        wimdesk::SWD& doc = document();
+        wimdesk::SWD& doc = correctable();
         // Learn the outcome first: a row insertion, once begun, cannot be taken back unseen.
         doc.check_divide_vehicle(row, distance);
         const int below = static_cast<int>(row) + 1;
-        beginInsertRows(QModelIndex(), below, below);
-        doc.divide_vehicle(row, distance);
-        endInsertRows();
+        const wimdesk::VehicleId id = doc.vehicle_id(row);
+        const QString words = tr("dividing %1 at %2 m").arg(vehicle_words(row)).arg(distance);
+        new_step().record_division(
+            id,
+            [&] {
+                beginInsertRows(QModelIndex(), below, below);
+                doc.divide_vehicle(row, distance);
+                endInsertRows();
+                return doc.vehicle_id(below);
+            },
+            words.toStdString());
         announce_row(row);
+        after_step({id}, false, false);
     });
 }
