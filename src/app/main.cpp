@@ -9,9 +9,11 @@
 #include "ModelImageProvider.h"
 #include "TableModel.h"
 #include "app_folder.h"
+#include "document_load.h"
 
 int main(int argc, char** argv)
 {
+    wimdesk::prepare_document_parser();  // before any thread
     QApplication app(argc, argv);
     // Preferences under $XDG_CONFIG_HOME/wimdesk; the recent files are state (the model's).
     QCoreApplication::setOrganizationName(QStringLiteral("wimdesk"));

@@ -4,16 +4,24 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include "error.h"
 #include "number_text.h"
+#include "parallel.h"
 #include "tag_path.h"
 #include "utilities.h"
 
@@ -74,18 +82,6 @@ void collect_error(void*, xmlErrorPtr error)
 
 xmlParserInputPtr refuse_entity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
-// Every external entity or DTD the file names is refused for the length of one parse.
-class RefuseExternalLoads {
-public:
-    RefuseExternalLoads() : previous_(xmlGetExternalEntityLoader()) { xmlSetExternalEntityLoader(refuse_entity); }
-    ~RefuseExternalLoads() { xmlSetExternalEntityLoader(previous_); }
-    RefuseExternalLoads(const RefuseExternalLoads&) = delete;
-    RefuseExternalLoads& operator=(const RefuseExternalLoads&) = delete;
-
-private:
-    xmlExternalEntityLoader previous_;
-};
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -101,6 +97,10 @@ private:
     int fd_;
 };
 
+struct DocFree {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
 struct ContextFree {
     void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
@@ -108,7 +108,380 @@ struct ContextFree {
 constexpr int PARSE_OPTIONS =
     XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
+// The parse of one file from its descriptor, in one pass.
+xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised)
+{
+    std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
+    if (!ctxt) throw Error(path + ": out of memory");
+
+    LoadState state;
+    state.end_element = ctxt->sax->endElementNs;
+    state.equalised = equalised;
+    ctxt->sax->endElementNs = end_element;
+    ctxt->sax->serror = collect_error;
+
+    current_state = &state;
+    // The descriptor, not the path: the file itself must not go through the refusing loader.
+    xmlDocPtr doc = xmlCtxtReadFd(ctxt.get(), fd, path.c_str(), nullptr, PARSE_OPTIONS);
+    current_state = nullptr;
+    if (state.vehicle_error) {
+        xmlFreeDoc(doc);
+        throw Error(path + ": " + *state.vehicle_error);
+    }
+    if (!doc || !ctxt->wellFormed) {
+        xmlFreeDoc(doc);
+        throw Error(path + ": not well-formed XML: " + state.xml_error.value_or("cannot parse"));
+    }
+    return doc;
+}
+
+// --- the parse in parts ---
+//
+// The vehicles list is cut before "<vehicle" start tags. The head (the file up to the first cut,
+// with the first few vehicles, and the end of the file after the list) is parsed first on the
+// calling thread; its dictionary then holds the names of the file and is only read while the
+// parts are parsed side by side, each in a wrapper element, with a dictionary of its own over
+// the head's. Each part's nodes are moved into the head's tree in order. Whatever the parts
+// cannot prove to be the tree of the one pass makes the caller parse the file in one pass.
+//
+// The proof needs no scan of the file: the head stands in the content of swd/site/vehicles at
+// its join, and every part parses on its own as element content. Content followed by content is
+// content; a cut inside a comment, CDATA, a tag or a nested element leaves a part (or the head)
+// that does not close, and the file is parsed in one pass. Each part starts with "<", so no text
+// of the file runs across a cut.
+
+constexpr size_t HEAD_BYTES = size_t(1) << 16;  // a few hundred vehicles: most names of the file
+constexpr size_t BYTES_PER_PART = size_t(8) << 20;
+constexpr size_t MOST_PARTS = 64;
+constexpr size_t FEED = size_t(1) << 22;
+constexpr char WRAPPER_START[] = "<vehicles>";
+constexpr char WRAPPER_END[] = "</vehicles>";
+
+class MappedFile {
+public:
+    MappedFile(int fd, size_t size) : size_(size)
+    {
+        void* p = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+        data_ = p == MAP_FAILED ? nullptr : static_cast<const char*>(p);
+    }
+    ~MappedFile()
+    {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    std::string_view bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_;
+};
+
+bool feed(xmlParserCtxtPtr ctxt, std::string_view bytes, bool last)
+{
+    while (bytes.size() > FEED) {
+        if (xmlParseChunk(ctxt, bytes.data(), int(FEED), 0) != 0) return false;
+        bytes.remove_prefix(FEED);
+    }
+    return xmlParseChunk(ctxt, bytes.data(), int(bytes.size()), last ? 1 : 0) == 0;
+}
+
+bool is_name(const xmlChar* name, const char* wanted)
+{
+    return name && std::strcmp(reinterpret_cast<const char*>(name), wanted) == 0;
+}
+
+struct PushContext {
+    std::unique_ptr<xmlParserCtxt, ContextFree> ctxt;
+    LoadState state;
+
+    PushContext(std::string_view first_bytes, const char* url)
+        : ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, first_bytes.data(), int(first_bytes.size()), url))
+    {
+        if (!ctxt) return;
+        xmlCtxtUseOptions(ctxt.get(), PARSE_OPTIONS);
+        state.end_element = ctxt->sax->endElementNs;
+        ctxt->sax->endElementNs = end_element;
+        ctxt->sax->serror = collect_error;
+    }
+    bool failed() const { return !ctxt || !ctxt->wellFormed || state.vehicle_error || state.xml_error; }
+};
+
+// The head, parsed on its own: the file up to `cut` and from the end of the list on. The join
+// is proven to be in the content of swd/site/vehicles: the parser stands there when the bytes
+// before the cut are read, and a comment, CDATA, PI or tag left unfinished there would have to
+// close in the rest, which starts at the last "</vehicles>" of the file and so could not close
+// the list after it.
+xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const std::string& path,
+                     EqualisedElements* equalised, std::string& refusal)
+{
+    const std::string_view before = bytes.substr(0, cut);
+    // A document type may declare entities, defaults and IDs that the parts would not know;
+    // a namespace declaration would bind prefixes the parts would read unbound.
+    for (const char* word : {"<!DOCTYPE", "xmlns"})
+        if (before.find(word) != std::string_view::npos) {
+            refusal = std::string("the head holds ") + word;
+            return nullptr;
+        }
+    // A byte order mark or another encoding would be read differently by the parts, which start
+    // with no declaration.
+    if (before.empty() || before.front() != '<') {
+        refusal = "the file does not start with '<'";
+        return nullptr;
+    }
+    PushContext head(before.substr(0, 4), path.c_str());
+    if (!head.ctxt) return nullptr;
+    head.state.equalised = equalised;
+    current_state = &head.state;
+    bool fed = feed(head.ctxt.get(), before.substr(4), false);
+    xmlParserCtxtPtr c = head.ctxt.get();
+    const bool in_list = fed && !head.failed() && c->instate == XML_PARSER_CONTENT && c->nameNr == 3 &&
+                         is_name(c->nameTab[0], "swd") && is_name(c->nameTab[1], "site") &&
+                         is_name(c->nameTab[2], "vehicles");
+    if (in_list) fed = feed(c, bytes.substr(list_end), true);
+    current_state = nullptr;
+    xmlDocPtr doc = c->myDoc;
+    c->myDoc = nullptr;
+    const bool plain_text = doc && (!doc->encoding || !xmlStrcasecmp(doc->encoding, BAD_CAST "UTF-8")) &&
+                            is_name(doc->version, "1.0") && !doc->intSubset && !doc->extSubset;
+    if (!in_list || !fed || head.failed() || !plain_text) {
+        refusal = in_list ? "the head is no plain UTF-8 document" : "the list is not swd/site/vehicles";
+        xmlFreeDoc(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+// A string of a part's own dictionary becomes one the tree owns: the shared dictionary's
+// strings stay, the rest are copied (and freed with their nodes, as the tree frees any string
+// its dictionary does not own).
+template <typename Char>
+void own(Char*& s, xmlDictPtr own_dict, xmlDictPtr shared)
+{
+    if (s && xmlDictOwns(own_dict, s) == 1 && xmlDictOwns(shared, s) != 1) s = xmlStrdup(s);
+}
+
+void adopt_nodes(xmlNodePtr node, xmlDocPtr target, xmlDictPtr own_dict, xmlDictPtr shared)
+{
+    for (; node; node = node->next) {
+        node->doc = target;
+        own(node->name, own_dict, shared);
+        if (node->content != reinterpret_cast<xmlChar*>(&node->properties)) own(node->content, own_dict, shared);
+        if (node->type == XML_ELEMENT_NODE)
+            for (xmlAttrPtr a = node->properties; a; a = a->next) {
+                a->doc = target;
+                own(a->name, own_dict, shared);
+                adopt_nodes(a->children, target, own_dict, shared);
+            }
+        adopt_nodes(node->children, target, own_dict, shared);
+    }
+}
+
+struct Part {
+    std::string_view bytes;
+    EqualisedElements equalised;
+    long first_line = 1;
+    xmlDocPtr doc = nullptr;  // its wrapper's children moved into the tree once all succeeded
+    bool ok = false;
+};
+
+void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared)
+{
+    PushContext p(std::string_view(WRAPPER_START, 4), nullptr);
+    if (!p.ctxt) return;
+    p.state.equalised = &part.equalised;
+    xmlParserCtxtPtr c = p.ctxt.get();
+    xmlDictPtr own_dict = xmlDictCreateSub(shared);
+    if (!own_dict) return;
+    xmlDictFree(c->dict);
+    c->dict = own_dict;
+    c->str_xml = xmlDictLookup(own_dict, BAD_CAST "xml", 3);
+    c->str_xmlns = xmlDictLookup(own_dict, BAD_CAST "xmlns", 5);
+    c->str_xml_ns = xmlDictLookup(own_dict, XML_XML_NAMESPACE, 36);
+    c->input->line = int(part.first_line);
+
+    current_state = &p.state;
+    const bool fed = feed(c, std::string_view(WRAPPER_START + 4, sizeof WRAPPER_START - 5), false) &&
+                     feed(c, part.bytes, false) && feed(c, std::string_view(WRAPPER_END, sizeof WRAPPER_END - 1), true);
+    current_state = nullptr;
+    part.doc = c->myDoc;
+    c->myDoc = nullptr;
+    xmlNodePtr wrapper = part.doc ? xmlDocGetRootElement(part.doc) : nullptr;
+    // IDs and a document type would live in the part's document, not in the tree.
+    part.ok = fed && !p.failed() && wrapper && !wrapper->properties && !part.doc->ids && !part.doc->refs &&
+              !part.doc->intSubset && part.doc->children == wrapper && !wrapper->next;
+    if (part.ok) adopt_nodes(wrapper->children, target, own_dict, shared);
+}
+
+// Lines before each part start: the parts' nodes carry the lines of the whole file. Gives the
+// line breaks of all the parts.
+long number_lines(std::string_view bytes, std::vector<Part>& parts)
+{
+    std::vector<long> breaks(parts.size() + 1, 0);
+    const char* base = bytes.data();
+    for_each_part(parts.size() + 1, parts.size() + 1, [&](size_t k, size_t, size_t) {
+        const char* from = k == 0 ? base : parts[k - 1].bytes.data();
+        const char* to = k < parts.size() ? parts[k].bytes.data() : parts.back().bytes.end();
+        breaks[k] = static_cast<long>(std::count(from, to, '\n'));
+    });
+    long line = 1;
+    for (size_t k = 0; k < parts.size(); ++k) parts[k].first_line = line += breaks[k];
+    return line + breaks.back() - parts.front().first_line;
+}
+
+void shift_lines(xmlNodePtr node, long by)
+{
+    for (; node; node = node->next) {
+        const long line = xmlGetLineNo(node) + by;
+        // As the one pass stores them: lines past 65534 only in text nodes, there in psvi.
+        if (line < 65535) {
+            node->line = static_cast<unsigned short>(line);
+        } else {
+            node->line = 65535;
+            if (node->type == XML_TEXT_NODE) node->psvi = reinterpret_cast<void*>(static_cast<std::ptrdiff_t>(line));
+        }
+        shift_lines(node->children, by);
+    }
+}
+
+// The head's parser read the end of the file without the parts' lines before it.
+void shift_lines_after(xmlNodePtr list, long by)
+{
+    for (xmlNodePtr n = list; n && n->type == XML_ELEMENT_NODE; n = n->parent) shift_lines(n->next, by);
+}
+
+// Whether the bytes since the last vehicle's end tag leave a comment, CDATA section or
+// processing instruction open: a "<vehicle" there is no boundary. Only a guess (the proof is
+// the parse), which spares the one pass for the files that have such text.
+bool looks_inside_markup(std::string_view bytes, size_t at)
+{
+    constexpr size_t WINDOW = size_t(1) << 16;
+    const size_t from = at > WINDOW ? at - WINDOW : 0;
+    std::string_view before = bytes.substr(from, at - from);
+    const size_t last_end = before.rfind("</vehicle>");
+    if (last_end != std::string_view::npos) before.remove_prefix(last_end);
+    for (auto [open, close] : {std::pair{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}}) {
+        const size_t o = before.rfind(open);
+        if (o != std::string_view::npos && before.find(close, o) == std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// The first "<vehicle" start tag at or after `from` and before `to` that looks like a vehicle
+// boundary, or npos. Any other place would do as well for the proof (a cut that is no boundary
+// leaves a part that does not parse on its own), but only a boundary lets the parts succeed.
+size_t find_cut(std::string_view bytes, size_t from, size_t to)
+{
+    constexpr std::string_view START = "<vehicle";
+    while (from < to) {
+        const size_t at = bytes.substr(0, to).find(START, from);
+        if (at == std::string_view::npos || at + START.size() >= to) return std::string_view::npos;
+        const char next = bytes[at + START.size()];
+        const bool tag = next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
+        if (tag && !looks_inside_markup(bytes, at)) return at;
+        from = at + START.size();
+    }
+    return std::string_view::npos;
+}
+
+// The parts between the head's cut and the end of the list, of about equal bytes.
+std::vector<Part> cut_parts(std::string_view bytes, size_t head_cut, size_t list_end, size_t count)
+{
+    std::vector<size_t> cuts{head_cut};
+    const size_t length = list_end - head_cut;
+    for (size_t k = 1; k < count; ++k) {
+        const size_t cut = find_cut(bytes, std::max(cuts.back() + 1, head_cut + length / count * k), list_end);
+        if (cut == std::string_view::npos) break;
+        cuts.push_back(cut);
+    }
+    cuts.push_back(list_end);
+    std::vector<Part> parts(cuts.size() - 1);
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) parts[k].bytes = bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
+    return parts;
+}
+
+void free_parts(std::vector<Part>& parts)
+{
+    for (Part& part : parts) xmlFreeDoc(part.doc);
+}
+
+xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const LoadOptions& options)
+{
+    auto refuse = [&](const std::string& why) -> xmlDocPtr {
+        if (options.report) options.report->refusal = why;
+        return nullptr;
+    };
+    if (options.report) *options.report = {};
+    const MappedFile file(fd, size);
+    const std::string_view bytes = file.bytes();
+    if (bytes.empty()) return refuse("the file cannot be mapped");
+    // The list ends at the last "</vehicles>": the end of the file after it holds no other,
+    // which the proof of the head's join needs.
+    const size_t list_end = bytes.rfind("</vehicles>");
+    const size_t first = find_cut(bytes, 0, list_end == std::string_view::npos ? 0 : list_end);
+    if (first == std::string_view::npos) return refuse("no vehicle list");
+    const size_t count = options.parts ? options.parts : std::min(worker_count(size, BYTES_PER_PART), MOST_PARTS);
+    if (count < 2) return refuse("too small for parts");
+    const size_t head_cut =
+        find_cut(bytes, first + 1 + std::min(HEAD_BYTES, (list_end - first) / (count + 1)), list_end);
+    if (head_cut == std::string_view::npos) return refuse("too few vehicles for parts");
+
+    std::string refusal;
+    EqualisedElements head_equalised;
+    xmlDocPtr doc = parse_head(bytes, head_cut, list_end, path, &head_equalised, refusal);
+    if (!doc) return refuse(refusal);
+    std::unique_ptr<xmlDoc, DocFree> tree(doc);
+    xmlNodePtr list = find_element(xmlDocGetRootElement(doc), "site/vehicles");
+    if (!list || !doc->dict) return refuse("the head has no list");
+
+    std::vector<Part> parts = cut_parts(bytes, head_cut, list_end, count);
+    shift_lines_after(list, number_lines(bytes, parts));
+    // Threads that all build trees at once contend for the kernel when malloc grows its heaps in
+    // small steps.
+    static std::once_flag pad;
+    std::call_once(pad, [] { mallopt(M_TOP_PAD, 64 << 20); });
+    for_each_part(parts.size(), parts.size(), [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict); });
+    if (!std::all_of(parts.begin(), parts.end(), [](const Part& p) { return p.ok; })) {
+        free_parts(parts);
+        return refuse("a part cannot be parsed on its own");
+    }
+
+    for (Part& part : parts) {
+        xmlNodePtr wrapper = xmlDocGetRootElement(part.doc);
+        for (xmlNodePtr c = wrapper->children; c; c = c->next) c->parent = list;
+        if (wrapper->children) {
+            if (list->last) {
+                list->last->next = wrapper->children;
+                wrapper->children->prev = list->last;
+            } else {
+                list->children = wrapper->children;
+            }
+            list->last = wrapper->last;
+        }
+        wrapper->children = wrapper->last = nullptr;
+    }
+    free_parts(parts);
+    if (options.equalised) {
+        *options.equalised = std::move(head_equalised);
+        for (Part& part : parts)
+            std::move(part.equalised.begin(), part.equalised.end(), std::back_inserter(*options.equalised));
+    }
+    if (options.report) options.report->parts = parts.size() + 1;
+    return tree.release();
+}
+
 }  // namespace
+
+void prepare_document_parser()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        // Process-wide: set once and never swapped back, so no parse, on any thread, can load
+        // an external entity or DTD.
+        xmlSetExternalEntityLoader(refuse_entity);
+    });
+}
 
 namespace {
 
@@ -172,41 +545,21 @@ bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* origin
     return true;
 }
 
-xmlDocPtr parse_swd_file(const std::string& path, EqualisedElements* equalised)
+xmlDocPtr parse_swd_file(const std::string& path, const LoadOptions& options)
 {
+    prepare_document_parser();
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw Error(path + ": cannot open: " + std::strerror(errno));
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) throw Error(path + ": cannot read: " + std::strerror(errno));
     if (S_ISDIR(info.st_mode)) throw Error(path + ": cannot open: is a folder");
 
-    xmlInitParser();
-    std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw Error(path + ": out of memory");
-
-    LoadState state;
-    state.end_element = ctxt->sax->endElementNs;
-    state.equalised = equalised;
-    ctxt->sax->endElementNs = end_element;
-    ctxt->sax->serror = collect_error;
-
-    xmlDocPtr doc;
-    {
-        RefuseExternalLoads refuse;
-        current_state = &state;
-        // The descriptor, not the path: the file itself must not go through the refusing loader.
-        doc = xmlCtxtReadFd(ctxt.get(), file.get(), path.c_str(), nullptr, PARSE_OPTIONS);
-        current_state = nullptr;
-    }
-    if (state.vehicle_error) {
-        xmlFreeDoc(doc);
-        throw Error(path + ": " + *state.vehicle_error);
-    }
-    if (!doc || !ctxt->wellFormed) {
-        xmlFreeDoc(doc);
-        throw Error(path + ": not well-formed XML: " + state.xml_error.value_or("cannot parse"));
-    }
-    return doc;
+    if (options.parts != 1 && S_ISREG(info.st_mode))
+        if (xmlDocPtr doc = parse_in_parts(file.get(), static_cast<size_t>(info.st_size), path, options)) return doc;
+    // Also every file the parts refused: the one pass reports exactly its own message and line.
+    if (::lseek(file.get(), 0, SEEK_SET) != 0) throw Error(path + ": cannot read: " + std::strerror(errno));
+    if (options.equalised) options.equalised->clear();
+    return parse_serially(file.get(), path, options.equalised);
 }
 
 }  // namespace wimdesk

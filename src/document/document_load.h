@@ -7,13 +7,31 @@
 
 namespace wimdesk {
 
-// Parses an SWD file into a tree in one pass, setting the axle weights of every axle group to
-// the group mean as soon as each vehicle has been read. Nothing is loaded from outside the file
+// What a parse did, for tests and benchmarks.
+struct LoadReport {
+    size_t parts = 1;     // 1: one pass
+    std::string refusal;  // why the file was not parsed in parts, when it was not
+};
+
+// Each vehicle that equalisation changed, with its weight texts as read, in document order.
+using EqualisedElements = std::vector<std::pair<xmlNodePtr, std::vector<std::string>>>;
+
+struct LoadOptions {
+    size_t parts = 0;  // 0: one per core for large files; 1: one pass; n: n parts besides the head
+    LoadReport* report = nullptr;
+    EqualisedElements* equalised = nullptr;
+};
+
+// Installs the refusing entity loader (process-wide) and readies libxml2 for threads. Programs
+// call it at start-up before any thread; every parse calls it too, which is then a no-op.
+void prepare_document_parser();
+
+// Parses an SWD file into a tree (large files in parts on several threads: the same tree as one
+// pass), setting the axle weights of every axle group to the group mean as soon as each
+// vehicle has been read. Nothing is loaded from outside the file
 // (no external entities, no DTD, no network). Throws Error naming the file and the problem; the
 // caller owns the returned document.
-// Each vehicle that equalisation changed goes into `equalised` with its weight texts as read.
-using EqualisedElements = std::vector<std::pair<xmlNodePtr, std::vector<std::string>>>;
-xmlDocPtr parse_swd_file(const std::string& path, EqualisedElements* equalised = nullptr);
+xmlDocPtr parse_swd_file(const std::string& path, const LoadOptions& options = {});
 
 // Sets every weight of an axle group that holds different weights to the group mean (axle group
 // string read as hexadecimal digits). Throws Error naming the problem. True when a weight

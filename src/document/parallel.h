@@ -1,4 +1,6 @@
 #pragma once
+#include <sched.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <exception>
@@ -11,7 +13,11 @@ namespace wimdesk {
 // each, so small documents stay on the calling thread.
 inline size_t worker_count(size_t items, size_t grain)
 {
-    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    // The cores this process may run on (taskset, containers), not those of the machine.
+    const size_t cores = std::max<size_t>(1, usable > 0 ? size_t(usable) : std::thread::hardware_concurrency());
     return std::max<size_t>(1, std::min(cores, items / std::max<size_t>(1, grain)));
 }
 

@@ -32,11 +32,13 @@ void diagnostic(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 }  // namespace
 
-SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename)
+SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename, const LoadOptions& load)
     : chart_cache(std::make_unique<ChartCache>())
 {
     EqualisedElements changed;
-    std::unique_ptr<xmlDoc, DocFree> tree(parse_swd_file(swd_filename, &changed));
+    LoadOptions options = load;
+    options.equalised = &changed;
+    std::unique_ptr<xmlDoc, DocFree> tree(parse_swd_file(swd_filename, options));
     doc = tree.get();
     xml = xmlDocGetRootElement(doc);
     take_vehicles();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart_grid.h"
+#include "document_load.h"
 #include "field_value.h"
 #include "vehicle_classes.h"
 
@@ -90,7 +91,7 @@ struct LightClass {
 // One opened SWD file: the tree, the row view and the catalogue.
 class SWD {
 public:
-    SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename);
+    SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename, const LoadOptions& load = {});
     ~SWD();
     SWD(const SWD&) = delete;
     SWD& operator=(const SWD&) = delete;

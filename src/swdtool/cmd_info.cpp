@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "error.h"
+#include "leave_at_exit.h"
 #include "tag_path.h"
 #include "utilities.h"
 
@@ -87,6 +88,8 @@ int run_info(const std::vector<std::string>& args)
     std::printf("last: %s\n", stored_time(last).c_str());
     std::printf("lanes: %s\n", counts_text(lanes).c_str());
     std::printf("classes: %s\n", counts_text(classes_count).c_str());
+    std::fflush(stdout);
+    leave_at_exit(doc);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "document_load.h"
 
 namespace wimdesk {
 
@@ -42,6 +43,7 @@ bool register_command(const char* name, const char* usage, CommandFunction run)
 int main(int argc, char** argv)
 {
     using namespace wimdesk;
+    prepare_document_parser();  // before any thread
     if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
         print_usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;

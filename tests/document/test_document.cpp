@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 
+#include "document_load.h"
 #include "error.h"
 #include "failure.h"
 #include "tag_path.h"
@@ -244,71 +246,100 @@ TEST(DocumentOpening, FailuresNameTheFileAndTheProblem)
     EXPECT_NE(error_of(DIR + "document.swd", classes).find(classes), std::string::npos);
 }
 
-// Records every load that libxml2 asks for while it is installed, and makes it.
-std::vector<std::string> g_loads;
-xmlExternalEntityLoader g_default_loader = nullptr;
+// Records every load that libxml2 asks for while it is installed, and hands it to the loader
+// that was installed before it.
+struct Load {
+    std::string url;
+    bool made;
+};
+std::vector<Load> g_loads;
+xmlExternalEntityLoader g_next_loader = nullptr;
 xmlParserInputPtr recording_loader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
 {
-    g_loads.push_back(url ? url : "");
-    return g_default_loader(url, id, ctxt);
+    xmlParserInputPtr input = g_next_loader(url, id, ctxt);
+    g_loads.push_back({url ? url : "", input != nullptr});
+    return input;
 }
 
 bool asked_for(const char* name)
 {
     return std::any_of(g_loads.begin(), g_loads.end(),
-                       [&](const std::string& url) { return url.find(name) != std::string::npos; });
+                       [&](const Load& load) { return load.url.find(name) != std::string::npos; });
 }
 
+bool any_load_made()
+{
+    return std::any_of(g_loads.begin(), g_loads.end(), [](const Load& load) { return load.made; });
+}
+
+// The document's loader is installed once for the whole process and stays: a parse never swaps
+// it, so no other thread's parse can find the door open.
 class ExternalLoads : public testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = g_default_loader = xmlGetExternalEntityLoader();
-        xmlSetExternalEntityLoader(recording_loader);
+        prepare_document_parser();
+        installed_ = xmlGetExternalEntityLoader();
         g_loads.clear();
     }
-    void TearDown() override { xmlSetExternalEntityLoader(previous_); }
+    void TearDown() override { xmlSetExternalEntityLoader(installed_); }
+
+    // A plain parse with a loader that reads local files: the fixture is a real threat.
+    static std::string plain_parse(const std::string& path, int options)
+    {
+        g_next_loader = xmlNoNetExternalEntityLoader;
+        xmlExternalEntityLoader before = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(recording_loader);
+        xmlDocPtr plain = xmlReadFile(path.c_str(), nullptr, options);
+        xmlSetExternalEntityLoader(before);
+        std::string text = plain ? dump(xmlDocGetRootElement(plain)) : std::string();
+        xmlFreeDoc(plain);
+        return text;
+    }
+
+    // The document's parse, watched: whatever libxml2 asks goes to the installed loader.
+    std::unique_ptr<SWD> open_watched(const std::string& path)
+    {
+        g_loads.clear();
+        g_next_loader = installed_;
+        xmlSetExternalEntityLoader(recording_loader);
+        auto doc = std::make_unique<SWD>(path, CLASSES);
+        EXPECT_EQ(xmlGetExternalEntityLoader(), recording_loader);  // left as it was: nothing swapped
+        xmlSetExternalEntityLoader(installed_);
+        return doc;
+    }
 
     static void expect_nothing_leaked(const SWD& doc)
     {
+        EXPECT_FALSE(any_load_made());
         std::string saved;
         doc.get_swd_generator([&](std::string_view chunk) { saved += chunk; });
         EXPECT_EQ(saved.find("LEAKED"), std::string::npos) << saved;
         EXPECT_EQ(dump(doc.xml).find("LEAKED"), std::string::npos);
     }
 
-    xmlExternalEntityLoader previous_ = nullptr;
+    xmlExternalEntityLoader installed_ = nullptr;
 };
 
 TEST_F(ExternalLoads, AnExternalEntityIsNeverRead)
 {
     std::string path = DIR + "external_entity.swd";
-    // The fixture is a real threat: a plain parse with entity substitution asks for the file.
-    xmlDocPtr plain = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NOENT);
+    ASSERT_NE(plain_parse(path, XML_PARSE_NOENT).find("LEAKED-SECRET"), std::string::npos);
     ASSERT_TRUE(asked_for("secret.txt"));
-    ASSERT_NE(dump(xmlDocGetRootElement(plain)).find("LEAKED-SECRET"), std::string::npos);
-    xmlFreeDoc(plain);
-    g_loads.clear();
 
-    SWD doc(path, CLASSES);
-    EXPECT_TRUE(g_loads.empty());
-    ASSERT_EQ(doc.vehicles.size(), 1u);
-    expect_nothing_leaked(doc);
-    EXPECT_EQ(xmlGetExternalEntityLoader(), recording_loader);  // restored after the parse
+    auto doc = open_watched(path);
+    ASSERT_EQ(doc->vehicles.size(), 1u);
+    expect_nothing_leaked(*doc);
 }
 
 TEST_F(ExternalLoads, AnExternalDtdIsNeverRead)
 {
     std::string path = DIR + "external_dtd.swd";
-    xmlDocPtr plain = xmlReadFile(path.c_str(), nullptr, XML_PARSE_DTDLOAD | XML_PARSE_NOENT);
+    ASSERT_NE(plain_parse(path, XML_PARSE_DTDLOAD | XML_PARSE_NOENT).find("LEAKED-DTD"), std::string::npos);
     ASSERT_TRUE(asked_for("secret.dtd"));
-    ASSERT_NE(dump(xmlDocGetRootElement(plain)).find("LEAKED-DTD"), std::string::npos);
-    xmlFreeDoc(plain);
-    g_loads.clear();
 
-    SWD doc(path, CLASSES);
-    EXPECT_TRUE(g_loads.empty());
-    expect_nothing_leaked(doc);
+    auto doc = open_watched(path);
+    expect_nothing_leaked(*doc);
 }
 
 }  // namespace

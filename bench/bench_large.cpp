@@ -1,0 +1,71 @@
+// One run of the large-file figures on one SWD file: the opening in one pass and in parts, the
+// first, repeated and reversed sort of a column, a filter, chart data and the save. Prints
+// "name seconds" lines for bench_large.sh, which pairs them with their anchors.
+//
+// usage: bench_large open_serial|open_parallel|all FILE.swd (vehicle_classes.conf beside it)
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "replacing_file.h"
+#include "stopwatch.h"
+#include "utilities.h"
+
+using namespace wimdesk;
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_large open_serial|open_parallel|all FILE.swd\n");
+        return 2;
+    }
+    prepare_document_parser();
+    const std::string mode = argv[1], path = argv[2];
+    const std::string classes = (std::filesystem::path(path).parent_path() / "vehicle_classes.conf").string();
+    auto report = [](const char* name, double s) { std::printf("%s %.6f\n", name, s); };
+
+    // Each opening in a process of its own: memory freed before a parse slows its first
+    // allocations (malloc consolidates what was freed).
+    std::unique_ptr<SWD> doc;
+    LoadReport load;
+    const size_t parts = mode == "open_serial" ? 1 : 0;
+    report(mode == "open_serial" ? "open_serial" : "open_parallel", seconds([&] {
+               doc = std::make_unique<SWD>(path, classes, LoadOptions{parts, &load});
+           }));
+    std::printf("parts %zu\n", load.parts);
+    if (mode != "all") {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak_kb %ld\n", usage.ru_maxrss);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    report("sort_first", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
+    report("sort_reverse", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
+    report("sort_repeat", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
+    report("sort_text", seconds([&] { doc->sort_by_column("other/pb/note", 0); }));
+    TagLimits limits{{"wim/gvw", {std::string("100"), std::string("300")}}};
+    report("filter", seconds([&] { doc->filter_by_column(limits, 0, false); }));
+    doc->filter_by_column({}, 0, false);
+    const double none = std::nan("");
+    ChartRequest chart{"wim/ts", "wim/gvw", std::nullopt, none, none, none, none, 800, 400};
+    report("chart", seconds([&] { doc->chart_grid(chart); }));
+    report("chart_again", seconds([&] { doc->chart_grid(chart); }));
+    const std::string out = path + ".saved";
+    report("save", seconds([&] {
+               write_file_replacing(out, [&](const ChunkSink& sink) { doc->get_swd_generator(sink, false); });
+           }));
+    std::filesystem::remove(out);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak_kb %ld\n", usage.ru_maxrss);
+    std::fflush(stdout);
+    report("free_tree", seconds([&] { doc.reset(); }));
+    return 0;
+}
