@@ -12,10 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "error.h"
+#include "failure.h"
+#include "files.h"
 #include "replacing_file.h"
 
 using namespace wimdesk;
@@ -33,13 +34,7 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     std::string file(const std::string& name) const { return folder + "/" + name; }
-    static std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const std::string& path) { return read_text(path); }
     std::set<std::string> names() const
     {
         std::set<std::string> out;
@@ -56,15 +51,7 @@ protected:
         ::gethostname(h, sizeof h - 1);
         return h;
     }
-    static std::string message_of(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Error& e) {
-            return e.what();
-        }
-        return "";
-    }
+    static std::string message_of(const std::function<void()>& f) { return failure_message(f); }
 
     std::string folder;
 };

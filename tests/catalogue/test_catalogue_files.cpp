@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "catalogue_files.h"
 #include "error.h"
+#include "files.h"
 #include "vehicle_classes.h"
 
 using namespace wimdesk;
@@ -29,13 +29,7 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     static void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-    static std::string read(const fs::path& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const fs::path& file) { return read_text(file.string()); }
 
     fs::path root;
 };
