@@ -7,7 +7,14 @@ Rectangle {
 
     property alias text: label.text
     property string sortMark
+    property string toolTip
     signal clicked()
+    // the right edge dragged to this width
+    signal resized(real newWidth)
+
+    ToolTip.visible: toolTip !== "" && mouseArea.containsMouse && !edge.pressed
+    ToolTip.text: toolTip
+    ToolTip.delay: 600
 
     implicitHeight: 28
     color: mouseArea.pressed ? "#d5d9e0" : (mouseArea.containsMouse ? "#e6e9ee" : "#eef0f3")
@@ -56,5 +63,25 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: root.clicked()
+    }
+
+    // the edge to drag for another width
+    MouseArea {
+        id: edge
+        objectName: "edge"
+        width: 8
+        anchors.right: parent.right
+        anchors.rightMargin: -4
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        cursorShape: Qt.SplitHCursor
+        preventStealing: true
+        property real startX: 0
+        property real startWidth: 0
+        onPressed: {
+            startX = mapToItem(null, mouse.x, 0).x
+            startWidth = root.width
+        }
+        onPositionChanged: if (pressed) root.resized(Math.max(24, startWidth + mapToItem(null, mouse.x, 0).x - startX))
     }
 }

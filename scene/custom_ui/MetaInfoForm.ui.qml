@@ -31,11 +31,24 @@ Pane {
             font.bold: true
         }
 
+        // scrolls where the pane is shorter than the details
+        Flickable {
+            id: detailsFlick
+            clip: true
+            contentHeight: grid.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical: ScrollBar {
+                policy: detailsFlick.contentHeight > detailsFlick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+
         GridLayout {
+            id: grid
+            width: detailsFlick.width - 12
             columns: 2
             columnSpacing: 12
             rowSpacing: 4
-            Layout.fillWidth: true
 
             Label {
                 text: qsTr("In the file")
@@ -142,9 +155,6 @@ Pane {
                 Layout.fillWidth: true
             }
         }
-
-        Item {
-            Layout.fillHeight: true
         }
     }
 }

@@ -219,6 +219,18 @@ SchemaForm {
     divideButton.enabled: distanceValid
     divideButton.onClicked: root.divideVehicle()
 
+    hint.visible: root.height > 250
+    valuesLabel.visible: valid
+    valuesLabel.text: valid ? valuesText() : ""
+
+    function valuesText() {
+        var weights = []
+        for (var i = 1; i <= positions.length; ++i)
+            weights.push(TableModel.getDataBykey("wim/acws/w[" + i + "]"))
+        var gaps = distances.map(function (d) { return Number(d).toFixed(2) })
+        return qsTr("Weights %1 t \u00B7 distances %2 m").arg(weights.join(" | ")).arg(gaps.join(" | "))
+    }
+
     hint.text: valid ? qsTr("Click an axle to choose it for Delete or Split; click between axles to choose a place "
                             + "(0 to %1 m behind the first axle) for Add or Divide. With this pane in focus (F6): "
                             + "\u2190 \u2192 choose an axle, Delete, S split, A add, D divide.").arg(vehicleLength.toFixed(2))

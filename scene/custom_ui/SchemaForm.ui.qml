@@ -20,6 +20,7 @@ Pane {
     property alias addAxleButton: addAxleButton
     property alias divideButton: divideButton
     property alias hint: hint
+    property alias valuesLabel: valuesLabel
 
     padding: 8
 
@@ -79,6 +80,16 @@ Pane {
                     id: markers
                 }
             }
+        }
+
+        // the drawing's numbers again as sharp text: its own labels are small pixels
+        Label {
+            id: valuesLabel
+            objectName: "valuesLabel"
+            Layout.fillWidth: true
+            elide: Text.ElideRight
+            font.pixelSize: 12
+            color: "#374151"
         }
 
         Label {

@@ -30,8 +30,28 @@ TableTabForm {
         id: layoutSettings
         category: "layout"
         property var tableSplit
+        property string columnWidths: ""
     }
-    Component.onCompleted: if (layoutSettings.tableSplit) split.restoreState(layoutSettings.tableSplit)
+    Component.onCompleted: {
+        if (layoutSettings.tableSplit)
+            split.restoreState(layoutSettings.tableSplit)
+        var kept = layoutSettings.columnWidths !== "" ? JSON.parse(layoutSettings.columnWidths) : null
+        if (kept && kept.length === TableModel.columnTotal)
+            widths = kept
+    }
+
+    // The Time column stays in place when the table scrolls right.
+    FrozenTimeColumn {
+        objectName: "frozenTime"
+        parent: root.tableView.parent
+        table: root
+        x: 0
+        y: root.headerRow.parent.y
+        width: root.columnWidth(0)
+        height: root.headerRow.parent.height + root.tableView.height - (root.horizontalBar.visible ? root.horizontalBar.height : 0)
+        z: 2
+        visible: root.tableView.contentX > 0 && notices.loaded
+    }
     Component.onDestruction: layoutSettings.tableSplit = split.saveState()
     // something done that needs no answer ("3 rows copied")
     signal told(string message)
@@ -93,10 +113,38 @@ TableTabForm {
         return TableModel.headerData(column, Qt.Horizontal)
     }
 
+    // Column widths: the model's, or what the operator dragged them to (kept between runs).
+    property var widths: defaultWidths()
+
+    function defaultWidths() {
+        var list = []
+        for (var c = 0; c < TableModel.columnTotal; ++c)
+            list.push(TableModel.columnWidthProvider(c))
+        return list
+    }
+
+    function columnWidth(column) {
+        return column >= 0 && column < widths.length ? widths[column] : TableModel.columnWidthProvider(column)
+    }
+
+    function setColumnWidth(column, width) {
+        var list = widths.slice()
+        list[column] = Math.round(width)
+        widths = list
+        layoutSettings.columnWidths = JSON.stringify(list)
+        tableView.forceLayout()
+    }
+
+    function resetColumnWidths() {
+        widths = defaultWidths()
+        layoutSettings.columnWidths = ""
+        tableView.forceLayout()
+    }
+
     function columnX(column) {
         var x = 0
         for (var c = 0; c < column; ++c)
-            x += TableModel.columnWidthProvider(c)
+            x += columnWidth(c)
         return x
     }
 
@@ -114,8 +162,11 @@ TableTabForm {
         else if (top + rowHeight > tableView.contentY + view)
             tableView.contentY = Math.max(0, top + rowHeight - view)
         var left = columnX(currentColumn)
-        var width = TableModel.columnWidthProvider(currentColumn)
-        if (left < tableView.contentX)
+        var width = columnWidth(currentColumn)
+        // the frozen Time column covers the left edge once the table is scrolled right
+        if (currentColumn > 0 && left - tableView.contentX < columnWidth(0) && tableView.contentX > 0)
+            tableView.contentX = Math.max(0, left - columnWidth(0))
+        else if (left < tableView.contentX)
             tableView.contentX = left
         else if (left + width > tableView.contentX + tableView.width)
             tableView.contentX = Math.max(0, Math.min(left, left + width - tableView.width))
@@ -217,8 +268,10 @@ TableTabForm {
     headerCells.model: TableModel.columnTotal
     headerCells.delegate: HeaderCell {
         objectName: "header_" + index
-        width: TableModel.columnWidthProvider(index)
+        width: root.columnWidth(index)
         text: root.header(index)
+        toolTip: TableModel.columnDescription(index)
+        onResized: root.setColumnWidth(index, newWidth)
         sortMark: root.sortColumn === index ? (root.sortAscending ? "\u25B2" : "\u25BC") : ""
         onClicked: root.sortBy(index)
     }
@@ -226,7 +279,7 @@ TableTabForm {
     tableView.model: TableModel
     tableView.contentWidth: tableWidth
     tableView.contentHeight: notices.rowCount * rowHeight
-    tableView.columnWidthProvider: function (column) { return TableModel.columnWidthProvider(column) }
+    tableView.columnWidthProvider: function (column) { return root.columnWidth(column) }
     tableView.rowHeightProvider: function () { return root.rowHeight }
     tableView.delegate: TableViewDelegate {
         // a delegate waiting in the reuse pool still holds its last cell

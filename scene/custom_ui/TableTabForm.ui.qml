@@ -10,6 +10,7 @@ Item {
     property alias headerCells: headerCells
     property alias tableView: tableView
     property alias split: split
+    property alias horizontalBar: horizontalBar
     property alias emptyHint: emptyHint
     property alias schema: schema
     property alias metaInfo: metaInfo
@@ -84,7 +85,8 @@ Item {
             RowLayout {
                 id: detailArea
                 spacing: 0
-                SplitView.preferredHeight: 350
+                // the table keeps most of a short window; the details scroll and the tools wrap
+                SplitView.preferredHeight: Math.max(200, Math.min(350, split.height * 0.42))
                 SplitView.minimumHeight: 180
 
                 Schema {

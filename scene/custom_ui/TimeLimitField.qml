@@ -12,8 +12,16 @@ ComboBox {
     signal submitted()
 
     editable: true
-    implicitWidth: 182
     font.pixelSize: 12
+    // as wide as a whole record time, whatever the font
+    implicitWidth: Math.ceil(sample.advanceWidth) + leftPadding + rightPadding + indicator.width + 16
+    popup.width: Math.max(width, Math.ceil(sample.advanceWidth) + 48)
+
+    TextMetrics {
+        id: sample
+        font: root.font
+        text: "2023-03-06-00-08-02-995"
+    }
     ToolTip.visible: problem !== "" && hovered
     ToolTip.text: problem
     onAccepted: root.submitted()

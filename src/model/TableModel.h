@@ -118,6 +118,9 @@ public:
     // of that class; "" for a text that names no class of the catalogue.
     Q_INVOKABLE QString classDescription(const QString& cls) const;
 
+    // The column's quantity in full, with the unit its cells show ("GVW — gross vehicle weight, t").
+    Q_INVOKABLE QString columnDescription(int column) const;
+
     // --- find and copy ---
     // Rows of the view, in view order, whose time begins with text or whose plate or note holds it.
     Q_INVOKABLE QVariantList findRows(const QString& text) const;

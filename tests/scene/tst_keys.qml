@@ -165,6 +165,40 @@ Item {
             compare(workspace.tableTab.rangeFirst, workspace.tableTab.rangeLast)
         }
 
+        function test_the_time_column_stays_when_the_table_scrolls_right() {
+            var tab = workspace.tableTab
+            var frozen = findChild(tab, "frozenTime")
+            verify(!frozen.visible)
+            for (var i = 0; i < 23; ++i)
+                keyClick(Qt.Key_Right)
+            verify(tab.tableView.contentX > 0)
+            verify(frozen.visible)
+            keyClick(Qt.Key_Down)
+            var cell = findChild(frozen, "time_1")
+            verify(cell !== null)
+            compare(cell.text, TableModel.data(TableModel.index(1, 0), Qt.DisplayRole))
+            compare(TableModel.selectedRow, 1)
+            verify(cell.selected)
+            compare(frozen.mapToItem(tab, 0, 0).x, tab.tableView.mapToItem(tab, 0, 0).x)
+        }
+
+        function test_columns_resize_by_their_header_edge() {
+            var tab = workspace.tableTab
+            var header = findChild(tab, "header_7")
+            var edge = findChild(header, "edge")
+            var before = tab.columnWidth(7)
+            var p = edge.mapToItem(tab, 2, 10)           // the window's frame: the edge moves as it drags
+            mousePress(tab, p.x, p.y)
+            mouseMove(tab, p.x + 20, p.y, -1, Qt.LeftButton)
+            mouseMove(tab, p.x + 40, p.y, -1, Qt.LeftButton)
+            mouseRelease(tab, p.x + 40, p.y)
+            compare(tab.columnWidth(7), before + 40)
+            compare(header.width, before + 40)
+            compare(tab.columnX(8), tab.columnX(7) + before + 40)
+            tab.resetColumnWidths()
+            compare(tab.columnWidth(7), before)
+        }
+
         function test_save_as_has_an_explicit_key() {
             keyClick(Qt.Key_S, Qt.ControlModifier | Qt.ShiftModifier)
             tryCompare(workspace.saveChoice, "opened", true)
