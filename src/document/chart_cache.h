@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace wimdesk {
@@ -16,6 +17,14 @@ struct ChartPoints {
     std::uint64_t revision = 0;
     std::vector<double> xs, ys;
     std::vector<std::uint64_t> ids;
+};
+
+class SortKeys;
+
+// The sort keys of the columns read so far, each at the revision it was read.
+struct KeyCache {
+    std::mutex mutex;
+    std::vector<std::tuple<std::string, std::uint64_t, std::shared_ptr<const SortKeys>>> keys;
 };
 
 struct ChartCache {

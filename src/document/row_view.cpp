@@ -2,12 +2,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "chart_cache.h"
+#include "parallel.h"
+#include "sort_keys.h"
 #include "tag_path.h"
+#include "task_control.h"
 #include "utilities.h"
 
 namespace wimdesk {
 
 namespace {
+
+constexpr size_t VEHICLES_PER_WORKER = 50'000;
+constexpr size_t PROGRESS_STEP = 4096;
 
 std::optional<size_t> safe_get(const std::vector<size_t>& view, long long row)
 {
@@ -21,15 +28,6 @@ std::optional<long long> row_of(const std::vector<size_t>& view, std::optional<s
     auto it = std::find(view.begin(), view.end(), *vehicle);
     if (it == view.end()) return std::nullopt;
     return it - view.begin();
-}
-
-// Stable in both directions: equal keys keep their order, missing keys go last when descending.
-void sort_view(std::vector<size_t>& view, const std::vector<FieldValue>& keys, bool descending)
-{
-    if (descending)
-        std::stable_sort(view.begin(), view.end(), [&](size_t a, size_t b) { return key_less(keys[b], keys[a]); });
-    else
-        std::stable_sort(view.begin(), view.end(), [&](size_t a, size_t b) { return key_less(keys[a], keys[b]); });
 }
 
 struct LimitTest {
@@ -60,19 +58,41 @@ bool within(xmlNodePtr vehicle, const LimitTest& test)
 
 long long SWD::sort_by_column(const std::string& tag_path, long long selectedRow)
 {
-    bool descending = sorted_column == tag_path && !reverse_sort;
-    auto selected = safe_get(sorted_indices, selectedRow);
-    std::vector<FieldValue> keys = ordering_keys(tag_path);
-    sort_view(sorted_indices, keys, descending);
-    reverse_sort = descending;
-    sorted_column = tag_path;
-    return row_of(sorted_indices, selected).value_or(0);
+    return apply_view(plan_sort(tag_path), selectedRow).value_or(0);
 }
 
 std::optional<long long> SWD::filter_by_column(const TagLimits& tag_paths_limits, long long selectedRow, bool reverse)
 {
-    auto selected = safe_get(sorted_indices, selectedRow);
+    return apply_view(plan_filter(tag_paths_limits, reverse), selectedRow);
+}
 
+std::shared_ptr<const SortKeys> SWD::sort_keys(const std::string& tag_path, TaskControl* control) const
+{
+    {
+        std::lock_guard<std::mutex> lock(key_cache->mutex);
+        for (const auto& [path, revision, keys] : key_cache->keys)
+            if (path == tag_path && revision == revision_) return keys;
+    }
+    auto keys = std::make_shared<const SortKeys>(*this, tag_path, control);
+    std::lock_guard<std::mutex> lock(key_cache->mutex);
+    auto& kept = key_cache->keys;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const auto& k) { return std::get<1>(k) != revision_ || std::get<0>(k) == tag_path; }),
+               kept.end());
+    kept.emplace_back(tag_path, revision_, keys);
+    return keys;
+}
+
+ViewPlan SWD::plan_sort(const std::string& tag_path, TaskControl* control) const
+{
+    ViewPlan plan{sorted_indices, tag_path, sorted_column == tag_path && !reverse_sort};
+    if (control) control->total = vehicles.size();
+    sort_by_keys(plan.view, *sort_keys(tag_path, control), plan.reverse_sort, control);
+    return plan;
+}
+
+ViewPlan SWD::plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskControl* control) const
+{
     std::vector<LimitTest> tests;
     for (const auto& [tag_path, limits] : tag_paths_limits) {
         LimitTest test{tag_path, get_conversion_partial(tag_path, OBJECTIFIED), std::nullopt, std::nullopt};
@@ -81,13 +101,32 @@ std::optional<long long> SWD::filter_by_column(const TagLimits& tag_paths_limits
         tests.push_back(std::move(test));
     }
 
-    std::vector<size_t> view;
-    for (size_t i = 0; i < vehicles.size(); ++i) {
-        bool keep = std::all_of(tests.begin(), tests.end(), [&](const LimitTest& t) { return within(vehicles[i], t); });
-        if (keep != reverse) view.push_back(i);
-    }
-    if (sorted_column) sort_view(view, ordering_keys(*sorted_column), reverse_sort);
-    sorted_indices = std::move(view);
+    if (control) control->total = vehicles.size();
+    const size_t n = vehicles.size(), parts = worker_count(n, VEHICLES_PER_WORKER);
+    std::vector<std::vector<size_t>> kept(parts);
+    for_each_part(n, parts, [&](size_t part, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if ((i - begin) % PROGRESS_STEP == 0) {
+                check_cancel(control);
+                add_done(control, std::min(PROGRESS_STEP, end - i));
+            }
+            bool keep =
+                std::all_of(tests.begin(), tests.end(), [&](const LimitTest& t) { return within(vehicles[i], t); });
+            if (keep != reverse) kept[part].push_back(i);
+        }
+    });
+    ViewPlan plan{{}, sorted_column, reverse_sort};
+    for (const auto& k : kept) plan.view.insert(plan.view.end(), k.begin(), k.end());
+    if (sorted_column) sort_by_keys(plan.view, *sort_keys(*sorted_column, control), reverse_sort, control);
+    return plan;
+}
+
+std::optional<long long> SWD::apply_view(ViewPlan plan, long long selectedRow)
+{
+    auto selected = safe_get(sorted_indices, selectedRow);
+    sorted_indices = std::move(plan.view);
+    sorted_column = std::move(plan.sorted_column);
+    reverse_sort = plan.reverse_sort;
     return row_of(sorted_indices, selected);
 }
 

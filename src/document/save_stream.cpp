@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "error.h"
+#include "sort_keys.h"
 #include "tag_path.h"
 #include "utilities.h"
 #include "xml_text.h"
@@ -53,7 +54,7 @@ private:
 
 std::vector<size_t> SWD::save_order(bool filtered) const
 {
-    std::vector<FieldValue> keys = ordering_keys("wim/ts");
+    const auto keys = sort_keys("wim/ts");
     std::vector<size_t> order;
     if (filtered) {
         order = sorted_indices;
@@ -61,7 +62,7 @@ std::vector<size_t> SWD::save_order(bool filtered) const
         order.resize(vehicles.size());
         std::iota(order.begin(), order.end(), size_t(0));
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key_less(keys[a], keys[b]); });
+    sort_by_keys(order, *keys, false);
     return order;
 }
 

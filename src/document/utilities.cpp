@@ -8,6 +8,7 @@
 #include "chart_cache.h"
 #include "document_load.h"
 #include "number_text.h"
+#include "sort_keys.h"
 #include "tag_path.h"
 
 namespace wimdesk {
@@ -33,7 +34,7 @@ void diagnostic(const std::string& line) { std::printf("%s\n", line.c_str()); }
 }  // namespace
 
 SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename, const LoadOptions& load)
-    : chart_cache(std::make_unique<ChartCache>())
+    : chart_cache(std::make_unique<ChartCache>()), key_cache(std::make_unique<KeyCache>())
 {
     EqualisedElements changed;
     LoadOptions options = load;

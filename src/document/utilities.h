@@ -74,6 +74,17 @@ struct EqualisedVehicle {
 };
 
 struct ChartCache;
+struct KeyCache;
+class SortKeys;
+struct TaskControl;
+
+// A view the document would show, worked out without changing anything (so on a worker while
+// nothing writes the tree), and put in place by apply_view.
+struct ViewPlan {
+    std::vector<size_t> view;
+    std::optional<std::string> sorted_column;
+    bool reverse_sort = false;
+};
 
 // A new order of the view, worked out while the old one stays shown: the rows before and after
 // (indexes into `vehicles`) and the row of the selected vehicle in the new order.
@@ -175,6 +186,12 @@ public:
     // --- row view ---
     long long sort_by_column(const std::string& tag_path, long long selectedRow);
     std::optional<long long> filter_by_column(const TagLimits& tag_paths_limits, long long selectedRow, bool reverse);
+    ViewPlan plan_sort(const std::string& tag_path, TaskControl* control = nullptr) const;
+    ViewPlan plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskControl* control = nullptr) const;
+    // Puts the plan's view in place; the row the selected vehicle has in it, none when it left.
+    std::optional<long long> apply_view(ViewPlan plan, long long selectedRow);
+    // The typed keys of a column, read once and kept until the document changes.
+    std::shared_ptr<const SortKeys> sort_keys(const std::string& tag_path, TaskControl* control = nullptr) const;
     // Runs one reordering of the view (a sort or a filter, returning the selected vehicle's new row)
     // and hands back the view before and after it. The old view stays shown until show_view, so
     // that whoever is told of the change first can still read the rows as they were.
@@ -200,6 +217,7 @@ private:
     mutable bool index_stale = true;
     std::uint64_t revision_ = 0;
     std::unique_ptr<ChartCache> chart_cache;
+    std::unique_ptr<KeyCache> key_cache;
 };
 
 }  // namespace wimdesk

@@ -1,0 +1,33 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+
+#include "error.h"
+
+namespace wimdesk {
+
+// What a long piece of work reports while it runs on another thread, and how it is asked to
+// stop: `done` of `total` (vehicles or bytes; total 0 while unknown).
+struct TaskControl {
+    std::atomic<size_t> done{0};
+    std::atomic<size_t> total{0};
+    std::atomic<bool> cancel{false};
+};
+
+// The work stopped because it was asked to; nothing was changed.
+class Cancelled : public Error {
+public:
+    Cancelled() : Error("Cancelled") {}
+};
+
+inline void check_cancel(const TaskControl* control)
+{
+    if (control && control->cancel.load(std::memory_order_relaxed)) throw Cancelled();
+}
+
+inline void add_done(TaskControl* control, size_t n)
+{
+    if (control) control->done.fetch_add(n, std::memory_order_relaxed);
+}
+
+}  // namespace wimdesk
