@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <climits>
+#include <cmath>
 
 #include "error.h"
 #include "number_text.h"
@@ -16,12 +17,32 @@ const QImage::Format FORMAT = QImage::Format_RGBA8888;
 
 std::string size_text(double width, double height) { return g_text(width) + " x " + g_text(height); }
 
+// Whole pixels in full, as the user counts them ("450000", not "4.5e+05").
+std::string pixels_text(double n)
+{
+    return std::isfinite(n) && std::fabs(n) < 1e15 ? std::to_string((long long)std::ceil(n)) : g_text(n);
+}
+
 }  // namespace
+
+void check_drawing_size(double width, double height, bool at_least)
+{
+    const double bytes = width * height * 4;
+    if (width <= MAX_DRAWING_SIDE && height <= MAX_DRAWING_SIDE && bytes <= MAX_DRAWING_BYTES) return;
+    std::string size = pixels_text(width) + " x " + pixels_text(height) + " pixels";
+    if (at_least)
+        size = "at least " + (width > MAX_DRAWING_SIDE    ? pixels_text(width) + " pixels wide"
+                              : height > MAX_DRAWING_SIDE ? pixels_text(height) + " pixels high"
+                                                          : size);
+    throw Error("The drawing would be " + size + "; at most 16384 pixels a side and 64 MiB of pixels can be drawn");
+}
 
 Bitmap filled_bitmap(double width, double height, const QColor& fill)
 {
     if (!(width >= 0 && height >= 0))
         throw Error("A piece of the drawing would have a size below zero: " + size_text(width, height));
+    // The drawing is at least as wide as any of its pieces.
+    check_drawing_size(width, height, true);
     if (width > INT_MAX || height > INT_MAX)
         throw Error("Cannot make an image of " + size_text(width, height) + " pixels");
     Bitmap bitmap{int(width), int(height), QImage()};

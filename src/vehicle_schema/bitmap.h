@@ -24,7 +24,17 @@ using BitmapPointPairs = std::vector<std::pair<Bitmap, Point>>;
 inline const QColor OPAQUE_BLACK{0, 0, 0, 255};
 inline const QColor TRANSPARENT_WHITE{255, 255, 255, 0};
 
-// width × height pixels of one colour. Sizes below zero, and sizes no image can hold, fail.
+// The largest drawing the renderer makes: no side over 16,384 pixels and no more than 64 MiB of
+// pixels. Distances from a file or the command line may ask for far more.
+inline constexpr double MAX_DRAWING_SIDE = 16384;
+inline constexpr double MAX_DRAWING_BYTES = 64.0 * 1024 * 1024;
+
+// Throws "The drawing would be W x H pixels; ..." when a drawing of that size is past the
+// limits; with at_least, for a piece of the drawing, "at least W pixels wide" (or high).
+void check_drawing_size(double width, double height, bool at_least = false);
+
+// width × height pixels of one colour. Sizes below zero, and sizes past the drawing limits, fail
+// before anything is allocated.
 Bitmap filled_bitmap(double width, double height, const QColor& fill);
 
 // A sprite file, read afresh and converted to 8-bit RGBA.

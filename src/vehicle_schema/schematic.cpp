@@ -23,6 +23,7 @@ QImage generate_vehicle_schematic(const std::vector<double>& axle_distances, con
     const double vehicle_height = round_even(lowest_at.y + lowest.height);
     const double scale_height = weights ? round_even(vehicle_height / 2) : 0;
 
+    check_drawing_size(width, vehicle_height + scale_height);
     Bitmap canvas = filled_bitmap(width, vehicle_height + scale_height, QColor(0, 0, 0, 0));
     copy_onto(canvas.image, layout.body);
     copy_onto(canvas.image, layout.wheels);

@@ -62,6 +62,7 @@ TEST_F(RenderCommand, BadInputFailsWithAMessage)
         {{"--axconfig", "C", "--distances", "2.6", "-o", "OUT"}, "Axle configuration code C has no axle count"},
         {{"--axconfig", "C2", "--distances", "2.6", "--weights", "", "-o", "OUT"}, "No axle weights for the scale"},
         {{"--axconfig", "C2", "--distances", "2.6", "-o", "/nonexistent/folder/out.png"}, "cannot write"},
+        {{"--distances", "300000,300000,300000", "-o", "OUT"}, "The drawing would be 22500047 x 62 pixels"},
     };
     for (const auto& c : cases) {
         QStringList args = c.args;

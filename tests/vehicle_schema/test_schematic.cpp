@@ -186,3 +186,18 @@ TEST_F(Schematic, FailuresReturnNoPicture)
     // The size queries read the same sprites.
     EXPECT_THROW(get_wheelsize(std::string("C2"), sprites.resources()), Error);
 }
+
+// Distances from a file or the command line can ask for gigabytes of pixels: the size is refused,
+// with the size in the message, before any piece of the drawing is made.
+TEST_F(Schematic, RefusesDrawingsPastTheLimits)
+{
+    const std::string limits = "; at most 16384 pixels a side and 64 MiB of pixels can be drawn";
+    // Its body alone is 15 million pixels long: refused when that piece would be made.
+    EXPECT_EQ(failure_message([] {
+                  draw("H3", {300000, 300000, 300000});
+              }),
+              "The drawing would be at least 14999982 pixels wide" + limits);
+    // Every piece fits, the whole drawing does not.
+    EXPECT_EQ(failure_message([] { draw("C2", {655.5}); }), "The drawing would be 16433 x 60 pixels" + limits);
+    EXPECT_EQ(draw("C2", {650}).width(), 16250 + 45);
+}
