@@ -24,6 +24,7 @@
 #include "parallel.h"
 #include "tag_path.h"
 #include "utilities.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -37,11 +38,20 @@ std::optional<int> hex_digit(char c)
     return std::nullopt;
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+// Input quoted in a message: control characters escaped, a long text cut to its start.
+std::string quoted(const std::string& text)
+{
+    constexpr size_t SHOWN = 40;
+    if (text.size() <= SHOWN) return "'" + escape_controls(text) + "'";
+    return "'" + escape_controls(text.substr(0, SHOWN)) + "...' (" + std::to_string(text.size()) + " characters)";
+}
 
 // What one parse carries between libxml2's callbacks.
 struct LoadState {
     endElementNsSAX2Func end_element = nullptr;
+    getEntitySAXFunc get_entity = nullptr;
+    std::optional<std::string> entity_error;   // the first entity whose content was not loaded
+    xmlDictPtr names = nullptr;                // the parse's dictionary
     std::optional<std::string> vehicle_error;  // the first vehicle that could not be equalised
     EqualisedElements* equalised = nullptr;
     std::optional<std::string> xml_error;  // the first fatal error of the parser
@@ -71,13 +81,62 @@ void end_element(void* ctx, const xmlChar* localname, const xmlChar* prefix, con
     }
 }
 
+// Every external entity is refused: one the file uses would open with its text missing and be
+// saved without it. The file is refused instead, naming the entity.
+xmlEntityPtr get_entity(void* ctx, const xmlChar* name)
+{
+    LoadState* state = current_state;
+    xmlEntityPtr entity = state->get_entity(ctx, name);
+    if (state->entity_error) return entity;
+    const std::string reference = "&" + escape_controls(reinterpret_cast<const char*>(name)) + ";";
+    if (!entity)
+        state->entity_error =
+            "the entity " + reference + " is declared nowhere in the file (a declaration elsewhere is never read)";
+    else if (entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY ||
+             entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)
+        state->entity_error = "the entity " + reference + " stands for the file " +
+                              escape_controls(entity->SystemID ? reinterpret_cast<const char*>(entity->SystemID) : "") +
+                              ", which is never read";
+    if (!state->entity_error) return entity;
+    auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    const int line = ctxt && ctxt->input ? ctxt->input->line : 0;
+    *state->entity_error = "line " + std::to_string(line) + ": " + *state->entity_error +
+                           "; the file is refused rather than opened with text missing";
+    xmlStopParser(ctxt);
+    return entity;
+}
+
+// Names stored once per document (elements, attributes, short blank texts): a bound on their
+// bytes bounds the attributes of one element, whose names libxml2 compares pairwise. Real files
+// hold a few dozen names.
+constexpr size_t NAME_BYTES = size_t(64) * 1024;
+
+void bound_names(xmlDictPtr dict, LoadState& state)
+{
+    xmlDictSetLimit(dict, NAME_BYTES);
+    state.names = dict;
+}
+
 void collect_error(void*, xmlErrorPtr error)
 {
     LoadState* state = current_state;
-    if (!state || !error || error->level != XML_ERR_FATAL || state->xml_error) return;
+    if (!state || !error || state->xml_error) return;
     std::string message = error->message ? error->message : "unknown error";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    state->xml_error = "line " + std::to_string(error->line) + ": " + message;
+    message = escape_controls(message);
+    const std::string line = "line " + std::to_string(error->line) + ": ";
+    // libxml2 names these causes only in a lesser error before the fatal one, or not at all.
+    if (error->code == XML_ERR_NO_MEMORY && message.find("huge text node") != std::string::npos) {
+        state->xml_error =
+            line + "a text longer than 10000000 bytes, the most the XML parser (libxml2) takes in one text";
+        return;
+    }
+    if (error->code == XML_ERR_NO_MEMORY && state->names && xmlDictGetUsage(state->names) >= NAME_BYTES) {
+        state->xml_error =
+            line + "more than 64 KiB of distinct element and attribute names (thousands of attributes on one element?)";
+        return;
+    }
+    if (error->level == XML_ERR_FATAL) state->xml_error = line + message;
 }
 
 xmlParserInputPtr refuse_entity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
@@ -108,6 +167,17 @@ struct ContextFree {
 constexpr int PARSE_OPTIONS =
     XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
+// Our callbacks around libxml2's own, and the bound on the names of the context's dictionary.
+void watch(xmlParserCtxtPtr ctxt, LoadState& state)
+{
+    state.end_element = ctxt->sax->endElementNs;
+    state.get_entity = ctxt->sax->getEntity;
+    ctxt->sax->endElementNs = end_element;
+    ctxt->sax->getEntity = get_entity;
+    ctxt->sax->serror = collect_error;
+    bound_names(ctxt->dict, state);
+}
+
 // The parse of one file from its descriptor, in one pass.
 xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised)
 {
@@ -115,15 +185,17 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
     if (!ctxt) throw Error(path + ": out of memory");
 
     LoadState state;
-    state.end_element = ctxt->sax->endElementNs;
     state.equalised = equalised;
-    ctxt->sax->endElementNs = end_element;
-    ctxt->sax->serror = collect_error;
+    watch(ctxt.get(), state);
 
     current_state = &state;
     // The descriptor, not the path: the file itself must not go through the refusing loader.
     xmlDocPtr doc = xmlCtxtReadFd(ctxt.get(), fd, path.c_str(), nullptr, PARSE_OPTIONS);
     current_state = nullptr;
+    if (state.entity_error) {
+        xmlFreeDoc(doc);
+        throw Error(path + ": " + *state.entity_error);
+    }
     if (state.vehicle_error) {
         xmlFreeDoc(doc);
         throw Error(path + ": " + *state.vehicle_error);
@@ -200,11 +272,12 @@ struct PushContext {
     {
         if (!ctxt) return;
         xmlCtxtUseOptions(ctxt.get(), PARSE_OPTIONS);
-        state.end_element = ctxt->sax->endElementNs;
-        ctxt->sax->endElementNs = end_element;
-        ctxt->sax->serror = collect_error;
+        watch(ctxt.get(), state);
     }
-    bool failed() const { return !ctxt || !ctxt->wellFormed || state.vehicle_error || state.xml_error; }
+    bool failed() const
+    {
+        return !ctxt || !ctxt->wellFormed || state.vehicle_error || state.xml_error || state.entity_error;
+    }
 };
 
 // The head, parsed on its own: the file up to `cut` and from the end of the list on. The join
@@ -295,6 +368,7 @@ void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared)
     if (!own_dict) return;
     xmlDictFree(c->dict);
     c->dict = own_dict;
+    bound_names(own_dict, p.state);
     c->str_xml = xmlDictLookup(own_dict, BAD_CAST "xml", 3);
     c->str_xmlns = xmlDictLookup(own_dict, BAD_CAST "xmlns", 5);
     c->str_xml_ns = xmlDictLookup(own_dict, XML_XML_NAMESPACE, 36);
@@ -522,7 +596,7 @@ bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* origin
 {
     auto axgrps = find_text(vehicle, "wim/axgrps");
     if (!axgrps || axgrps->empty()) throw Error("no axle group string (wim/axgrps)");
-    auto groups = grps_to_combs_type(hex_group_sizes(*axgrps));
+    const std::vector<int> sizes = hex_group_sizes(*axgrps);
 
     std::vector<double> weights;
     std::vector<std::string> texts;
@@ -534,10 +608,14 @@ bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* origin
         if (!weight) throw Error("axle weight " + quoted(*text) + " is not a number");
         weights.push_back(*weight);
     }
-    size_t axles = groups.empty() || groups.back().empty() ? 0 : size_t(groups.back().back()) + 1;
+    // The count comes before the groups: a long string would otherwise build millions of axle
+    // numbers only to be refused.
+    size_t axles = 0;
+    for (int size : sizes) axles += size_t(size);
     if (axles > weights.size())
         throw Error("axle group string " + quoted(*axgrps) + " counts " + std::to_string(axles) +
                     " axles but the vehicle has " + std::to_string(weights.size()) + " axle weights");
+    auto groups = grps_to_combs_type(sizes);
 
     if (!equalise_groups(groups, weights)) return false;
     replaceChildrenWith(find_element(vehicle, "wim/acws"), "w", weights);

@@ -11,6 +11,7 @@
 #include "document_load.h"
 #include "error.h"
 #include "failure.h"
+#include "files.h"
 #include "tag_path.h"
 #include "utilities.h"
 
@@ -309,6 +310,19 @@ protected:
         return doc;
     }
 
+    // The same for a file that must be refused: the message of the refusal.
+    std::string refusal_watched(const std::string& path)
+    {
+        g_loads.clear();
+        g_next_loader = installed_;
+        xmlSetExternalEntityLoader(recording_loader);
+        const std::string message = failure_message([&] { SWD doc(path, CLASSES); });
+        EXPECT_EQ(xmlGetExternalEntityLoader(), recording_loader);
+        xmlSetExternalEntityLoader(installed_);
+        EXPECT_EQ(message.find("LEAKED"), std::string::npos) << message;
+        return message;
+    }
+
     static void expect_nothing_leaked(const SWD& doc)
     {
         EXPECT_FALSE(any_load_made());
@@ -327,9 +341,11 @@ TEST_F(ExternalLoads, AnExternalEntityIsNeverRead)
     ASSERT_NE(plain_parse(path, XML_PARSE_NOENT).find("LEAKED-SECRET"), std::string::npos);
     ASSERT_TRUE(asked_for("secret.txt"));
 
-    auto doc = open_watched(path);
-    ASSERT_EQ(doc->vehicles.size(), 1u);
-    expect_nothing_leaked(*doc);
+    // Opened without it, the file would show and save its notes with the text missing: it is
+    // refused, naming the entity, and still nothing is read.
+    EXPECT_EQ(refusal_watched(path), path + ": line 5: the entity &secret; stands for the file secret.txt, which is "
+                                            "never read; the file is refused rather than opened with text missing");
+    EXPECT_FALSE(any_load_made());
 }
 
 TEST_F(ExternalLoads, AnExternalDtdIsNeverRead)
@@ -338,8 +354,30 @@ TEST_F(ExternalLoads, AnExternalDtdIsNeverRead)
     ASSERT_NE(plain_parse(path, XML_PARSE_DTDLOAD | XML_PARSE_NOENT).find("LEAKED-DTD"), std::string::npos);
     ASSERT_TRUE(asked_for("secret.dtd"));
 
-    auto doc = open_watched(path);
-    expect_nothing_leaked(*doc);
+    EXPECT_EQ(refusal_watched(path), path + ": line 5: the entity &leak; is declared nowhere in the file (a "
+                                            "declaration elsewhere is never read); the file is refused rather than "
+                                            "opened with text missing");
+    EXPECT_FALSE(any_load_made());
+}
+
+// Entities declared in the file itself are its own text and still open.
+TEST_F(ExternalLoads, AnInternalEntityOpens)
+{
+    char pattern[] = "/tmp/wimdesk-entity-XXXXXX";
+    const std::string folder = ::mkdtemp(pattern);
+    const std::string path = folder + "/internal.swd";
+    std::string text = read_text(DIR + "external_entity.swd");
+    text.replace(text.find("SYSTEM \"secret.txt\""), 19, "\"inside\"");
+    std::ofstream(path, std::ios::binary) << text;
+    {
+        auto doc = open_watched(path);
+        ASSERT_EQ(doc->vehicles.size(), 1u);
+        expect_nothing_leaked(*doc);
+        std::string saved;
+        doc->get_swd_generator([&](std::string_view chunk) { saved += chunk; });
+        EXPECT_NE(saved.find("<note>inside</note>"), std::string::npos) << saved;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
