@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Qt.labs.settings 1.1
 import QtQuick.Controls 2.15
 import QtCharts 2.15
+import Qt.labs.platform 1.1 as Platform
 import "../utils/conversions.js" as Conv
 
 // A scatter chart of two quantities of every vehicle of the file (not only the visible rows),
@@ -33,6 +34,127 @@ ScatterTabForm {
     ]
     readonly property var yQuantities: quantities.concat(groupQuantities)
     property var lanes: ["All"]
+    // vehicles of the document: the chart shows all of them, whatever the table's filter
+    property int totalCount: 0
+    // the marks drawn, per series set: chart values and the indices kept
+    property var drawnSets: []
+    readonly property alias overlay: overlay
+
+    // a point chosen by a click: its vehicle, for the workspace to select
+    signal vehicleChosen(double id, bool showTable)
+    signal told(string message)
+
+    ChartOverlay {
+        id: overlay
+        parent: root.chart
+        chart: root.chart
+        scatter: root
+        z: 10
+        onVehicleChosen: root.vehicleChosen(id, root.showTable.checked)
+    }
+
+    // the longest entry decides a choice's width, so no text is cut
+    TextMetrics {
+        id: longestX
+        font: root.xChoice.font
+        text: qsTr("Axle distance A7 (m)") + "MM"
+    }
+    TextMetrics {
+        id: longestY
+        font: root.yChoice.font
+        text: qsTr("Single-axle group weights (t)") + "MM"
+    }
+    xChoice.width: Math.ceil(longestX.advanceWidth) + xChoice.indicator.width + xChoice.leftPadding
+    yChoice.width: Math.ceil(longestY.advanceWidth) + yChoice.indicator.width + yChoice.leftPadding
+
+    function ready() {
+        return visible && notices.loaded && xChoice.currentIndex >= 0 && yChoice.currentIndex >= 0 && chart.count > 0
+    }
+
+    function currentKeys() {
+        var x = quantities[xChoice.currentIndex]
+        var y = yQuantities[yChoice.currentIndex]
+        return { x: x.path, y: y.path, xKind: x.kind, yKind: y.kind, xText: x.text, yText: y.text,
+                 lane: perLane.checked ? "All" : laneChoice.currentText }
+    }
+
+    function toData(kind, value) {
+        return kind === "time" ? Conv.axisDateToMs(value instanceof Date ? value : new Date(value)) : value
+    }
+
+    // What the axes show now (after zoom or pan), in the model's units.
+    function shownBounds() {
+        var q = currentKeys()
+        var ax = q.xKind === "time" ? timeAxisX : valueAxisX
+        var ay = q.yKind === "time" ? timeAxisY : valueAxisY
+        return { xMin: toData(q.xKind, ax.min), xMax: toData(q.xKind, ax.max),
+                 yMin: toData(q.yKind, ay.min), yMax: toData(q.yKind, ay.max) }
+    }
+
+    function valueText(kind, value) {
+        if (kind === "time")
+            return Conv.msToText(Math.round(value))
+        return Number(value).toFixed(2)
+    }
+
+    // The drawn mark nearest to a point of the plot area within `reach` pixels: its values in
+    // the model's units, or null.
+    function nearestMark(px, py, width, height, reach) {
+        var q = currentKeys()
+        var ax = q.xKind === "time" ? timeAxisX : valueAxisX
+        var ay = q.yKind === "time" ? timeAxisY : valueAxisY
+        var x0 = q.xKind === "time" ? ax.min.getTime() : ax.min
+        var x1 = q.xKind === "time" ? ax.max.getTime() : ax.max
+        var y0 = q.yKind === "time" ? ay.min.getTime() : ay.min
+        var y1 = q.yKind === "time" ? ay.max.getTime() : ay.max
+        if (!(x1 > x0) || !(y1 > y0))
+            return null
+        var best = null
+        var limit = reach * reach
+        for (var s = 0; s < drawnSets.length; ++s) {
+            var set = drawnSets[s]
+            for (var k = 0; k < set.kept.length; ++k) {
+                var i = set.kept[k]
+                var dx = (set.xs[i] - x0) / (x1 - x0) * width - px
+                var dy = height - (set.ys[i] - y0) / (y1 - y0) * height - py
+                var d = dx * dx + dy * dy
+                if (d <= limit && (best === null || d < best.d))
+                    best = { d: d, x: set.xs[i], y: set.ys[i] }
+            }
+        }
+        if (best === null)
+            return null
+        return { x: q.xKind === "time" ? toData("time", best.x) : best.x,
+                 y: q.yKind === "time" ? toData("time", best.y) : best.y }
+    }
+
+    function resetZoom() {
+        overlay.reset()
+    }
+
+    function exportPng(path) {
+        chart.grabToImage(function (result) {
+            if (result.saveToFile(path))
+                root.told(qsTr("Chart saved as %1").arg(path))
+            else
+                root.told(qsTr("The chart could not be saved as %1").arg(path))
+        })
+    }
+
+    Platform.FileDialog {
+        id: pngDialog
+        title: qsTr("Export the chart as PNG")
+        fileMode: Platform.FileDialog.SaveFile
+        nameFilters: [qsTr("PNG images (*.png)")]
+        defaultSuffix: "png"
+        onAccepted: root.exportPng(Conv.urlToPath(file))
+    }
+
+    resetZoomButton.onClicked: resetZoom()
+    exportButton.onClicked: pngDialog.open()
+    exportButton.enabled: notices.loaded
+    scopeLabel.text: notices.loaded ? qsTr("all %1 vehicles; the table's filter does not apply").arg(Conv.grouped(totalCount)) : ""
+    showTable.onToggled: chartSettings.showTable = showTable.checked
     property int points: 0
     property int drawn: 0
 
@@ -49,6 +171,7 @@ ScatterTabForm {
 
     onVisibleChanged: if (visible) reload()
     Component.onCompleted: {
+        showTable.checked = chartSettings.showTable
         var x = indexOfPath(quantities, chartSettings.xPath)
         var y = indexOfPath(yQuantities, chartSettings.yPath)
         if (x >= 0 && y >= 0) {
@@ -66,6 +189,7 @@ ScatterTabForm {
         property string xPath: ""
         property string yPath: ""
         property bool perLane: false
+        property bool showTable: false
     }
 
     function rememberChoice() {
@@ -241,6 +365,8 @@ ScatterTabForm {
             drawn += kept.length
         }
         legendEntries = perLane.checked ? entries : []
+        drawnSets = sets.map(function (set, k) { return { xs: set.xs, ys: set.ys, kept: chosen[k] } })
+        overlay.refresh()
     }
 
     xChoice.model: quantities

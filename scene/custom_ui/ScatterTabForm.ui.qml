@@ -21,6 +21,11 @@ Pane {
     property alias valueAxisY: valueAxisY
     property alias emptyLabel: emptyLabel
     property alias legendItems: legendItems
+    property alias chartArea: chartArea
+    property alias resetZoomButton: resetZoomButton
+    property alias exportButton: exportButton
+    property alias showTable: showTable
+    property alias scopeLabel: scopeLabel
 
     padding: 8
 
@@ -28,30 +33,35 @@ Pane {
         anchors.fill: parent
         spacing: 6
 
-        RowLayout {
+        // wraps where the window is narrow, so no control is cut off
+        Flow {
             spacing: 6
             Layout.fillWidth: true
 
             Label {
                 text: qsTr("Across")
+                height: xChoice.height
+                verticalAlignment: Text.AlignVCenter
             }
             ComboBox {
                 id: xChoice
-                Layout.preferredWidth: 190
             }
             Label {
                 text: qsTr("Up")
+                height: xChoice.height
+                verticalAlignment: Text.AlignVCenter
             }
             ComboBox {
                 id: yChoice
-                Layout.preferredWidth: 230
             }
             Label {
                 text: qsTr("Lane")
+                height: xChoice.height
+                verticalAlignment: Text.AlignVCenter
             }
             ComboBox {
                 id: laneChoice
-                Layout.preferredWidth: 90
+                width: 90
             }
             CheckBox {
                 id: perLane
@@ -71,8 +81,20 @@ Pane {
                 id: speedPreset
                 text: qsTr("Speed over time per lane")
             }
-            Item {
-                Layout.fillWidth: true
+            ToolSeparator {
+            }
+            Button {
+                id: resetZoomButton
+                objectName: "resetZoomButton"
+                text: qsTr("Reset zoom")
+            }
+            Button {
+                id: exportButton
+                text: qsTr("Export PNG\u2026")
+            }
+            CheckBox {
+                id: showTable
+                text: qsTr("A click shows the table")
             }
         }
 
@@ -130,6 +152,11 @@ Pane {
             Label {
                 id: pointCount
                 color: "#4b5563"
+            }
+            Label {
+                id: scopeLabel
+                objectName: "scopeLabel"
+                color: "#92400e"
             }
             Item {
                 Layout.fillWidth: true

@@ -374,6 +374,36 @@ WorkspaceForm {
     }
 
     tableTab.onTold: root.flash(message)
+    scatterTab.totalCount: totalCount
+    scatterTab.onTold: root.flash(message)
+    scatterTab.onVehicleChosen: root.selectVehicle(id, showTable)
+
+    // A vehicle chosen on the chart: selected in the table; one the filter hides is offered
+    // to be shown by clearing the filter.
+    function selectVehicle(id, showTable) {
+        var row = TableModel.rowOfVehicle(id)
+        if (row < 0) {
+            hiddenQuestion.vehicle = id
+            hiddenQuestion.showTable = showTable
+            hiddenQuestion.open()
+            return false
+        }
+        TableModel.selectedRow = row
+        if (showTable)
+            tabBar.currentIndex = 0
+        flash(qsTr("Vehicle in row %1 selected").arg(row + 1))
+        return true
+    }
+
+    readonly property alias hiddenQuestion: hiddenQuestion
+
+    HiddenVehicleQuestion {
+        id: hiddenQuestion
+        onAccepted: {
+            if (root.tableTab.filterPanel.clear())
+                root.selectVehicle(vehicle, showTable)
+        }
+    }
 
     // A passing word in the status line for something done that needs no answer.
     property string flashText: ""

@@ -1,0 +1,250 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../utils/conversions.js" as Conv
+
+// What lies over the scatter chart's plot area: shades where many vehicles fall on the same
+// spot, the values nearest the pointer, a click that chooses a vehicle, and zoom and pan (wheel
+// and Shift+drag or right-drag for a band; drag to pan).
+Item {
+    id: root
+
+    property var chart: null          // the ChartView
+    property var scatter: null        // the ScatterTab: quantities, lane and the way to data values
+    readonly property int cell: 4     // pixels of a density cell
+    property var grid: null           // the last chartGrid answer, for the plot area as it is
+    property string hoverText: ""
+    readonly property alias band: band
+
+    signal vehicleChosen(double id)
+
+    x: chart ? chart.plotArea.x : 0
+    y: chart ? chart.plotArea.y : 0
+    width: chart ? chart.plotArea.width : 0
+    height: chart ? chart.plotArea.height : 0
+
+    // The range shown, in the model's units (milliseconds for times).
+    function range() {
+        var b = scatter.shownBounds()
+        return b
+    }
+
+    function refresh() {
+        grid = null
+        if (!scatter || !scatter.ready() || width < cell || height < cell) {
+            density.requestPaint()
+            return
+        }
+        var b = range()
+        var q = scatter.currentKeys()
+        var answer = TableModel.chartGrid(q.x, q.y, q.lane, b.xMin, b.xMax, b.yMin, b.yMax,
+                                          Math.max(1, Math.floor(width / cell)), Math.max(1, Math.floor(height / cell)))
+        grid = answer && answer.columns > 0 ? answer : null
+        density.requestPaint()
+    }
+
+    onWidthChanged: refreshLater.restart()
+    onHeightChanged: refreshLater.restart()
+
+    Timer {
+        id: refreshLater
+        interval: 60
+        onTriggered: root.refresh()
+    }
+
+    // cell of the grid under a point of this item; rows count from the bottom
+    function cellAt(px, py) {
+        if (!grid)
+            return null
+        var c = Math.floor(px / width * grid.columns)
+        var r = Math.floor((height - py) / height * grid.rows)
+        if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows)
+            return null
+        return { column: c, row: r }
+    }
+
+    // The non-empty cell nearest to a point, within two cells; null when there is none.
+    function nearestCell(px, py) {
+        var at = cellAt(px, py)
+        if (!at)
+            return null
+        var best = null
+        for (var dr = -2; dr <= 2; ++dr) {
+            for (var dc = -2; dc <= 2; ++dc) {
+                var c = at.column + dc
+                var r = at.row + dr
+                if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows)
+                    continue
+                var i = r * grid.columns + c
+                if (Number(grid.counts[i]) === 0)
+                    continue
+                var d = dc * dc + dr * dr
+                if (best === null || d < best.distance)
+                    best = { index: i, distance: d, column: c, row: r }
+            }
+        }
+        return best
+    }
+
+    // The nearest point's values, and how many vehicles share its cell.
+    function describe(px, py) {
+        var found = nearestCell(px, py)
+        var mark = scatter.nearestMark(px, py, width, height, 12)
+        if (!found || !mark)
+            return ""
+        var q = scatter.currentKeys()
+        var x = mark.x
+        var y = mark.y
+        var count = Number(grid.counts[found.index])
+        return qsTr("%1: %2\n%3: %4\n%5 here \u2014 click to select one")
+                .arg(q.xText).arg(scatter.valueText(q.xKind, x))
+                .arg(q.yText).arg(scatter.valueText(q.yKind, y))
+                .arg(count === 1 ? qsTr("1 vehicle") : qsTr("%1 vehicles").arg(Conv.grouped(count)))
+    }
+
+    function choose(px, py) {
+        var found = nearestCell(px, py)
+        if (!found)
+            return false
+        var id = Number(grid.vehicles[found.index])
+        if (!(id > 0))
+            return false
+        vehicleChosen(id)
+        return true
+    }
+
+    // Shades by count: a few vehicles light, many dark, on a log scale.
+    Canvas {
+        id: density
+        objectName: "density"
+        anchors.fill: parent
+        renderStrategy: Canvas.Immediate
+        onPaint: {
+            var ctx = getContext("2d")
+            ctx.clearRect(0, 0, width, height)
+            var g = root.grid
+            if (!g)
+                return
+            var most = 1
+            for (var i = 0; i < g.counts.length; ++i)
+                most = Math.max(most, Number(g.counts[i]))
+            if (most < 2)
+                return
+            var cw = width / g.columns
+            var ch = height / g.rows
+            var scale = Math.log(most)
+            for (var k = 0; k < g.counts.length; ++k) {
+                var n = Number(g.counts[k])
+                if (n < 2)
+                    continue
+                var shade = 0.2 + 0.75 * Math.log(n) / scale
+                ctx.fillStyle = Qt.rgba(0.08, 0.16, 0.42, shade)
+                var c = k % g.columns
+                var r = Math.floor(k / g.columns)
+                ctx.fillRect(c * cw, height - (r + 1) * ch, Math.ceil(cw), Math.ceil(ch))
+            }
+        }
+    }
+
+    Rectangle {
+        id: band
+        objectName: "band"
+        visible: false
+        color: "#302563eb"
+        border.color: "#2563eb"
+    }
+
+    MouseArea {
+        id: mouse
+        objectName: "chartMouse"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        property point start
+        property point last
+        property bool banding: false
+        property bool moved: false
+
+        onPressed: {
+            start = Qt.point(mouse.x, mouse.y)
+            last = start
+            moved = false
+            banding = mouse.button === Qt.RightButton || (mouse.modifiers & Qt.ShiftModifier)
+        }
+        onPositionChanged: {
+            if (!pressed) {
+                root.hoverText = root.describe(mouse.x, mouse.y)
+                tip.x = Math.min(mouse.x + 14, root.width - tip.width)
+                tip.y = Math.max(0, mouse.y - tip.height - 6)
+                return
+            }
+            if (Math.abs(mouse.x - start.x) + Math.abs(mouse.y - start.y) > 4)
+                moved = true
+            if (banding) {
+                band.x = Math.min(start.x, mouse.x)
+                band.y = Math.min(start.y, mouse.y)
+                band.width = Math.abs(mouse.x - start.x)
+                band.height = Math.abs(mouse.y - start.y)
+                band.visible = moved
+            } else if (moved) {
+                root.pan(mouse.x - last.x, mouse.y - last.y)
+            }
+            last = Qt.point(mouse.x, mouse.y)
+        }
+        onReleased: {
+            if (banding && band.visible && band.width > 4 && band.height > 4)
+                root.zoomTo(Qt.rect(band.x, band.y, band.width, band.height))
+            band.visible = false
+            if (!moved && mouse.button === Qt.LeftButton)
+                root.choose(mouse.x, mouse.y)
+        }
+        onExited: root.hoverText = ""
+        onWheel: {
+            var factor = wheel.angleDelta.y > 0 ? 1.25 : 0.8
+            root.zoomAround(wheel.x, wheel.y, factor)
+        }
+    }
+
+    function pan(dx, dy) {
+        if (dx > 0) chart.scrollLeft(dx)
+        else if (dx < 0) chart.scrollRight(-dx)
+        if (dy > 0) chart.scrollUp(dy)
+        else if (dy < 0) chart.scrollDown(-dy)
+        refreshLater.restart()
+    }
+
+    function zoomTo(rect) {
+        chart.zoomIn(Qt.rect(rect.x + x, rect.y + y, rect.width, rect.height))
+        refreshLater.restart()
+    }
+
+    function zoomAround(px, py, factor) {
+        var w = width / factor
+        var h = height / factor
+        chart.zoomIn(Qt.rect(x + px - w * px / width, y + py - h * py / height, w, h))
+        refreshLater.restart()
+    }
+
+    function reset() {
+        chart.zoomReset()
+        refreshLater.restart()
+    }
+
+    Rectangle {
+        id: tip
+        objectName: "chartTip"
+        visible: root.hoverText !== "" && !mouse.pressed
+        width: tipText.implicitWidth + 12
+        height: tipText.implicitHeight + 8
+        color: "#f9fafb"
+        border.color: "#9ca3af"
+        radius: 3
+        Label {
+            id: tipText
+            x: 6
+            y: 4
+            text: root.hoverText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+        }
+    }
+}
