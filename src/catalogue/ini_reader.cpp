@@ -6,12 +6,17 @@
 
 #include "error.h"
 #include "number_text.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
 namespace {
 
 constexpr int MAX_INTERPOLATION_DEPTH = 10;
+constexpr size_t MAX_VALUE_BYTES = size_t(64) << 10;
+constexpr size_t MAX_LOAD_BYTES = size_t(16) << 20;
+// Problems listed in one message; the rest are counted.
+constexpr size_t MAX_PROBLEMS = 20;
 const char* const DEFAULT_SECTION = "DEFAULT";
 
 std::string fold(std::string_view key)
@@ -53,7 +58,13 @@ std::vector<std::string_view> split_lines(std::string_view text)
     return lines;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Input quoted in a message: control characters escaped, a long text cut to its start.
+std::string quoted(std::string_view text)
+{
+    constexpr size_t SHOWN = 80;
+    if (text.size() <= SHOWN) return "'" + escape_controls(text) + "'";
+    return "'" + escape_controls(text.substr(0, SHOWN)) + "...'";
+}
 
 }  // namespace
 
@@ -100,6 +111,8 @@ public:
         if (!bad_lines_.empty()) {
             std::string message = name_ + ": lines that are no section header, key line, comment or continuation:";
             for (size_t i = 0; i < bad_lines_.size(); ++i) message += (i ? ", " : " ") + bad_lines_[i];
+            if (bad_line_count_ > bad_lines_.size())
+                message += " and " + std::to_string(bad_line_count_ - bad_lines_.size()) + " more";
             throw Error(message);
         }
         // Empty lines at the end of a value are dropped.
@@ -131,6 +144,7 @@ private:
             return;
         }
         if (ini_.has_section(header)) fail(lineno, "section " + quoted(header) + " occurs twice");
+        ini_.index_.emplace(header, ini_.sections_.size());
         ini_.sections_.push_back(Section{header, {}});
         ini_.order_.push_back(header);
         seen_keys_.emplace_back();
@@ -141,7 +155,8 @@ private:
     {
         size_t delimiter = stripped.find_first_of("=:");
         if (delimiter == std::string_view::npos) {
-            bad_lines_.push_back("line " + std::to_string(lineno) + " " + quoted(stripped));
+            if (++bad_line_count_ <= MAX_PROBLEMS)
+                bad_lines_.push_back("line " + std::to_string(lineno) + " " + quoted(stripped));
             return;
         }
         std::string_view raw_key = rtrim(stripped.substr(0, delimiter));
@@ -162,7 +177,8 @@ private:
     bool defaults_seen_ = false;
     std::vector<std::set<std::string>> seen_keys_;
     std::set<std::string> default_keys_;
-    std::vector<std::string> bad_lines_;
+    std::vector<std::string> bad_lines_;  // the first MAX_PROBLEMS
+    size_t bad_line_count_ = 0;
 };
 
 IniFile IniFile::parse(std::string_view text, const std::string& name)
@@ -190,9 +206,8 @@ std::vector<std::string> IniFile::keys(const std::string& section) const
 
 const IniFile::Section* IniFile::find(const std::string& section) const
 {
-    for (const Section& s : sections_)
-        if (s.name == section) return &s;
-    return nullptr;
+    const auto at = index_.find(section);
+    return at == index_.end() ? nullptr : &sections_[at->second];
 }
 
 const std::string* IniFile::lookup(const Section* s, const std::string& folded_key) const
@@ -223,6 +238,10 @@ std::string IniFile::get(const std::string& section, const std::string& key) con
     if (!value) throw Error(name_ + ": section " + quoted(section) + ": key " + quoted(key) + " is missing");
     std::string out;
     interpolate(s, key, *value, 1, out);
+    expanded_ += out.size();
+    if (expanded_ > MAX_LOAD_BYTES)
+        throw Error(name_ + ": section " + quoted(section) + ": key " + quoted(key) +
+                    ": the values read from the file expand to more than 16 MiB together");
     return out;
 }
 
@@ -235,16 +254,20 @@ void IniFile::interpolate(const Section* s, const std::string& key, std::string_
         throw Error(name_ + ": section " + quoted(s->name) + ": key " + quoted(key) + ": " + problem);
     };
     if (depth > MAX_INTERPOLATION_DEPTH) fail("interpolation nested deeper than ten levels");
+    auto append = [&](std::string_view text) {
+        if (out.size() + text.size() > MAX_VALUE_BYTES) fail("the value expands to more than 64 KiB");
+        out += text;
+    };
     while (!rest.empty()) {
         size_t percent = rest.find('%');
         if (percent == std::string_view::npos) {
-            out += rest;
+            append(rest);
             return;
         }
-        out += rest.substr(0, percent);
+        append(rest.substr(0, percent));
         rest.remove_prefix(percent);
         if (rest.size() >= 2 && rest[1] == '%') {
-            out += '%';
+            append("%");
             rest.remove_prefix(2);
         } else if (rest.size() >= 2 && rest[1] == '(') {
             size_t close = rest.find(')', 2);
@@ -257,7 +280,7 @@ void IniFile::interpolate(const Section* s, const std::string& key, std::string_
             if (value->find('%') != std::string::npos)
                 interpolate(s, key, *value, depth + 1, out);
             else
-                out += *value;
+                append(*value);
         } else {
             fail("'%' must be followed by '%' or '(': " + quoted(rest));
         }

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,9 @@ public:
     // The uninterpolated value of key (case-insensitive) in section, else in DEFAULT.
     std::optional<std::string> raw(const std::string& section, const std::string& key) const;
     // The interpolated value (%(name)s, %%); throws Error when the key is absent or the
-    // interpolation fails.
+    // interpolation fails. A value may expand to at most 64 KiB, and all values that one IniFile
+    // hands out to 16 MiB together; past either, get() fails naming the section and key (nested
+    // references would otherwise expand a small file to gigabytes).
     std::string get(const std::string& section, const std::string& key) const;
 
     // The name given at loading (the file path), for messages.
@@ -46,7 +49,11 @@ private:
     std::string name_;
     Section defaults_;
     std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> index_;  // section name to its place in sections_
     std::vector<std::string> order_;
+    // The bytes that get() has handed out. A loaded file is read by the one thread that loads
+    // the catalogue.
+    mutable size_t expanded_ = 0;
 };
 
 }  // namespace wimdesk

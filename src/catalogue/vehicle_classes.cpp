@@ -9,6 +9,7 @@
 #include "error.h"
 #include "ini_reader.h"
 #include "number_text.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -17,7 +18,7 @@ namespace {
 const char* const SETTINGS_SECTION = "classes";
 const char* const MISMATCH = "Mismatching max/min axle distance or number of axles";
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + escape_controls(text) + "'"; }
 
 std::vector<std::string_view> split(std::string_view text, char separator)
 {
