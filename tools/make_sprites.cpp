@@ -1,10 +1,12 @@
 // Draws the side-view sprites of the vehicle schematic: heads, backs, wheels and the bus link.
 //
-// The renderer joins them with plain black rectangles at 25 pixels per metre, so the bodies are
-// black, a head's right edge and a back's left edge are black over their full height (the band
-// of a bike's or tractor's middle piece for those), a head is about twice the vehicle's front
-// overhang wide and a back twice its rear overhang, and the body stands on the sprite's bottom
-// row. Wheels are centred on that row; their transparent rim cuts a wheel arch into the body.
+// The renderer joins them with plain black rectangles at 25 pixels per metre. Each type has its
+// own paint, so a car, a van, a bus and a lorry's cab read apart at a glance; the paint darkens to
+// black towards a head's right edge and a back's left edge, where the black pieces join, and the
+// strip a wheel arch reaches into (the wheel's upper half) is black sill and bumper, so the
+// wheels' black corners sit on black. A head is about twice the vehicle's front overhang wide and
+// a back twice its rear overhang, and the body stands on the sprite's bottom row. Wheels are
+// centred on that row; their transparent rim cuts a wheel arch into the body.
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +19,9 @@
 
 namespace {
 
-const QColor BODY(0, 0, 0);
+const QColor BLACK(0, 0, 0);
+// The body colour of the sprite being drawn; finish() turns it black where the pieces join.
+QColor BODY(0, 0, 0);
 const QColor GLASS(176, 206, 230);
 const QColor TRIM(72, 72, 72);
 const QColor METAL(150, 150, 150);
@@ -65,11 +69,13 @@ void fender(QPainter& p, QPointF centre, double radius, double width)
 void wheel(QPainter& p, QPointF centre, double radius, bool lugs = false)
 {
     disc(p, TYRE, centre, radius);
+    disc(p, QColor(64, 64, 64), centre, radius * 0.8);  // the sidewall, lighter than the tread
+    disc(p, TYRE, centre, radius * 0.68);
     if (lugs) {
         for (int i = 0; i < 16; ++i) {
             double a = i * M_PI / 8;
             QPointF dir(std::cos(a), std::sin(a));
-            line(p, BODY, 1.6, centre + dir * (radius - 2.2), centre + dir * (radius - 0.3));
+            line(p, BLACK, 1.6, centre + dir * (radius - 2.2), centre + dir * (radius - 0.3));
         }
     }
     disc(p, RIM, centre, radius * 0.55);
@@ -84,9 +90,9 @@ void tire(QPainter& p, int size, int margin, int arch_rows)
 {
     const QPointF centre(size / 2.0, size / 2.0);
     if (arch_rows > 0) {
-        rect(p, BODY, 0, 0, size, arch_rows);
+        rect(p, BLACK, 0, 0, size, arch_rows);
         p.setCompositionMode(QPainter::CompositionMode_Clear);
-        disc(p, BODY, centre, size / 2.0);
+        disc(p, BLACK, centre, size / 2.0);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     wheel(p, centre, size / 2.0 - margin);
@@ -165,8 +171,8 @@ void bus_link(QPainter& p)
 void heavy_head(QPainter& p)
 {
     polygon(p, BODY, {{1, 50}, {0, 48}, {0, 13}, {1, 9.5}, {4, 8}, {66, 8}, {67, 9}, {67, 50}});
-    rect(p, BODY, 67, 36, 3, 14);  // the frame under the gap
-    rect(p, GLASS, 0, 12, 2, 16);  // the windscreen, seen from the side
+    rect(p, BLACK, 67, 36, 3, 14);  // the frame under the gap
+    rect(p, GLASS, 0, 12, 2, 16);   // the windscreen, seen from the side
     polygon(p, GLASS, {{27, 27}, {27, 15}, {29, 13}, {46, 13}, {46, 27}});
     rect(p, GLASS, 52, 13, 10, 7);  // sleeper window
     rect(p, TRIM, 25, 12, 1, 31);
@@ -178,7 +184,7 @@ void heavy_head(QPainter& p)
 void light_head(QPainter& p)
 {
     polygon(p, BODY, {{1, 42}, {0, 40}, {0, 28}, {2, 26}, {8, 25}, {15, 9.5}, {18, 8}, {52, 8}, {53, 9}, {53, 42}});
-    rect(p, BODY, 53, 30, 3, 12);
+    rect(p, BLACK, 53, 30, 3, 12);
     polygon(p, GLASS, {{17, 24}, {22.5, 12}, {34, 12}, {34, 24}});
     rect(p, TRIM, 36, 11, 1, 24);
     rect(p, HEADLIGHT, 0, 29, 2, 3);
@@ -188,9 +194,9 @@ void light_head(QPainter& p)
 void motor_head(QPainter& p)
 {
     const QPointF axle(16, 22);
-    line(p, METAL, 2, axle, QPointF(21, 6));                 // fork
-    line(p, BODY, 1.6, QPointF(19.5, 3), QPointF(24, 1.5));  // handlebar
-    line(p, BODY, 1.4, QPointF(21, 6), QPointF(20.5, 3));
+    line(p, METAL, 2, axle, QPointF(21, 6));                  // fork
+    line(p, BLACK, 1.6, QPointF(19.5, 3), QPointF(24, 1.5));  // handlebar
+    line(p, BLACK, 1.4, QPointF(21, 6), QPointF(20.5, 3));
     // Tank and engine; the band of the middle piece joins at the right edge.
     polygon(p, BODY, {{21, 6.5}, {24, 5}, {29, 4}, {32, 4}, {32, 27}, {26, 27}, {24.5, 23}, {23.5, 12}});
     for (int y = 15; y < 25; y += 3) rect(p, TRIM, 26, y, 6, 1);  // cylinder fins
@@ -228,7 +234,7 @@ void tractor_head(QPainter& p)
     for (int y = 21; y < 35; y += 3) rect(p, TRIM, 1, y, 3, 2);         // grille
     rect(p, HEADLIGHT, 3, 16, 3, 3);
     rect(p, TRIM, 40, 3, 3, 12);  // exhaust
-    rect(p, BODY, 39, 1, 5, 2);
+    rect(p, BLACK, 39, 1, 5, 2);
     fender(p, axle, 13.5, 2);
     wheel(p, axle, 11.8, true);
 }
@@ -253,28 +259,67 @@ struct Sprite {
     int width;
     int height;
     std::function<void(QPainter&)> draw;
+    QColor paint = BLACK;
+    int sill = 0;                             // rows at the bottom that are black: the upper half of the type's wheel
+    enum { none, right, left } joint = none;  // the edge where a black piece joins
 };
 
+bool is_paint(QRgb pixel, const QColor& paint)
+{
+    const QColor c = QColor::fromRgba(pixel);
+    return qAlpha(pixel) > 0 && std::abs(c.red() - paint.red()) <= 2 && std::abs(c.green() - paint.green()) <= 2 &&
+           std::abs(c.blue() - paint.blue()) <= 2;
+}
+
+// The paint turns black in the sill rows and fades to black over the last columns at the joint.
+void finish(QImage& image, const Sprite& sprite)
+{
+    if (sprite.paint == BLACK) return;
+    constexpr int FADE = 8;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (!is_paint(pixel, sprite.paint)) continue;
+            double keep = y >= image.height() - sprite.sill ? 0.0 : 1.0;
+            const int from_joint = sprite.joint == Sprite::right  ? image.width() - 1 - x
+                                   : sprite.joint == Sprite::left ? x
+                                                                  : FADE;
+            if (from_joint < FADE) keep = std::min(keep, from_joint / double(FADE));
+            const QColor c = QColor::fromRgba(pixel);
+            image.setPixel(x, y,
+                           qRgba(int(c.red() * keep), int(c.green() * keep), int(c.blue() * keep), qAlpha(pixel)));
+        }
+    }
+}
+
+const QColor CAR_PAINT(158, 32, 40);
+const QColor VAN_PAINT(206, 210, 216);
+const QColor BUS_PAINT(236, 170, 36);
+const QColor HEAVY_PAINT(38, 88, 168);
+const QColor LIGHT_PAINT(44, 128, 84);
+const QColor MOTOR_PAINT(176, 36, 36);
+const QColor TRACTOR_PAINT(52, 132, 56);
+
 const Sprite SPRITES[] = {
-    {"CarHead", 46, 30, car_head},
-    {"CarBack", 46, 30, car_back},
+    {"CarHead", 46, 30, car_head, CAR_PAINT, 9, Sprite::right},
+    {"CarBack", 46, 30, car_back, CAR_PAINT, 9, Sprite::left},
     {"CarTire", 18, 18, [](QPainter& p) { tire(p, 18, 1, 9); }},
-    {"VanHead", 50, 42, van_head},
-    {"VanBack", 52, 42, van_back},
+    {"VanHead", 50, 42, van_head, VAN_PAINT, 9, Sprite::right},
+    {"VanBack", 52, 42, van_back, VAN_PAINT, 9, Sprite::left},
     {"VanTire", 18, 18, [](QPainter& p) { tire(p, 18, 1, 9); }},
-    {"BusHead", 120, 46, bus_head},
-    {"BusBack", 130, 46, bus_back},
+    {"BusHead", 120, 46, bus_head, BUS_PAINT, 12, Sprite::right},
+    {"BusBack", 130, 46, bus_back, BUS_PAINT, 12, Sprite::left},
     {"BusTire", 24, 24, [](QPainter& p) { tire(p, 24, 1, 15); }},
     {"BusLink", 14, 46, bus_link},
-    {"HeavyHead", 70, 50, heavy_head},
+    {"HeavyHead", 70, 50, heavy_head, HEAVY_PAINT, 13, Sprite::right},
     {"HeavyTire", 26, 26, [](QPainter& p) { tire(p, 26, 1, 13); }},
-    {"LightHead", 56, 42, light_head},
+    {"LightHead", 56, 42, light_head, LIGHT_PAINT, 11, Sprite::right},
     {"LightTire", 22, 22, [](QPainter& p) { tire(p, 22, 1, 11); }},
-    {"MotorHead", 32, 30, motor_head},
-    {"MotorBack", 32, 30, motor_back},
+    {"MotorHead", 32, 30, motor_head, MOTOR_PAINT, 0, Sprite::right},
+    {"MotorBack", 32, 30, motor_back, MOTOR_PAINT, 0, Sprite::left},
     {"MotorTire", 14, 14, [](QPainter& p) { tire(p, 14, 0, 0); }},
-    {"TractorHead", 52, 50, tractor_head},
-    {"TractorBack", 60, 50, tractor_back},
+    {"TractorHead", 52, 50, tractor_head, TRACTOR_PAINT, 0, Sprite::right},
+    {"TractorBack", 60, 50, tractor_back, TRACTOR_PAINT, 0, Sprite::left},
     {"TractorTire", 14, 14, [](QPainter& p) { tire(p, 14, 0, 0); }},
     {"UncategorizedTire", 24, 24, [](QPainter& p) { tire(p, 24, 1, 0); }},
 };
@@ -291,13 +336,16 @@ int main(int argc, char** argv)
     for (const Sprite& sprite : SPRITES) {
         QImage image(sprite.width, sprite.height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
+        BODY = sprite.paint;
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             sprite.draw(painter);
         }
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        finish(image, sprite);
         QString path = dir + "/" + sprite.name + ".png";
-        if (!image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
+        if (!image.save(path, "PNG")) {
             std::fprintf(stderr, "make_sprites: cannot write %s\n", qPrintable(path));
             return 1;
         }
