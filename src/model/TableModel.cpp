@@ -55,6 +55,7 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent)
         columns_data << QString::fromLatin1(c.header);
         key_names.emplace_back(c.tag_path);
     }
+    connect_checks();
 }
 
 TableModel::~TableModel() = default;
@@ -219,6 +220,7 @@ bool TableModel::update(const QString& swd_xml)
         forget_corrections();
         datatable = std::move(opened);
         opened_swd_xml = path;
+        drop_checks();
         emit layoutChanged();
         start_corrections(path);
         return true;
@@ -232,6 +234,7 @@ bool TableModel::save()
         wimdesk::write_file_replacing(local_path(opened_swd_xml),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
         saved_corrections(opened_swd_xml, true);
+        checks_saved();
         return true;
     });
 }
@@ -243,6 +246,7 @@ bool TableModel::save_as(const QString& filename, bool filtered)
         wimdesk::write_file_replacing(local_path(filename),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, filtered); });
         opened_swd_xml = filename;
+        if (!filtered) checks_saved();
         emit layoutAboutToBeChanged();
         emit layoutChanged();
         saved_corrections(filename, !filtered);

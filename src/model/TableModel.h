@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 namespace wimdesk {
 class SWD;
 class History;
+class DocumentChecks;
+using VehicleId = std::uint64_t;
 }  // namespace wimdesk
 struct CorrectionState;
 
@@ -38,6 +41,8 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)
     Q_PROPERTY(QString redoText READ redoText NOTIFY redoTextChanged)
     Q_PROPERTY(bool modified READ modified NOTIFY modifiedChanged)
+    // Grows whenever findings, their counts or the ticked checks change.
+    Q_PROPERTY(int findingsRevision READ findingsRevision NOTIFY findingsChanged)
 
 public:
     static constexpr int SchemaRole = Qt::UserRole + 1;
@@ -163,15 +168,39 @@ public:
     // The reason a value typed into a cell is not physically plausible, "" when it is.
     Q_INVOKABLE QString plausibility(int row, int column, const QString& text) const;
     // The marks of a row: corrected (bool), cells (columns whose value differs from the file as
-    // opened), divided, axles (the axles were changed), equalised (at opening).
+    // opened), divided, axles (the axles were changed), equalised (at opening), findings (the
+    // ticked findings of the checks, "Name: reason" each).
     Q_INVOKABLE QVariantMap rowMarks(int row) const;
     // A cell as the table showed it when the file was opened.
     Q_INVOKABLE QString valueAsOpened(int row, int column) const;
     // Why the drawing of a row cannot be made, "" when it can.
     Q_INVOKABLE QString schematicError(int row) const;
 
+    // --- checks (TableModel_checks.cpp) ---
+    // Each check: {id, name, count (vehicles), included (ticked)}; checks switched off in the
+    // settings file are left out.
+    Q_INVOKABLE QVariantList checkList() const;
+    Q_INVOKABLE void setCheckIncluded(const QString& id, bool included);
+    // The findings of a row: {check, name, reason, suggestion ("" for none), included}.
+    Q_INVOKABLE QVariantList findings(int row) const;
+    // The check id of the row's first ticked finding with a suggested correction, "" for none.
+    Q_INVOKABLE QString suggestionOf(int row) const;
+    Q_INVOKABLE bool applySuggestion(int row, const QString& checkId);
+    // The next (previous) row in view order with a ticked finding, round the view; -1 for none.
+    Q_INVOKABLE int nextFinding(int row, bool backwards) const;
+    // The filter's limits as filter() takes them and, with onlyFindings, only the vehicles with a
+    // ticked finding; returns the selected vehicle's new row (0 when it left the view).
+    Q_INVOKABLE int filterWithFindings(const QVariantList& filters, bool reverse, bool onlyFindings);
+    // Why the settings file could not be read, "" when it could.
+    Q_INVOKABLE QString checksError() const;
+    // Per lane and day: {days: [{lane, day, vehicles, perHour, unclassified, semis, steering,
+    // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}.
+    Q_INVOKABLE QVariantMap siteHealth() const;
+    int findingsRevision() const;
+
 signals:
     void selectedRowChanged();
+    void findingsChanged();
     void canUndoChanged();
     void canRedoChanged();
     void undoTextChanged();
@@ -220,6 +249,18 @@ private:
     void after_step(const std::vector<std::uint64_t>& changed, bool announce, bool select, bool journal = true);
     void describe_last_step(const QString& text);
     QString vehicle_words(long long row) const;  // "2023-03-06 00:08:02.995", the vehicle's time
+
+    struct CheckState;
+    void connect_checks();
+    void drop_checks();
+    void checks_saved();
+    wimdesk::DocumentChecks& checks() const;  // computed on first use for the open document
+    void recheck_rows(int first, int last);
+    bool has_included_finding(wimdesk::VehicleId id) const;
+    QStringList finding_texts(wimdesk::VehicleId id) const;
+    void announce_marks(const std::vector<wimdesk::VehicleId>& ids);
+    int change_view_by(const std::function<long long(wimdesk::SWD&)>& reorder);
+    std::shared_ptr<CheckState> check_state;
 
     std::unique_ptr<wimdesk::SWD> datatable;
     QString opened_swd_xml;

@@ -22,6 +22,7 @@ QVariantMap TableModel::rowMarks(int row) const
         QVariantMap marks;
         const wimdesk::SWD& doc = document();
         const wimdesk::VehicleId id = doc.vehicle_id(row);
+        if (id) marks.insert(QStringLiteral("findings"), finding_texts(id));
         if (!id || !safety) return marks;
         const auto m = wimdesk::vehicle_marks(doc, safety->corrections->history(), id, key_names);
         QVariantList cells;

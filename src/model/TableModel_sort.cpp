@@ -24,6 +24,8 @@ int TableModel::change_view(Reorder&& reorder)
     return selected_row;
 }
 
+int TableModel::change_view_by(const std::function<long long(wimdesk::SWD&)>& reorder) { return change_view(reorder); }
+
 void TableModel::move_persistent_indexes(const std::vector<size_t>& before, const std::vector<size_t>& after)
 {
     // A persistent index follows its vehicle to its new row, or becomes invalid when the
