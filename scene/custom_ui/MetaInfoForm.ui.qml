@@ -19,6 +19,7 @@ Pane {
     property alias plateValue: plateValue
     property alias noteValue: noteValue
     property alias infoValue: infoValue
+    property alias findingsView: findingsView
 
     padding: 8
 
@@ -35,7 +36,7 @@ Pane {
         Flickable {
             id: detailsFlick
             clip: true
-            contentHeight: grid.implicitHeight
+            contentHeight: detailsColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -43,9 +44,20 @@ Pane {
                 policy: detailsFlick.contentHeight > detailsFlick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             }
 
+        ColumnLayout {
+            id: detailsColumn
+            width: detailsFlick.width - 12
+            spacing: 6
+
+        // the findings of the checks first: what the operator steps to
+        FindingsView {
+            id: findingsView
+            Layout.fillWidth: true
+        }
+
         GridLayout {
             id: grid
-            width: detailsFlick.width - 12
+            Layout.fillWidth: true
             columns: 2
             columnSpacing: 12
             rowSpacing: 4
@@ -154,6 +166,7 @@ Pane {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
+        }
         }
         }
     }

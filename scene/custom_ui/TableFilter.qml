@@ -11,6 +11,8 @@ TableFilterForm {
     readonly property int visibleCount: notices.rowCount
     readonly property string countText: notices.loaded
                                          ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(visibleCount)).arg(Conv.grouped(totalCount)) : ""
+    // only the vehicles with a ticked finding of the checks, within the limits
+    property bool onlyFindings: false
     property var days: []
 
     signal refused(string message, string detail)
@@ -79,7 +81,8 @@ TableFilterForm {
         applying()
         var invert = invertSwitch.checked
         var limitTexts = limits()
-        if (!notices.relaid(function () { TableModel.filter(limitTexts, invert) })) {
+        var narrowed = onlyFindings
+        if (!notices.relaid(function () { TableModel.filterWithFindings(limitTexts, invert, narrowed) })) {
             refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
             return false
         }

@@ -22,6 +22,8 @@ TableTabForm {
     property int editColumn: -1
     // a typed character that starts an edit; empty: the editor starts with the cell's text
     property string editSeed
+    // the row that the last step (F3) selected: Enter there applies the offered correction
+    property int steppedRow: -1
 
     signal refused(string message, string detail)
 
@@ -106,7 +108,45 @@ TableTabForm {
             root.revealSelection()
         }
         function onRowsInserted() { root.revealSelection() }
-        function onSelectedRowChanged() { root.revealSelection() }
+        function onSelectedRowChanged() {
+            if (TableModel.selectedRow !== root.steppedRow)
+                root.steppedRow = -1
+            root.revealSelection()
+        }
+    }
+
+    // The reasons of a row's ticked findings, one a line; empty when it has none.
+    function findingsText(row) {
+        var list = TableModel.findings(row)
+        var lines = []
+        for (var i = 0; i < list.length; ++i)
+            if (list[i].included)
+                lines.push(list[i].name + ": " + list[i].reason)
+        return lines.join("\n")
+    }
+
+    function stepFinding(backwards) {
+        finishEdit()
+        steppedRow = -1
+        if (checksPanel.step(backwards)) {
+            steppedRow = TableModel.selectedRow
+            tableView.forceActiveFocus()
+        }
+    }
+
+    checksPanel.onNarrowingChanged: filterPanel.apply()
+    filterPanel.onlyFindings: checksPanel.onlyFindings
+    metaInfo.findingsView.onRefused: refused(message, detail)
+
+    Shortcut {
+        sequence: "F3"
+        enabled: notices.loaded
+        onActivated: root.stepFinding(false)
+    }
+    Shortcut {
+        sequence: "Shift+F3"
+        enabled: notices.loaded
+        onActivated: root.stepFinding(true)
     }
 
     function header(column) {
@@ -301,7 +341,10 @@ TableTabForm {
         editing: !pooled && row === root.editRow && column === root.editColumn
         editText: edit === undefined || edit === null ? "" : edit
         editSeed: root.editSeed
-        toolTip: column === 2 && text !== "" ? TableModel.classDescription(text) : ""
+        readonly property string reasons: column === 0 && !pooled && TableModel.findingsRevision >= 0 && notices.layouts >= 0
+                                          ? root.findingsText(row) : ""
+        marked: reasons !== ""
+        toolTip: column === 2 && text !== "" ? TableModel.classDescription(text) : reasons
         onClicked: {
             root.select(row, column)
             root.tableView.forceActiveFocus()
@@ -361,9 +404,17 @@ TableTabForm {
         case Qt.Key_Tab:
             select(row, currentColumn + 1)
             break
-        case Qt.Key_F2:
         case Qt.Key_Return:
         case Qt.Key_Enter:
+            // right after a step, Enter takes the correction offered there
+            if (row === steppedRow && metaInfo.findingsView.suggested !== "") {
+                steppedRow = -1
+                metaInfo.findingsView.apply()
+                break
+            }
+            beginEdit(row, currentColumn, "")
+            break
+        case Qt.Key_F2:
             beginEdit(row, currentColumn, "")
             break
         default:

@@ -6,6 +6,7 @@ Item {
     id: tab
 
     property alias filterPanel: filterPanel
+    property alias checksPanel: checksPanel
     property alias headerRow: headerRow
     property alias headerCells: headerCells
     property alias tableView: tableView
@@ -21,6 +22,11 @@ Item {
 
         TableFilter {
             id: filterPanel
+            Layout.fillWidth: true
+        }
+
+        ChecksPanel {
+            id: checksPanel
             Layout.fillWidth: true
         }
 

@@ -17,6 +17,8 @@ TableViewDelegateForm {
     property string editSeed
     // shown on hover; empty: no tooltip
     property string toolTip
+    // the row has a ticked finding (marked in the first column)
+    property bool marked: false
 
     signal clicked()
     // a click with Shift: the rows from the selected one to this one
@@ -29,6 +31,7 @@ TableViewDelegateForm {
     label.text: text
     label.horizontalAlignment: alignment
     focusFrame.visible: current && !editing
+    findingMark.visible: marked
     editor.visible: editing
 
     mouseArea.hoverEnabled: toolTip !== ""

@@ -8,6 +8,7 @@ Rectangle {
     property alias editor: editor
     property alias mouseArea: mouseArea
     property alias focusFrame: focusFrame
+    property alias findingMark: findingMark
 
     implicitWidth: 60
     implicitHeight: 24
@@ -41,6 +42,16 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+    }
+
+    Rectangle {
+        id: findingMark
+        width: 5
+        color: "#d97706"
+        visible: false
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
     }
 
     Rectangle {

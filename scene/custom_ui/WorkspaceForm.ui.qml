@@ -12,6 +12,7 @@ Page {
     property alias tabBar: tabBar
     property alias tableTab: tableTab
     property alias scatterTab: scatterTab
+    property alias siteHealthTab: siteHealthTab
     property alias dirtyLabel: dirtyLabel
     property alias countLabel: countLabel
     property alias pathLabel: pathLabel
@@ -45,7 +46,7 @@ Page {
             }
             TabBar {
                 id: tabBar
-                Layout.preferredWidth: 240
+                Layout.preferredWidth: 360
                 palette.dark: "#d5d9e0"
                 palette.brightText: "#374151"
 
@@ -54,6 +55,9 @@ Page {
                 }
                 TabButton {
                     text: qsTr("Chart")
+                }
+                TabButton {
+                    text: qsTr("Site health")
                 }
             }
             Item {
@@ -78,6 +82,9 @@ Page {
         }
         ScatterTab {
             id: scatterTab
+        }
+        SiteHealthTab {
+            id: siteHealthTab
         }
     }
 

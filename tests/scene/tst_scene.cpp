@@ -10,6 +10,9 @@
 
 #include "ModelImageProvider.h"
 #include "TableModel.h"
+#include "checks.h"
+#include "replacing_file.h"
+#include "utilities.h"
 
 // Fresh copies of the fixture files, so that tests may edit and save without touching them.
 class Fixtures : public QObject {
@@ -27,6 +30,38 @@ public:
         QFile::copy(source + "/week.swd", folder + "/week.swd");
         if (withCatalogue) QFile::copy(source + "/vehicle_classes.conf", folder + "/vehicle_classes.conf");
         return folder + "/week.swd";
+    }
+
+    // A copy of the bundled sample and its catalogue in a folder of its own.
+    Q_INVOKABLE QString sampleCopy()
+    {
+        const QString folder = dir.path() + QStringLiteral("/sample%1").arg(++copies);
+        QDir().mkpath(folder);
+        const QString source = QStringLiteral(WIMDESK_EXAMPLES);
+        QFile::copy(source + "/sample.swd", folder + "/sample.swd");
+        QFile::copy(source + "/vehicle_classes.conf", folder + "/vehicle_classes.conf");
+        QFile(folder + "/sample.swd").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return folder + "/sample.swd";
+    }
+
+    // The file at path with every correction of the named checks made by the document's own
+    // operations, written to out.
+    Q_INVOKABLE bool correctedByOperations(const QString& path, const QStringList& checkIds, const QString& out)
+    {
+        const std::string file = path.toStdString();
+        wimdesk::SWD doc(file, file.substr(0, file.rfind('/')) + "/vehicle_classes.conf");
+        wimdesk::DocumentChecks checks(doc, {});
+        checks.check_all();
+        for (long long row = 0; row < static_cast<long long>(doc.length()); ++row)
+            for (const wimdesk::Finding& f : checks.findings(doc.vehicle_id(row)))
+                if (checkIds.contains(QString::fromStdString(f.check)) &&
+                    f.suggestion.kind != wimdesk::Suggestion::Kind::none) {
+                    wimdesk::apply_suggestion(doc, row, f.suggestion);
+                    break;
+                }
+        wimdesk::write_file_replacing(out.toStdString(),
+                                      [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
+        return true;
     }
 
     Q_INVOKABLE QString readText(const QString& path) const

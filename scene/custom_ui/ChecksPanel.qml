@@ -1,0 +1,138 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The checks beside the filter: each check with the number of vehicles it finds and a tick,
+// "Show only these", and the steps to the next or previous vehicle with a ticked finding.
+Pane {
+    id: root
+
+    // the view holds only the vehicles with a ticked finding (within the filter's limits)
+    readonly property alias onlyFindings: onlyBox.checked
+    readonly property var checks: notices.loaded && TableModel.findingsRevision >= 0 ? TableModel.checkList() : []
+    readonly property string settingsError: notices.loaded && notices.layouts >= 0 ? TableModel.checksError() : ""
+    property string status: ""
+
+    // the view must be filtered again: a tick changed while only the findings are shown
+    signal narrowingChanged()
+    // a step selected this row
+    signal stepped(int row)
+
+    padding: 2
+    leftPadding: 10
+    contentHeight: bar.implicitHeight
+    background: Rectangle {
+        color: "#f8f5ee"
+    }
+
+    ModelNotices {
+        id: notices
+    }
+
+    Connections {
+        target: TableModel
+        function onSelectedRowChanged() { root.status = "" }
+    }
+
+    // Selects the next (previous) vehicle of the view with a ticked finding.
+    function step(backwards) {
+        if (!notices.loaded)
+            return false
+        var row = TableModel.nextFinding(TableModel.selectedRow, backwards)
+        if (row < 0) {
+            status = qsTr("No vehicle in the view has a ticked finding.")
+            return false
+        }
+        TableModel.selectedRow = row
+        status = ""
+        stepped(row)
+        return true
+    }
+
+    RowLayout {
+        id: bar
+        anchors.fill: parent
+        spacing: 8
+
+        Label {
+            text: qsTr("Checks")
+            font.bold: true
+        }
+
+        // One row whatever the width: the checks scroll sideways when they do not fit.
+        ListView {
+            id: list
+            objectName: "checkList"
+            orientation: ListView.Horizontal
+            spacing: 4
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            implicitHeight: 30
+            Layout.fillWidth: true
+            // by number, so that new counts do not make the buttons anew (and the list keep its place)
+            model: root.checks.length
+            cacheBuffer: 4000
+            ScrollBar.horizontal: ScrollBar {
+                policy: list.contentWidth > list.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                height: 4
+            }
+            delegate: Button {
+                readonly property var check: root.checks[index] || ({})
+                objectName: "check_" + check.id
+                checkable: true
+                checked: check.included === true
+                enabled: notices.loaded
+                height: 28
+                padding: 4
+                leftPadding: 8
+                rightPadding: 8
+                font.pixelSize: 12
+                text: (checked ? "\u2611 " : "\u2610 ") + check.name + "  "
+                      + Number(check.count).toLocaleString(Qt.locale(), "f", 0)
+                ToolTip.visible: hovered
+                ToolTip.text: checked ? qsTr("Ticked: counts for stepping and for Show only these")
+                                      : qsTr("Not ticked: left out of stepping and of Show only these")
+                onToggled: {
+                    TableModel.setCheckIncluded(check.id, checked)
+                    if (root.onlyFindings)
+                        root.narrowingChanged()
+                }
+            }
+        }
+
+        Label {
+            text: root.settingsError !== "" ? root.settingsError : root.status
+            textFormat: Text.PlainText
+            color: root.settingsError !== "" ? "#b91c1c" : "#6b7280"
+            visible: text !== ""
+            wrapMode: Text.Wrap
+            Layout.maximumWidth: 320
+        }
+
+        CheckBox {
+            id: onlyBox
+            objectName: "onlyFindings"
+            text: qsTr("Show only these")
+            enabled: notices.loaded
+            onToggled: root.narrowingChanged()
+        }
+
+        ToolButton {
+            objectName: "previousFinding"
+            text: qsTr("\u25C0 Previous")
+            enabled: notices.loaded
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Previous finding (Shift+F3)")
+            onClicked: root.step(true)
+        }
+
+        ToolButton {
+            objectName: "nextFinding"
+            text: qsTr("Next \u25B6")
+            enabled: notices.loaded
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Next finding (F3)")
+            onClicked: root.step(false)
+        }
+    }
+}

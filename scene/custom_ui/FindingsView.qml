@@ -1,0 +1,75 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The findings of the selected vehicle: each reason, and the correction the program offers for
+// the first ticked one, applied with the button or with Enter after a step.
+ColumnLayout {
+    id: root
+
+    property int revision: 0
+    readonly property int row: TableModel.selectedRow
+    readonly property var found: revision >= 0 && TableModel.findingsRevision >= 0 && notices.selectionValid()
+                                 ? TableModel.findings(row) : []
+    readonly property string suggested: found.length > 0 ? TableModel.suggestionOf(row) : ""
+    readonly property string suggestionText: {
+        for (var i = 0; i < found.length; ++i)
+            if (found[i].check === suggested)
+                return found[i].suggestion
+        return ""
+    }
+
+    signal refused(string message, string detail)
+
+    spacing: 4
+
+    ModelNotices {
+        id: notices
+    }
+
+    Connections {
+        target: TableModel
+        function onLayoutChanged() { root.revision++ }
+        function onDataChanged() { root.revision++ }
+    }
+
+    // Applies the offered correction; false, with the reason told, when it was refused.
+    function apply() {
+        if (suggested === "")
+            return false
+        if (!TableModel.applySuggestion(row, suggested)) {
+            refused(qsTr("The correction \"%1\" was refused.").arg(suggestionText), TableModel.lastError()
+                    + (TableModel.lastErrorDetail() !== "" ? ": " + TableModel.lastErrorDetail() : ""))
+            return false
+        }
+        return true
+    }
+
+    Label {
+        text: qsTr("Findings")
+        font.bold: true
+        visible: root.found.length > 0
+    }
+
+    Repeater {
+        model: root.found
+        delegate: Label {
+            objectName: "finding_" + modelData.check
+            text: modelData.name + ": " + modelData.reason
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: modelData.included ? "#92400e" : "#9ca3af"
+            Layout.fillWidth: true
+        }
+    }
+
+    Button {
+        objectName: "applySuggestion"
+        visible: root.suggested !== ""
+        text: root.suggestionText
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Apply this correction (Enter after F3)")
+        Layout.fillWidth: true
+        onClicked: root.apply()
+    }
+}

@@ -1,0 +1,126 @@
+import QtQuick 2.15
+import QtCharts 2.15
+
+// One figure of the site's health over the days: a line per lane, the band it is expected in,
+// and a mark on every day outside the band.
+ChartView {
+    id: chart
+
+    // TableModel.siteHealth()
+    property var health: ({})
+    // the figure's key in each day ("steering"), its flag ("steeringOut") and its band
+    property string key
+    property string outKey
+    property string bandKey
+    property string unit
+
+    antialiasing: true
+    legend.alignment: Qt.AlignBottom
+    margins.top: 4
+    margins.bottom: 4
+
+    DateTimeAxis {
+        id: axisX
+        format: "dd MMM"
+        tickCount: 5
+    }
+    ValueAxis {
+        id: axisY
+        labelFormat: "%.2f"
+        titleText: chart.unit
+    }
+
+    onHealthChanged: rebuild()
+    Component.onCompleted: rebuild()
+
+    function dayTime(day) {
+        var parts = day.split("-")
+        return Date.UTC(Number(parts[0]), Number(parts[1]) - 1, Number(parts[2]), 12)
+    }
+
+    readonly property var laneColors: ["#2563eb", "#ea580c", "#7c3aed", "#0d9488", "#db2777", "#65a30d"]
+    property var bandArea: null
+    property var bandLimits: [null, null]
+
+    function rebuild() {
+        removeAllSeries()
+        bandArea = null
+        var days = health && health.days ? health.days : []
+        var dates = health && health.dates ? health.dates : []
+        if (dates.length === 0)
+            return
+        var first = dayTime(dates[0]) - 12 * 3600000, last = dayTime(dates[dates.length - 1]) + 12 * 3600000
+        axisX.min = new Date(first)
+        axisX.max = new Date(last)
+        axisX.tickCount = Math.min(8, dates.length + 1)
+        var low = Infinity, high = -Infinity
+        function take(v) {
+            if (v === undefined || v === null)
+                return
+            low = Math.min(low, v)
+            high = Math.max(high, v)
+        }
+        var band = health[bandKey] || {}
+        take(band.low)
+        take(band.high)
+        var hasLow = band.low !== undefined && band.low !== null
+        var hasHigh = band.high !== undefined && band.high !== null
+        if (hasLow || hasHigh) {
+            // the expected range as one shaded area; an open side reaches the axis' end
+            var area = createSeries(ChartView.SeriesTypeArea, qsTr("expected"), axisX, axisY)
+            var upper = Qt.createQmlObject("import QtCharts 2.15; LineSeries {}", area)
+            var lower = Qt.createQmlObject("import QtCharts 2.15; LineSeries {}", area)
+            bandLimits = [hasLow ? band.low : null, hasHigh ? band.high : null]
+            upper.append(first, hasHigh ? band.high : 0)
+            upper.append(last, hasHigh ? band.high : 0)
+            lower.append(first, hasLow ? band.low : 0)
+            lower.append(last, hasLow ? band.low : 0)
+            area.upperSeries = upper
+            area.lowerSeries = lower
+            area.color = "#2016a34a"
+            area.borderColor = "#8016a34a"
+            bandArea = area
+        }
+        var lanes = health.lanes || []
+        var outside = null
+        for (var l = 0; l < lanes.length; ++l) {
+            var line = createSeries(ChartView.SeriesTypeLine, qsTr("lane %1").arg(lanes[l]), axisX, axisY)
+            line.pointsVisible = true
+            line.color = laneColors[l % laneColors.length]
+            line.width = 2
+            for (var i = 0; i < days.length; ++i) {
+                var d = days[i]
+                if (d.lane !== lanes[l] || d[key] === undefined || d[key] === null)
+                    continue
+                line.append(dayTime(d.day), d[key])
+                take(d[key])
+                if (d[outKey]) {
+                    if (!outside) {
+                        outside = createSeries(ChartView.SeriesTypeScatter, qsTr("outside the band"), axisX, axisY)
+                        outside.color = "#dc2626"
+                        outside.markerSize = 12
+                    }
+                    outside.append(dayTime(d.day), d[key])
+                }
+            }
+        }
+        if (low === Infinity) {
+            low = 0
+            high = 1
+        }
+        var pad = Math.max((high - low) * 0.1, Math.abs(high) * 0.02, 0.01)
+        axisY.min = low - pad
+        axisY.max = high + pad
+        // an open side of the band reaches the end of the axis
+        if (bandArea) {
+            if (bandLimits[1] === null) {
+                bandArea.upperSeries.replace(first, 0, first, axisY.max)
+                bandArea.upperSeries.replace(last, 0, last, axisY.max)
+            }
+            if (bandLimits[0] === null) {
+                bandArea.lowerSeries.replace(first, 0, first, axisY.min)
+                bandArea.lowerSeries.replace(last, 0, last, axisY.min)
+            }
+        }
+    }
+}

@@ -1,0 +1,126 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "../../scene/custom_ui"
+
+// The checks in the table tab: stepping with F3, correcting with Enter, the panel's ticks and
+// "Show only these", the row marks and the site-health tab.
+Item {
+    id: window
+    width: 1600
+    height: 1000
+
+    TableTab {
+        id: tab
+        anchors.fill: parent
+    }
+
+    SignalSpy {
+        id: refusedSpy
+        target: tab
+        signalName: "refused"
+    }
+
+    TestCase {
+        name: "Checks"
+        when: windowShown
+
+        property string path
+
+        function init() {
+            path = Fixtures.sampleCopy()
+            verify(TableModel.update(path))
+            TableModel.selectedRow = 0
+            tab.filterPanel.reset()
+            refusedSpy.clear()
+            tab.tableView.forceActiveFocus()
+            waitForRendering(tab)
+        }
+
+        function tickOnly(ids) {
+            var list = TableModel.checkList()
+            var view = findChild(tab.checksPanel, "checkList")
+            for (var i = 0; i < list.length; ++i) {
+                view.positionViewAtIndex(i, ListView.Contain)
+                var button = findChild(tab.checksPanel, "check_" + list[i].id)
+                verify(button !== null, list[i].id)
+                if (button.checked !== (ids.indexOf(list[i].id) >= 0))
+                    mouseClick(button)
+            }
+            for (i = 0; i < list.length; ++i)
+                compare(TableModel.checkList()[i].included, ids.indexOf(list[i].id) >= 0, list[i].id)
+        }
+
+        function count(id) {
+            var list = TableModel.checkList()
+            for (var i = 0; i < list.length; ++i)
+                if (list[i].id === id)
+                    return list[i].count
+            return -1
+        }
+
+        // Every planted record of the sample with two keys each: F3 to it, Enter to correct it.
+        function test_two_keys_per_planted_record() {
+            tickOnly(["ghost-axle", "two-vehicles"])
+            compare(count("ghost-axle") + count("two-vehicles"), 10)
+            TableModel.selectedRow = -1
+            for (var i = 0; i < 10; ++i) {
+                keyClick(Qt.Key_F3)
+                verify(TableModel.selectedRow >= 0, "step " + i)
+                verify(tab.metaInfo.findingsView.suggested !== "", "step " + i)
+                keyClick(Qt.Key_Return)
+                compare(tab.editRow, -1, "Enter corrected rather than opened an editor")
+            }
+            compare(refusedSpy.count, 0)
+            compare(count("ghost-axle"), 0)
+            compare(count("two-vehicles"), 0)
+            compare(TableModel.rowCount(), 405)  // five divisions
+
+            var byKeys = path.replace("sample.swd", "by_keys.swd")
+            var byOperations = path.replace("sample.swd", "by_operations.swd")
+            verify(TableModel.save_as(byKeys, false))
+            verify(Fixtures.correctedByOperations(path, ["ghost-axle", "two-vehicles"], byOperations))
+            compare(Fixtures.readText(byKeys), Fixtures.readText(byOperations))
+        }
+
+        function test_enter_without_a_step_still_edits() {
+            TableModel.selectedRow = TableModel.nextFinding(-1, false)
+            keyClick(Qt.Key_Return)
+            compare(tab.editRow, TableModel.selectedRow)
+            keyClick(Qt.Key_Escape)
+        }
+
+        function test_steps_back_and_marks_rows() {
+            tickOnly(["ghost-axle"])
+            TableModel.selectedRow = -1
+            keyClick(Qt.Key_F3, Qt.ShiftModifier)
+            var last = TableModel.selectedRow
+            verify(last > 0)
+            var cell = null
+            tryVerify(function () {
+                cell = findChild(tab.tableView, "cell_" + last + "_0")
+                return cell !== null && cell.visible
+            })
+            verify(cell.marked)
+            verify(cell.toolTip.indexOf("Ghost axle: axle 2 weighs") === 0, cell.toolTip)
+            var reasons = findChild(tab.metaInfo, "finding_ghost-axle")
+            verify(reasons !== null)
+            verify(reasons.text.indexOf("without it the vehicle is class 20, C2") > 0, reasons.text)
+        }
+
+        function test_show_only_these_with_the_filter_limits() {
+            tickOnly(["ghost-axle", "two-vehicles"])
+            mouseClick(findChild(tab.checksPanel, "onlyFindings"))
+            compare(TableModel.rowCount(), 10)
+            tab.filterPanel.quantities[1].field.lower.text = "2"
+            tab.filterPanel.quantities[1].field.upper.text = "2"
+            verify(tab.filterPanel.apply())
+            compare(TableModel.rowCount(), 3)
+            // a tick taken away narrows at once
+            findChild(tab.checksPanel, "checkList").positionViewAtIndex(3, ListView.Contain)
+            mouseClick(findChild(tab.checksPanel, "check_two-vehicles"))
+            compare(TableModel.rowCount(), 2)
+            mouseClick(findChild(tab.checksPanel, "onlyFindings"))
+            verify(TableModel.rowCount() > 100)
+        }
+    }
+}
