@@ -25,8 +25,14 @@ Pane {
         color: "#f8f5ee"
     }
 
-    ModelNotices {
-        id: notices
+    // The model's notices: the owner hands down its one instance; shown on its own, it makes its own.
+    property ModelNotices sharedNotices: null
+    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+
+    Loader {
+        id: ownNotices
+        active: !root.sharedNotices
+        sourceComponent: ModelNotices {}
     }
 
     Connections {

@@ -23,8 +23,14 @@ ColumnLayout {
 
     spacing: 4
 
-    ModelNotices {
-        id: notices
+    // The model's notices: the owner hands down its one instance; shown on its own, it makes its own.
+    property ModelNotices sharedNotices: null
+    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+
+    Loader {
+        id: ownNotices
+        active: !root.sharedNotices
+        sourceComponent: ModelNotices {}
     }
 
     Connections {

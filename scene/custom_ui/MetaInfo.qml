@@ -22,6 +22,8 @@ MetaInfoForm {
     property ModelNotices sharedNotices: null
     readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
 
+    findingsView.sharedNotices: notices
+
     Loader {
         id: ownNotices
         active: !root.sharedNotices

@@ -9,8 +9,14 @@ Item {
 
     property var health: ({})
 
-    ModelNotices {
-        id: notices
+    // The model's notices: the owner hands down its one instance; shown on its own, it makes its own.
+    property ModelNotices sharedNotices: null
+    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+
+    Loader {
+        id: ownNotices
+        active: !root.sharedNotices
+        sourceComponent: ModelNotices {}
     }
 
     // Read again when the tab is shown or the document changes while it is shown.

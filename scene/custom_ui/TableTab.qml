@@ -115,14 +115,18 @@ TableTabForm {
         }
     }
 
-    // The reasons of a row's ticked findings, one a line; empty when it has none.
+    // The reasons of a row's ticked findings, one a line, from the row's marks; empty when it has none.
     function findingsText(row) {
-        var list = TableModel.findings(row)
-        var lines = []
-        for (var i = 0; i < list.length; ++i)
-            if (list[i].included)
-                lines.push(list[i].name + ": " + list[i].reason)
-        return lines.join("\n")
+        var found = TableModel.rowMarks(row).findings
+        return found ? found.join("\n") : ""
+    }
+
+    // grows with every notice that can change a row's marks
+    property int marksRevision: 0
+    Connections {
+        target: TableModel
+        function onRowMarksChanged() { root.marksRevision++ }
+        function onFindingsChanged() { root.marksRevision++ }
     }
 
     function stepFinding(backwards) {
@@ -299,6 +303,7 @@ TableTabForm {
     filterPanel.sharedNotices: notices
     schema.sharedNotices: notices
     metaInfo.sharedNotices: notices
+    checksPanel.sharedNotices: notices
     filterPanel.onApplying: finishEdit()
 
     emptyHint.text: emptyText()
@@ -341,7 +346,7 @@ TableTabForm {
         editing: !pooled && row === root.editRow && column === root.editColumn
         editText: edit === undefined || edit === null ? "" : edit
         editSeed: root.editSeed
-        readonly property string reasons: column === 0 && !pooled && TableModel.findingsRevision >= 0 && notices.layouts >= 0
+        readonly property string reasons: column === 0 && !pooled && root.marksRevision >= 0 && notices.layouts >= 0
                                           ? root.findingsText(row) : ""
         marked: reasons !== ""
         toolTip: column === 2 && text !== "" ? TableModel.classDescription(text) : reasons

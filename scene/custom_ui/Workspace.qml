@@ -335,6 +335,7 @@ WorkspaceForm {
     // one instance of the model's notices for the whole workspace
     tableTab.sharedNotices: notices
     scatterTab.sharedNotices: notices
+    siteHealthTab.sharedNotices: notices
     tableTab.filterPanel.totalCount: totalCount
     tableTab.onRefused: tell(qsTr("Edit refused"), message, detail)
     tableTab.filterPanel.onRefused: tell(qsTr("Filter"), message, detail)
@@ -360,8 +361,9 @@ WorkspaceForm {
         tabBar: root.tabBar
         findBar: findBar
         loaded: notices.loaded
-        panes: [root.tableTab.tableView, root.tableTab.filterPanel, root.tableTab.schema, root.tableTab.metaInfo]
-        focusTargets: [root.tableTab.tableView, null, root.tableTab.schema, root.tableTab.metaInfo]
+        panes: [root.tableTab.tableView, root.tableTab.filterPanel, root.tableTab.checksPanel, root.tableTab.schema,
+            root.tableTab.metaInfo]
+        focusTargets: [root.tableTab.tableView, null, null, root.tableTab.schema, root.tableTab.metaInfo]
         onSaveAsRequested: root.requestSaveAs()
     }
 

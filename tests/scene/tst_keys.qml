@@ -44,13 +44,17 @@ Item {
             return Number(TableModel.data(TableModel.index(TableModel.selectedRow, 4), Qt.DisplayRole))
         }
 
+        // round all the tabs (table, chart, site health) and back
         function test_tabs_switch_with_ctrl_keys() {
-            keyClick(Qt.Key_Tab, Qt.ControlModifier)
-            compare(workspace.tabBar.currentIndex, 1)
+            var last = workspace.tabBar.count - 1
+            for (var i = 1; i <= last; ++i) {
+                keyClick(Qt.Key_Tab, Qt.ControlModifier)
+                compare(workspace.tabBar.currentIndex, i)
+            }
             keyClick(Qt.Key_Tab, Qt.ControlModifier)
             compare(workspace.tabBar.currentIndex, 0)
             keyClick(Qt.Key_PageUp, Qt.ControlModifier)
-            compare(workspace.tabBar.currentIndex, 1)
+            compare(workspace.tabBar.currentIndex, last)
             keyClick(Qt.Key_PageDown, Qt.ControlModifier)
             compare(workspace.tabBar.currentIndex, 0)
         }
@@ -61,6 +65,8 @@ Item {
             keyClick(Qt.Key_F6)
             compare(workspace.keys.paneOf(window.Window.activeFocusItem), 1)      // a field of the filter
             verify(String(window.Window.activeFocusItem).indexOf("Field") >= 0, window.Window.activeFocusItem)
+            keyClick(Qt.Key_F6)
+            compare(workspace.keys.paneOf(window.Window.activeFocusItem), 2)      // the checks
             keyClick(Qt.Key_F6)
             verify(tab.schema.activeFocus)
             keyClick(Qt.Key_F6)
@@ -80,6 +86,7 @@ Item {
             compare(workspace.tableTab.editRow, -1)
             compare(axles(), 2)
 
+            keyClick(Qt.Key_F6)
             keyClick(Qt.Key_F6)
             keyClick(Qt.Key_F6)
             verify(schema.activeFocus)
