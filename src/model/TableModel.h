@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -280,6 +281,9 @@ auto TableModel::guarded(F&& operation) const -> decltype(operation())
         return operation();
     } catch (const wimdesk::Error& e) {
         report_failure(e.what(), e.detail());
+    } catch (const std::bad_alloc&) {
+        report_failure(
+            "Out of memory: the system refused the memory this needs (is the file or the drawing very large?)");
     } catch (const std::exception& e) {
         report_failure(e.what());
     } catch (...) {

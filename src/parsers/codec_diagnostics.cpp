@@ -19,7 +19,14 @@ DiagnosticSink& current_sink()
     return sink;
 }
 
+thread_local std::optional<size_t> vehicle_read;
+
 }  // namespace
+
+std::optional<size_t> diagnostic_vehicle() { return vehicle_read; }
+
+DiagnosticVehicle::DiagnosticVehicle(size_t index) : previous_(vehicle_read) { vehicle_read = index; }
+DiagnosticVehicle::~DiagnosticVehicle() { vehicle_read = previous_; }
 
 DiagnosticSink set_diagnostic_sink(DiagnosticSink sink)
 {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Where the codec's warnings go. Workers of the parallel reader warn at the same time, so the
@@ -15,5 +17,19 @@ using DiagnosticSink = std::function<void(DiagnosticLevel level, const std::stri
 DiagnosticSink set_diagnostic_sink(DiagnosticSink sink);
 
 void codec_warning(const std::string& message);
+
+// The vehicle (0-based, in file order) that the calling thread reads, for sinks that say where
+// a warning arose; the file readers set it around each vehicle.
+std::optional<size_t> diagnostic_vehicle();
+class DiagnosticVehicle {
+public:
+    explicit DiagnosticVehicle(size_t index);
+    ~DiagnosticVehicle();
+    DiagnosticVehicle(const DiagnosticVehicle&) = delete;
+    DiagnosticVehicle& operator=(const DiagnosticVehicle&) = delete;
+
+private:
+    std::optional<size_t> previous_;
+};
 
 }  // namespace wimdesk

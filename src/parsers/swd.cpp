@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "codec_diagnostics.h"
 #include "error.h"
 #include "replacing_file.h"
 #include "swd_layout.h"
@@ -325,6 +326,7 @@ private:
     void parse_one(size_t i)
     {
         try {
+            const DiagnosticVehicle where(i);
             records_[i] = parse_vehicle_xml(texts_[i], g_);
         } catch (const std::exception& e) {
             fail(i, e.what());
@@ -430,6 +432,7 @@ std::optional<VehicleRecord> SwdRecordGenerator::next()
             return std::nullopt;
         }
         try {
+            const DiagnosticVehicle where(state_->reader.position() - 1);
             return parse_vehicle_xml(*text, g_);
         } catch (const std::exception& e) {
             throw VehicleReadError(e.what(), state_->reader.position() - 1, state_->reader.current_span());

@@ -3,11 +3,14 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "document_load.h"
+#include "warning_channel.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -55,10 +58,18 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
+    WarningChannel warnings;
+    std::string failure;
     try {
         return it->second.run(args);
+    } catch (const std::bad_alloc&) {
+        std::string command = argv[1];
+        for (const std::string& a : args) command += " " + a;
+        failure = "swdtool: out of memory (the system refused more) while running '" + escape_controls(command) + "'";
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        failure = e.what();
     }
+    warnings.print(stderr);  // before the failure, which ends the output
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
 }

@@ -82,3 +82,20 @@ TEST(SwdtoolBrokenInputs, ASiteNameThatNoFileCanHoldIsRefused)
         << run.err;
     EXPECT_FALSE(std::ifstream(folder.file("out.swd")).good());
 }
+
+TEST(SwdtoolBrokenInputs, ARepeatedWarningIsPrintedOnceWithItsCountAndFirstVehicle)
+{
+    TempFolder folder;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines.push_back(i < 1000 ? "<vehicle><wim><lane>1</lane></wim></vehicle>"
+                                 : "<vehicle><wim><lane>1</lane><probe/></wim></vehicle>");
+    write_text(folder.file("in.swd"), swd_text(lines));
+    for (const char* reader : {"--sequential", ""}) {
+        std::vector<std::string> args{"convert", folder.file("in.swd"), folder.file("out.swd")};
+        if (*reader) args.push_back(reader);
+        const ToolRun run = run_swdtool(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "UNKNOWN TAG IN WIM: probe (2001 times, the first in vehicle 1000)\n") << reader;
+    }
+}
