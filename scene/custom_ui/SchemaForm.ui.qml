@@ -111,15 +111,20 @@ Pane {
             }
             ComboBox {
                 id: axleChoice
+                height: 32
                 width: 120
             }
             Button {
                 id: deleteAxleButton
-                text: qsTr("Delete axle")
+                height: 32
+                width: implicitContentWidth + leftPadding + rightPadding + 8
+                text: qsTr("Delete")
             }
             Button {
                 id: splitAxleButton
-                text: qsTr("Split axle")
+                height: 32
+                width: implicitContentWidth + leftPadding + rightPadding + 8
+                text: qsTr("Split")
             }
             ToolSeparator {
             }
@@ -132,21 +137,25 @@ Pane {
                 id: distanceField
                 kind: "number"
                 placeholderText: qsTr("metres")
-                width: 80
+                width: 72
                 height: axleChoice.height
             }
             Label {
-                text: qsTr("m behind the first axle")
+                text: qsTr("m behind axle 1")
                 height: axleChoice.height
                 verticalAlignment: Text.AlignVCenter
             }
             Button {
                 id: addAxleButton
+                height: 32
+                width: implicitContentWidth + leftPadding + rightPadding + 8
                 text: qsTr("Add axle")
             }
             Button {
                 id: divideButton
-                text: qsTr("Divide vehicle")
+                height: 32
+                width: implicitContentWidth + leftPadding + rightPadding + 8
+                text: qsTr("Divide")
             }
         }
 

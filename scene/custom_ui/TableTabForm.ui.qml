@@ -92,7 +92,7 @@ Item {
                 id: detailArea
                 spacing: 0
                 // the table keeps most of a short window; the details scroll and the tools wrap
-                SplitView.preferredHeight: Math.max(200, Math.min(350, split.height * 0.42))
+                SplitView.preferredHeight: Math.max(200, Math.min(350, split.height * 0.48))
                 SplitView.minimumHeight: 180
 
                 Schema {
@@ -108,7 +108,7 @@ Item {
 
                 MetaInfo {
                     id: metaInfo
-                    Layout.preferredWidth: 380
+                    Layout.preferredWidth: Math.min(380, Math.max(310, tab.width * 0.3))
                     Layout.fillHeight: true
                 }
             }

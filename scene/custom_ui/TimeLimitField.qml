@@ -14,7 +14,7 @@ ComboBox {
     editable: true
     font.pixelSize: 12
     // as wide as a whole record time, whatever the font
-    implicitWidth: Math.ceil(sample.advanceWidth) + leftPadding + rightPadding + indicator.width + 16
+    implicitWidth: Math.ceil(sample.advanceWidth) + leftPadding + indicator.width + 14
     popup.width: Math.max(width, Math.ceil(sample.advanceWidth) + 48)
 
     TextMetrics {
