@@ -10,6 +10,8 @@ Item {
     property var tabBar: null
     property var findBar: null
     property bool loaded: false
+    // a dialog owns the keyboard: no shortcut of the window acts meanwhile
+    property bool blocked: false
     // the panes F6 visits in order, each an Item; the first focusable item inside one that is
     // no focus target of its own gets the focus
     property var panes: []
@@ -67,27 +69,32 @@ Item {
 
     Shortcut {
         sequence: "F6"
+        enabled: !root.blocked
         onActivated: root.cyclePanes(1)
     }
     Shortcut {
         sequence: "Shift+F6"
+        enabled: !root.blocked
         onActivated: root.cyclePanes(-1)
     }
     Shortcut {
         sequences: ["Ctrl+Tab", "Ctrl+PgDown"]
+        enabled: !root.blocked
         onActivated: root.switchTab(1)
     }
     Shortcut {
         sequences: ["Ctrl+Shift+Tab", "Ctrl+Shift+Backtab", "Ctrl+PgUp"]
+        enabled: !root.blocked
         onActivated: root.switchTab(-1)
     }
     Shortcut {
         sequence: "Ctrl+F"
+        enabled: !root.blocked
         onActivated: root.find()
     }
     Shortcut {
         sequence: "Ctrl+Shift+S"
-        enabled: root.loaded
+        enabled: root.loaded && !root.blocked
         onActivated: root.saveAsRequested()
     }
 }

@@ -75,6 +75,8 @@ SchemaForm {
         deleteQuestion.open()
     }
 
+    readonly property bool questionOpen: deleteQuestion.visible
+
     AxleDeleteQuestion {
         id: deleteQuestion
         onAccepted: {
@@ -104,6 +106,8 @@ SchemaForm {
         }
         function onLayoutChanged() { root.refresh() }
         function onRowsInserted() { root.refresh() }
+        function onRowsRemoved() { root.refresh() }
+        function onModelReset() { root.refresh() }
         function onDataChanged(topLeft, bottomRight) {
             var row = TableModel.selectedRow
             if (row >= topLeft.row && row <= bottomRight.row) {
@@ -120,6 +124,7 @@ SchemaForm {
     // after an edit, so it is cleared and set again.
     function refresh() {
         image.source = ""
+        drawingError = ""
         valid = notices.selectionValid()
         if (!valid) {
             distances = []
@@ -136,8 +141,12 @@ SchemaForm {
         if (chosenAxle >= list.length + 1)
             chosenAxle = -1
         // read the row now: a binding on selectedRow may not have heard of its change yet
-        image.source = "image://ModelImageProvider/" + TableModel.selectedRow
+        drawingError = TableModel.schematicError(TableModel.selectedRow)
+        image.source = drawingError === "" ? "image://ModelImageProvider/" + TableModel.selectedRow : ""
     }
+
+    // why the selected vehicle cannot be drawn; empty when it can
+    property string drawingError: ""
 
     // Runs an axle edit; the model announces a change it made and nothing when it refuses.
     function run(action, message) {
@@ -199,8 +208,11 @@ SchemaForm {
         onClicked: root.chosenAxle = index
     }
 
-    emptyLabel.visible: !valid
-    emptyLabel.text: notices.loaded ? qsTr("No vehicle is selected.") : ""
+    emptyLabel.visible: !valid || drawingError !== ""
+    emptyLabel.textFormat: Text.PlainText
+    emptyLabel.wrapMode: Text.Wrap
+    emptyLabel.text: valid ? qsTr("The drawing cannot be made: %1").arg(drawingError)
+                           : notices.loaded ? qsTr("No vehicle is selected.") : ""
 
     axleChoice.model: positions.map(function (p, i) { return qsTr("Axle %1").arg(i + 1) })
     axleChoice.currentIndex: chosenAxle

@@ -96,6 +96,7 @@ TableTabForm {
         sourceComponent: ModelNotices {}
     }
 
+
     Connections {
         target: TableModel
         function onLayoutChanged() {
@@ -127,6 +128,8 @@ TableTabForm {
         target: TableModel
         function onRowMarksChanged() { root.marksRevision++ }
         function onFindingsChanged() { root.marksRevision++ }
+        function onRowsRemoved() { root.marksRevision++ }
+        function onModelReset() { root.marksRevision++ }
     }
 
     function stepFinding(backwards) {
@@ -268,8 +271,21 @@ TableTabForm {
 
     // write(value) hands the text to the model (the delegate's model.edit, that is setData
     // with the edit role); the model's notice tells whether it took it.
+    // Asks before a value that is not physically plausible is stored: (row, column, value,
+    // store) returns true when it asked; store() writes the value. null: no question.
+    property var plausibilityCheck: null
+
     function commitEdit(row, column, value, original, move, write) {
         endEdit()
+        if (value !== original && plausibilityCheck) {
+            var asked = plausibilityCheck(row, column, value, function () {
+                if (!notices.changed(function () { write(value) }))
+                    refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
+                            .arg(value).arg(header(column)).arg(row + 1).arg(original), TableModel.lastError())
+            })
+            if (asked)
+                return
+        }
         if (value !== original) {
             if (!notices.changed(function () { write(value) })) {
                 refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
@@ -350,6 +366,11 @@ TableTabForm {
                                           ? root.findingsText(row) : ""
         marked: reasons !== ""
         toolTip: column === 2 && text !== "" ? TableModel.classDescription(text) : reasons
+        // how the vehicle differs from the file as opened
+        readonly property var marks: root.marksRevision >= 0 && !pooled ? TableModel.rowMarks(row) : ({})
+        corrected: marks.cells !== undefined && marks.cells.indexOf(column) >= 0
+        rowMark: column !== 0 || !marks.corrected && !marks.equalised ? ""
+                 : marks.divided ? "divided" : marks.axles ? "axles" : marks.corrected ? "corrected" : "equalised"
         onClicked: {
             root.select(row, column)
             root.tableView.forceActiveFocus()
@@ -365,7 +386,9 @@ TableTabForm {
     }
 
     Keys.onPressed: {
-        if (editRow >= 0 || !notices.loaded || notices.rowCount === 0)
+        // Keys that other panes left unhandled (Enter in a filter limit, which opens a message)
+        // come here too: only the table's own keys act on the table.
+        if (!tableView.activeFocus || editRow >= 0 || !notices.loaded || notices.rowCount === 0)
             return
         var row = TableModel.selectedRow
         var page = Math.max(1, Math.floor(tableView.height / rowHeight) - 1)

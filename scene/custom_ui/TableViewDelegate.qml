@@ -19,6 +19,10 @@ TableViewDelegateForm {
     property string toolTip
     // the row has a ticked finding (marked in the first column)
     property bool marked: false
+    // the value differs from the file as opened; and, in the first column, what became of the
+    // vehicle ("corrected", "axles", "divided", "equalised" or "")
+    property bool corrected: false
+    property string rowMark
 
     signal clicked()
     // a click with Shift: the rows from the selected one to this one
@@ -29,6 +33,11 @@ TableViewDelegateForm {
 
     color: selected ? "#cfdcf5" : (striped ? "#f6f7f9" : "#ffffff")
     label.text: text
+    label.font.italic: corrected
+    cornerMark.visible: corrected
+    rowMarker.visible: rowMark !== ""
+    rowMarker.color: rowMark === "divided" ? "#7c3aed" : rowMark === "axles" ? "#c2410c"
+                     : rowMark === "corrected" ? "#d97706" : "#64748b"
     label.horizontalAlignment: alignment
     focusFrame.visible: current && !editing
     findingMark.visible: marked

@@ -9,6 +9,8 @@ Rectangle {
     property alias mouseArea: mouseArea
     property alias focusFrame: focusFrame
     property alias findingMark: findingMark
+    property alias cornerMark: cornerMark
+    property alias rowMarker: rowMarker
 
     implicitWidth: 60
     implicitHeight: 24
@@ -42,6 +44,30 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+    }
+
+    // a corrected value: a corner in a colour that reads on light and dark rows
+    Rectangle {
+        id: cornerMark
+        objectName: "cornerMark"
+        width: 7
+        height: 7
+        anchors.top: parent.top
+        anchors.right: parent.right
+        color: "#d97706"
+        visible: false
+    }
+
+    // what became of the vehicle, in the first column
+    Rectangle {
+        id: rowMarker
+        objectName: "rowMarker"
+        width: 4
+        anchors.left: parent.left
+        anchors.leftMargin: 6
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        visible: false
     }
 
     Rectangle {

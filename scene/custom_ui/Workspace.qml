@@ -34,11 +34,15 @@ WorkspaceForm {
 
     Connections {
         target: TableModel
-        function onDataChanged() { root.dirty = true }
+        function onDataChanged() { root.dirty = TableModel.modified }
+        function onModifiedChanged() { root.dirty = TableModel.modified }
+        function onNotice(message) { root.tell(qsTr("Note"), message) }
         function onRowsInserted(parent, first, last) {
-            root.dirty = true
+            root.dirty = TableModel.modified
             root.totalCount += last - first + 1
         }
+        function onRowsRemoved(parent, first, last) { root.totalCount -= last - first + 1 }
+        function onModelReset() { root.totalCount = TableModel.rowCount() }
     }
 
     function tell(title, text, detail) {
@@ -105,11 +109,12 @@ WorkspaceForm {
         openedPath = TableModel.getOpenedXmlName()
         TableModel.rememberFile(openedPath)
         fileSettings.lastFolder = Conv.folderOf(openedPath)
-        dirty = false
+        dirty = TableModel.modified
         statusNote = ""
         totalCount = TableModel.rowCount()
         TableModel.selectedRow = totalCount > 0 ? 0 : -1
         tableTab.filterPanel.reset()
+        askAboutJournals()
         return true
     }
 
@@ -128,7 +133,7 @@ WorkspaceForm {
                  + "\n" + TableModel.lastError())
             return false
         }
-        dirty = false
+        dirty = TableModel.modified
         statusNote = ""
         return true
     }
@@ -146,8 +151,7 @@ WorkspaceForm {
         openedPath = TableModel.getOpenedXmlName()
         TableModel.rememberFile(openedPath)
         fileSettings.lastFolder = Conv.folderOf(openedPath)
-        if (!filtered)
-            dirty = false
+        dirty = TableModel.modified
         statusNote = filtered ? qsTr("Now editing %1 — Save writes all %2 vehicles here")
                                 .arg(fileName).arg(Number(totalCount).toLocaleString(Qt.locale(), "f", 0))
                               : ""
@@ -319,7 +323,8 @@ WorkspaceForm {
     openButton.onClicked: requestOpen()
     openButton.enabled: !busy
     saveButton.onClicked: save()
-    saveButton.enabled: notices.loaded && !busy
+    // only when the document differs from the file on disk
+    saveButton.enabled: notices.loaded && !busy && dirty
     saveAsButton.onClicked: requestSaveAs()
     saveAsButton.enabled: notices.loaded && !busy
 
@@ -343,11 +348,12 @@ WorkspaceForm {
 
     Shortcut {
         sequence: StandardKey.Open
+        enabled: !root.keyboardOwned
         onActivated: root.requestOpen()
     }
     Shortcut {
         sequence: StandardKey.Save
-        enabled: notices.loaded
+        enabled: notices.loaded && root.dirty && !root.keyboardOwned
         onActivated: root.save()
     }
     // Save As is Ctrl+Shift+S in DeskKeys: a second shortcut on the platform's same key would
@@ -361,6 +367,7 @@ WorkspaceForm {
         tabBar: root.tabBar
         findBar: findBar
         loaded: notices.loaded
+        blocked: root.keyboardOwned
         panes: [root.tableTab.tableView, root.tableTab.filterPanel, root.tableTab.checksPanel, root.tableTab.schema,
             root.tableTab.metaInfo]
         focusTargets: [root.tableTab.tableView, null, null, root.tableTab.schema, root.tableTab.metaInfo]
@@ -472,5 +479,174 @@ WorkspaceForm {
         id: catalogueChoice
         onCopyChosen: root.saveWithCatalogue(path, filtered)
         onWithoutChosen: root.saveWithoutCatalogue(path, filtered)
+    }
+
+    // --- safe corrections: undo and redo, the journal, the questions before storing ---
+
+    readonly property bool loaded: notices.loaded
+    readonly property alias editMenu: editMenu
+    readonly property alias plausibilityQuestion: plausibilityQuestion
+    readonly property alias restoreQuestion: restoreQuestion
+    readonly property alias openDialog: openDialog
+
+    // A dialog owns the keyboard while it is open: nothing of the window behind it (table,
+    // filter, drawing, tool bar, shortcuts) takes a key. File dialogs are windows of their own;
+    // meanwhile the editors are disabled as well.
+    readonly property bool keyboardOwned: notice.visible || question.visible || saveChoice.visible
+                                          || catalogueChoice.visible || plausibilityQuestion.visible
+                                          || restoreQuestion.visible || tableTab.schema.questionOpen
+                                          || openDialog.visible || saveDialog.visible
+
+    tableTab.enabled: !keyboardOwned
+    scatterTab.enabled: !keyboardOwned
+    toolBar.enabled: !keyboardOwned
+
+    // Where the keys went before a dialog took them; they go back there when it closes. Without
+    // a window manager nothing gives the focus back by itself.
+    property Item focusBeforeDialog: null
+
+    function insideWorkspace(item) {
+        for (var i = item; i; i = i.parent)
+            if (i === root)
+                return true
+        return false
+    }
+
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            var item = root.Window.window.activeFocusItem
+            if (!root.keyboardOwned && item && root.insideWorkspace(item))
+                root.focusBeforeDialog = item
+        }
+    }
+
+    onKeyboardOwnedChanged: {
+        if (keyboardOwned)
+            return
+        var window = root.Window.window
+        if (window)
+            window.requestActivate()
+        Qt.callLater(function () {
+            var back = root.focusBeforeDialog
+            if (back && back.visible && back.enabled && root.insideWorkspace(back))
+                back.forceActiveFocus()
+            else
+                tableTab.tableView.forceActiveFocus()
+        })
+    }
+
+    function undo() {
+        finishEditing()
+        if (!TableModel.canUndo)
+            return false
+        if (!TableModel.undo()) {
+            tell(qsTr("Cannot undo"), TableModel.lastError(), TableModel.lastErrorDetail())
+            return false
+        }
+        return true
+    }
+
+    function redo() {
+        finishEditing()
+        if (!TableModel.canRedo)
+            return false
+        if (!TableModel.redo()) {
+            tell(qsTr("Cannot redo"), TableModel.lastError(), TableModel.lastErrorDetail())
+            return false
+        }
+        return true
+    }
+
+    // Undoes or redoes until `position` steps of the history are done.
+    function goToStep(position) {
+        while (TableModel.historyPosition() > position && undo()) {
+        }
+        while (TableModel.historyPosition() < position && redo()) {
+        }
+    }
+
+    function revertSelected() {
+        finishEditing()
+        var row = TableModel.selectedRow
+        if (!TableModel.revertVehicle(row) && TableModel.lastError() !== "")
+            tell(qsTr("Cannot revert"), TableModel.lastError(), TableModel.lastErrorDetail())
+        else if (TableModel.lastError() === "" && !TableModel.canUndo)
+            flash(qsTr("The vehicle is as it was opened."))
+    }
+
+    // After opening: another instance that corrects the file, an earlier session's corrections,
+    // journals kept aside.
+    function askAboutJournals() {
+        var other = TableModel.correctedElsewhere()
+        if (other !== "") {
+            tell(qsTr("Opened for viewing"),
+                 qsTr("%1 corrects this file. This window shows it for viewing; corrections are refused until that one closes it.").arg(other))
+            return
+        }
+        var stale = TableModel.staleCorrections()
+        if (stale > 0)
+            statusNote = qsTr("%1 journal(s) of corrections for an earlier state of this file are kept aside in %2")
+                    .arg(stale).arg(TableModel.journalFolder() + "/stale")
+        var pending = TableModel.pendingCorrections()
+        if (pending > 0) {
+            restoreQuestion.count = pending
+            restoreQuestion.date = TableModel.pendingCorrectionsDate()
+            restoreQuestion.open()
+        }
+    }
+
+    // The question before a value the file allows but no vehicle has; `store` writes it.
+    function askPlausibility(reason, value, store) {
+        plausibilityQuestion.ask(reason, value, store)
+    }
+
+    tableTab.plausibilityCheck: function (row, column, value, store) {
+        var reason = TableModel.plausibility(row, column, value)
+        if (reason === "")
+            return false
+        root.askPlausibility(reason, value, store)
+        return true
+    }
+
+    PlausibilityQuestion {
+        id: plausibilityQuestion
+    }
+
+    RestoreQuestion {
+        id: restoreQuestion
+        onRestoreChosen: {
+            if (!TableModel.restoreCorrections())
+                root.tell(qsTr("Cannot restore"), TableModel.lastError(), TableModel.lastErrorDetail())
+            root.totalCount = TableModel.rowCount()
+            root.dirty = TableModel.modified
+        }
+        onDiscardChosen: TableModel.discardCorrections()
+    }
+
+    HistoryMenu {
+        id: editMenu
+        workspace: root
+        y: root.editButton.height
+        parent: root.editButton
+    }
+
+    editButton.onClicked: editMenu.open()
+    undoButton.enabled: notices.loaded && TableModel.canUndo
+    undoButton.onClicked: undo()
+    undoTip: TableModel.canUndo ? qsTr("Undo: %1").arg(TableModel.undoText) : ""
+    redoButton.enabled: notices.loaded && TableModel.canRedo
+    redoButton.onClicked: redo()
+    redoTip: TableModel.canRedo ? qsTr("Redo: %1").arg(TableModel.redoText) : ""
+
+    Shortcut {
+        sequence: "Ctrl+Z"
+        enabled: notices.loaded && !root.keyboardOwned
+        onActivated: root.undo()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
+        enabled: notices.loaded && !root.keyboardOwned
+        onActivated: root.redo()
     }
 }

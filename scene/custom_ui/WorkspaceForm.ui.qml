@@ -9,6 +9,13 @@ Page {
     property alias openButton: openButton
     property alias saveButton: saveButton
     property alias saveAsButton: saveAsButton
+    property alias editButton: editButton
+    property alias undoButton: undoButton
+    property alias redoButton: redoButton
+    property alias toolBar: toolBar
+    // what Undo and Redo would do, for their tooltips; empty: none
+    property string undoTip
+    property string redoTip
     property alias tabBar: tabBar
     property alias tableTab: tableTab
     property alias scatterTab: scatterTab
@@ -21,6 +28,8 @@ Page {
     property alias busyLabel: busyLabel
 
     header: ToolBar {
+        id: toolBar
+
         RowLayout {
             anchors.fill: parent
             spacing: 2
@@ -41,6 +50,29 @@ Page {
             ToolButton {
                 id: saveAsButton
                 text: qsTr("Save As\u2026")
+            }
+            ToolSeparator {
+            }
+            ToolButton {
+                id: editButton
+                objectName: "editButton"
+                text: qsTr("Edit \u25BE")
+            }
+            ToolButton {
+                id: undoButton
+                objectName: "undoButton"
+                text: qsTr("Undo")
+                ToolTip.visible: hovered && page.undoTip !== ""
+                ToolTip.text: page.undoTip
+                ToolTip.delay: 400
+            }
+            ToolButton {
+                id: redoButton
+                objectName: "redoButton"
+                text: qsTr("Redo")
+                ToolTip.visible: hovered && page.redoTip !== ""
+                ToolTip.text: page.redoTip
+                ToolTip.delay: 400
             }
             ToolSeparator {
             }

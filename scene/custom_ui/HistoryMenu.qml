@@ -1,0 +1,60 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// The Edit menu: undo, redo, revert the selected vehicle, and every step of the history; a
+// step chosen there is undone or redone to.
+Menu {
+    id: root
+    objectName: "editMenu"
+
+    property var workspace
+    // counts the model's history notices; the list depends on it
+    property int revision: 0
+    readonly property var steps: revision >= 0 ? TableModel.historyTexts() : []
+    readonly property int position: revision >= 0 ? TableModel.historyPosition() : 0
+
+    Connections {
+        target: TableModel
+        function onHistoryChanged() { root.revision++ }
+        function onLayoutChanged() { root.revision++ }
+    }
+
+    MenuItem {
+        objectName: "undoItem"
+        text: TableModel.canUndo ? qsTr("Undo %1  (Ctrl+Z)").arg(TableModel.undoText) : qsTr("Undo  (Ctrl+Z)")
+        enabled: TableModel.canUndo
+        onTriggered: root.workspace.undo()
+    }
+    MenuItem {
+        objectName: "redoItem"
+        text: TableModel.canRedo ? qsTr("Redo %1  (Ctrl+Shift+Z)").arg(TableModel.redoText) : qsTr("Redo  (Ctrl+Shift+Z)")
+        enabled: TableModel.canRedo
+        onTriggered: root.workspace.redo()
+    }
+    MenuItem {
+        objectName: "revertItem"
+        text: qsTr("Revert vehicle to the file as opened")
+        enabled: root.workspace && root.workspace.loaded && TableModel.selectedRow >= 0
+        onTriggered: root.workspace.revertSelected()
+    }
+    MenuSeparator {
+    }
+    Menu {
+        id: historyList
+        title: qsTr("History (%1 steps)").arg(root.steps.length)
+        enabled: root.steps.length > 0
+
+        Instantiator {
+            model: root.steps
+            delegate: MenuItem {
+                // done steps are checked; choosing one goes back to just after it
+                checkable: true
+                checked: index < root.position
+                text: (index + 1) + "  " + modelData
+                onTriggered: root.workspace.goToStep(index + 1)
+            }
+            onObjectAdded: historyList.insertItem(index, object)
+            onObjectRemoved: historyList.removeItem(object)
+        }
+    }
+}

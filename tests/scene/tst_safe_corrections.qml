@@ -1,0 +1,260 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "../../scene/custom_ui"
+
+// Undo and redo, the plausibility question, marks, the restore question, and dialogs that own
+// the keyboard, through the real scene and model.
+Item {
+    id: window
+    width: 1700
+    height: 950
+
+    Workspace {
+        id: workspace
+        anchors.fill: parent
+    }
+
+    TestCase {
+        name: "SafeCorrections"
+        when: windowShown
+
+        property string path
+
+        function open(file) {
+            workspace.openFile(file)
+            tryCompare(workspace, "busy", false)
+        }
+
+        function init() {
+            path = Fixtures.freshCopy()
+            open(path)
+        }
+
+        function cleanup() {
+            var dialogs = [workspace.notice, workspace.saveQuestion, workspace.saveChoice, workspace.catalogueChoice,
+                           workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.editMenu]
+            for (var i = 0; i < dialogs.length; ++i)
+                dialogs[i].close()
+            for (i = 0; i < dialogs.length; ++i)
+                tryCompare(dialogs[i], "visible", false)
+        }
+
+        function cellItem(row, column) {
+            var cell = null
+            tryVerify(function () {
+                cell = findChild(workspace.tableTab.tableView, "cell_" + row + "_" + column)
+                return cell !== null
+            }, 5000, "cell " + row + "," + column)
+            return cell
+        }
+
+        function type(row, column, text) {
+            mouseDoubleClickSequence(cellItem(row, column))
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text.charAt(i))
+            keyClick(Qt.Key_Return)
+        }
+
+        // Everything the table shows, to tell that nothing changed.
+        function snapshot() {
+            var all = []
+            for (var r = 0; r < TableModel.rowCount(); ++r)
+                for (var c = 0; c < TableModel.columnTotal; ++c)
+                    all.push(TableModel.data(TableModel.index(r, c)))
+            return JSON.stringify([all, TableModel.historyPosition(), TableModel.modified, TableModel.selectedRow])
+        }
+
+        // What an operator might type while a dialog is open, aimed at the table behind it.
+        function typeAtTheTable() {
+            keyClick("5")
+            keyClick(Qt.Key_Return)
+            keyClick("7")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Delete)
+            keyClick(Qt.Key_Down)
+            keyClick("d")
+            keyClick(Qt.Key_F2)
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            keyClick(Qt.Key_S, Qt.ControlModifier)
+        }
+
+        function test_keys_stay_in_each_dialog_data() {
+            return [{tag: "message", open: function () { workspace.tell("A message", "text") }, dialog: function () { return workspace.notice }},
+                    {tag: "unsaved question", open: function () { workspace.saveQuestion.open() }, dialog: function () { return workspace.saveQuestion }},
+                    {tag: "Save As choice", open: function () { workspace.saveChoice.open() }, dialog: function () { return workspace.saveChoice }},
+                    {tag: "catalogue choice", open: function () { workspace.catalogueChoice.open() }, dialog: function () { return workspace.catalogueChoice }},
+                    {tag: "plausibility question", open: function () { workspace.plausibilityQuestion.ask("reason", "-5", function () {}) },
+                     dialog: function () { return workspace.plausibilityQuestion }},
+                    {tag: "restore question", open: function () { workspace.restoreQuestion.open() }, dialog: function () { return workspace.restoreQuestion }}]
+        }
+
+        function test_keys_stay_in_each_dialog(data) {
+            cellItem(0, 8)
+            verify(TableModel.setData(TableModel.index(1, 23), "before"))   // something Ctrl+Z could take back
+            workspace.tableTab.tableView.forceActiveFocus()
+            var before = snapshot()
+            data.open()
+            var dialog = data.dialog()
+            tryCompare(dialog, "opened", true)
+            verify(workspace.keyboardOwned)
+            // every key but Enter and Escape, which answer the dialog
+            keyClick("5")
+            keyClick("7")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Delete)
+            keyClick(Qt.Key_Down)
+            keyClick("d")
+            keyClick(Qt.Key_F2)
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            keyClick(Qt.Key_S, Qt.ControlModifier)
+            verify(dialog.visible)
+            compare(workspace.tableTab.editRow, -1)
+            compare(snapshot(), before)
+            // Escape cancels every dialog, and nothing reaches the table after it either.
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+            compare(snapshot(), before)
+            verify(workspace.tableTab.enabled)
+        }
+
+        // Enter in a filter limit that is no number: the message comes, and neither that Enter
+        // nor the next one (which closes it) reaches the table behind.
+        function test_enter_that_opens_a_message_stays_out_of_the_table() {
+            cellItem(0, 8)
+            var before = snapshot()
+            var field = workspace.tableTab.filterPanel.quantities[3].field.lower
+            field.forceActiveFocus()
+            keyClick("x")
+            keyClick(Qt.Key_Return)
+            tryCompare(workspace.notice, "opened", true)
+            compare(workspace.tableTab.editRow, -1)
+            keyClick(Qt.Key_Return)
+            tryCompare(workspace.notice, "visible", false)
+            tryCompare(field, "activeFocus", true)        // the keys go back where they were
+            compare(workspace.tableTab.editRow, -1)
+            compare(snapshot(), before)
+        }
+
+        function test_enter_presses_the_default_button() {
+            workspace.tell("A message", "text")
+            tryCompare(workspace.notice, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(workspace.notice, "visible", false)
+
+            var stored = 0
+            workspace.plausibilityQuestion.ask("reason", "-5", function () { stored++ })
+            tryCompare(workspace.plausibilityQuestion, "opened", true)
+            keyClick(Qt.Key_Return)                       // keeps the old value
+            tryCompare(workspace.plausibilityQuestion, "visible", false)
+            compare(stored, 0)
+            compare(TableModel.historyPosition(), 0)
+        }
+
+        function test_implausible_value_asks_and_enter_keeps_the_old_one() {
+            var before = TableModel.data(TableModel.index(0, 8))
+            type(0, 8, "-5")
+            tryCompare(workspace.plausibilityQuestion, "opened", true)
+            verify(workspace.plausibilityQuestion.reason.indexOf("outside 0 to 50 t") >= 0, workspace.plausibilityQuestion.reason)
+            keyClick(Qt.Key_Return)
+            tryCompare(workspace.plausibilityQuestion, "visible", false)
+            compare(TableModel.data(TableModel.index(0, 8)), before)
+            compare(workspace.dirty, false)
+
+            type(0, 8, "-5")
+            tryCompare(workspace.plausibilityQuestion, "opened", true)
+            mouseClick(findChild(workspace.plausibilityQuestion, "storeButton"))
+            tryCompare(workspace.plausibilityQuestion, "visible", false)
+            compare(TableModel.data(TableModel.index(0, 8)), "-5.00")
+            verify(workspace.dirty)
+        }
+
+        function test_undo_and_redo_by_keys_buttons_and_menu() {
+            verify(!workspace.saveButton.enabled)         // nothing differs from the file yet
+            var before = TableModel.data(TableModel.index(0, 8))
+            type(0, 8, "3")
+            compare(TableModel.data(TableModel.index(0, 8)), "3.00")
+            verify(workspace.saveButton.enabled)
+            verify(workspace.undoButton.enabled)
+            compare(workspace.undoTip, "Undo: W1 of 2021-05-03 06:12:01.250 from " + before + " to 3.00 t")
+            // the corrected value carries its mark, the row its marker
+            tryCompare(findChild(cellItem(0, 8), "cornerMark"), "visible", true)
+            verify(TableModel.rowMarks(0).corrected)
+            workspace.tableTab.tableView.contentX = 0
+            tryCompare(findChild(cellItem(0, 0), "rowMarker"), "visible", true)
+            verify(!findChild(cellItem(0, 9), "cornerMark").visible)
+
+            workspace.tableTab.tableView.forceActiveFocus()
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            compare(TableModel.data(TableModel.index(0, 8)), before)
+            verify(!workspace.saveButton.enabled)
+            tryCompare(findChild(cellItem(0, 8), "cornerMark"), "visible", false)
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            compare(TableModel.data(TableModel.index(0, 8)), "3.00")
+            keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)   // nothing to redo: nothing happens
+            compare(TableModel.historyPosition(), 1)
+            mouseClick(workspace.undoButton)
+            compare(TableModel.data(TableModel.index(0, 8)), before)
+            mouseClick(workspace.redoButton)
+            compare(TableModel.data(TableModel.index(0, 8)), "3.00")
+
+            workspace.editMenu.open()
+            tryCompare(workspace.editMenu, "opened", true)
+            compare(workspace.editMenu.steps.length, 1)
+            workspace.editMenu.close()
+            workspace.goToStep(0)
+            compare(TableModel.data(TableModel.index(0, 8)), before)
+        }
+
+        function test_revert_and_the_drawing_that_cannot_be_made() {
+            type(0, 4, "3")                               // Ax 3 on a two-axle car
+            tryCompare(workspace.plausibilityQuestion, "opened", true)
+            mouseClick(findChild(workspace.plausibilityQuestion, "storeButton"))
+            tryCompare(workspace.plausibilityQuestion, "visible", false)
+            TableModel.selectedRow = 0
+            var schema = workspace.tableTab.schema
+            tryVerify(function () { return schema.drawingError !== "" })
+            verify(schema.emptyLabel.visible)
+            verify(schema.emptyLabel.text.indexOf("cannot be made") >= 0, schema.emptyLabel.text)
+            workspace.revertSelected()
+            compare(TableModel.data(TableModel.index(0, 4)), "2")
+            tryCompare(schema, "drawingError", "")
+            verify(TableModel.undoText.indexOf("reverting") === 0)
+        }
+
+        function test_a_new_session_is_asked_about_the_journal() {
+            cellItem(0, 23)
+            workspace.tableTab.beginEdit(0, 23, "")
+            for (var i = 0; i < 7; ++i)
+                keyClick("checked".charAt(i))
+            keyClick(Qt.Key_Return)
+            compare(TableModel.data(TableModel.index(0, 23)), "checked")
+            compare(TableModel.historyPosition(), 1)
+            open(path)                                    // the same file again, as after a crash
+            compare(TableModel.pendingCorrections(), 1)
+            tryCompare(workspace.restoreQuestion, "opened", true)
+            compare(workspace.restoreQuestion.count, 1)
+            compare(TableModel.data(TableModel.index(0, 23)), "")
+            keyClick(Qt.Key_Return)                       // restores them
+            tryCompare(workspace.restoreQuestion, "visible", false)
+            compare(TableModel.data(TableModel.index(0, 23)), "checked")
+            verify(workspace.dirty)
+            verify(workspace.save())
+            open(path)
+            wait(50)
+            verify(!workspace.restoreQuestion.visible)
+        }
+
+        function test_file_dialogs_disable_the_editors() {
+            workspace.requestOpen()
+            tryVerify(function () { return workspace.keyboardOwned }, 3000)
+            verify(!workspace.tableTab.enabled)
+            verify(!workspace.toolBar.enabled)
+            workspace.openDialog.close()
+            tryVerify(function () { return !workspace.keyboardOwned }, 3000)
+            verify(workspace.tableTab.enabled)
+        }
+    }
+}
