@@ -50,7 +50,8 @@ Item {
         }
 
         function type(row, column, text) {
-            mouseDoubleClickSequence(cellItem(row, column))
+            cellItem(row, column)
+            workspace.tableTab.beginEdit(row, column, "")
             for (var i = 0; i < text.length; ++i)
                 keyClick(text.charAt(i))
             keyClick(Qt.Key_Return)
