@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-mapfile -t wanted < <(grep -v '^\s*#' packages.txt | grep -v '^\s*$')
+# A line is a package name, then optionally "# why"; whole-line comments and blank lines are skipped.
+mapfile -t wanted < <(sed -e 's/#.*//' packages.txt | awk 'NF { print $1 }')
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,7 +1,23 @@
+# The sanitizers' settings for every test: any leak, address error or undefined behaviour ends the
+# test with an abort. Tests that start Qt unwind allocations with the slow unwinder, eight frames
+# deep: Qt's libraries keep no frame pointers, and tests/lsan.supp names the Qt calls that leak.
+set(WIMDESK_SANITIZER_ENV
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# wimdesk_test_environment(TEST [QT] [VAR=value...]): the sanitizers' settings plus the test's own.
+function(wimdesk_test_environment name)
+  cmake_parse_arguments(E "QT" "" "" ${ARGN})
+  set(asan "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1")
+  if(E_QT)
+    string(APPEND asan ":fast_unwind_on_malloc=0:malloc_context_size=8")
+  endif()
+  set_property(TEST ${name} PROPERTY ENVIRONMENT ${asan} ${WIMDESK_SANITIZER_ENV} ${E_UNPARSED_ARGUMENTS})
+endfunction()
+
 # wimdesk_gtest(NAME source... [LIBS lib...] [QT])
-# One executable per test file, so a broken file does not hold up the others.
-# QT marks tests that start Qt: they run on the offscreen platform, without leak checks
-# (Qt's own start-up allocations are never released).
+# One executable per test file, so a broken file does not hold up the others; all run on the
+# offscreen platform. QT marks tests that start Qt.
 function(wimdesk_gtest name)
   cmake_parse_arguments(T "QT" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
@@ -10,11 +26,12 @@ function(wimdesk_gtest name)
   target_compile_definitions(${name} PRIVATE WIMDESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
                                              WIMDESK_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen")
   if(T_QT)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    wimdesk_test_environment(${name} QT "QT_QPA_PLATFORM=offscreen")
+  else()
+    wimdesk_test_environment(${name} "QT_QPA_PLATFORM=offscreen")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   wimdesk_test_state(${name})
 endfunction()
 

@@ -82,7 +82,7 @@ inline QImage fixture_image(const Sprite& s)
 
 inline std::string fixture_dir() { return std::string(WIMDESK_FIXTURES) + "/sprites"; }
 
-inline const char* const FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+inline const char* const FONT = WIMDESK_FONT;
 
 inline wimdesk::RenderResources resources() { return {fixture_dir(), FONT}; }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the codec's file-reader and diagnostics tests with ThreadSanitizer in a build folder of
 # their own (TSan cannot be combined with the AddressSanitizer of the normal test build) and runs
-# the tests that start the twelve workers. Exits non-zero on any data race.
+# the tests that start the twelve workers. Exits non-zero on any data race. Run by test.sh.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 BUILD=${BUILD:-build-tsan}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIMDESK_SANITIZE=OFF -DWIMDESK_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
