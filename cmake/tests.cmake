@@ -23,8 +23,9 @@ function(wimdesk_gtest name)
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  # WIMDESK_FONT: the font the build found for the application folder.
   target_compile_definitions(${name} PRIVATE WIMDESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-                                             WIMDESK_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
+                             WIMDESK_EXAMPLES="${CMAKE_SOURCE_DIR}/examples" WIMDESK_FONT="${WIMDESK_FONT_SOURCE}")
   add_test(NAME ${name} COMMAND ${name})
   if(T_QT)
     wimdesk_test_environment(${name} QT "QT_QPA_PLATFORM=offscreen")

@@ -28,7 +28,7 @@ Sha256::Sha256()
 void Sha256::block(const std::uint8_t* p)
 {
     std::uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
+    for (size_t i = 0; i < 16; ++i)
         w[i] = std::uint32_t(p[4 * i]) << 24 | std::uint32_t(p[4 * i + 1]) << 16 | std::uint32_t(p[4 * i + 2]) << 8 |
                std::uint32_t(p[4 * i + 3]);
     for (int i = 16; i < 64; ++i) {
@@ -88,7 +88,7 @@ Sha256Digest Sha256::finish()
     update(size, 8);
     Sha256Digest digest;
     for (int i = 0; i < 8; ++i)
-        for (int k = 0; k < 4; ++k) digest[size_t(4 * i + k)] = std::uint8_t(state_[size_t(i)] >> (24 - 8 * k));
+        for (int k = 0; k < 4; ++k) digest[4 * size_t(i) + size_t(k)] = std::uint8_t(state_[size_t(i)] >> (24 - 8 * k));
     return digest;
 }
 

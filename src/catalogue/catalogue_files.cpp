@@ -60,9 +60,10 @@ std::vector<std::string> copy_catalogue(const std::string& from_folder, const st
         files.emplace_back(CHECKS_FILE_NAME, read_whole(from / CHECKS_FILE_NAME));
 
     std::vector<std::string> copied;
-    for (const auto& [name, bytes] : files) {
-        write_file_replacing((to / name).string(), [&](const ChunkSink& sink) { sink(bytes); });
-        copied.push_back(name);
+    for (const auto& file : files) {  // no structured binding: C++17 lambdas cannot capture one
+        const std::string& bytes = file.second;
+        write_file_replacing((to / file.first).string(), [&](const ChunkSink& sink) { sink(bytes); });
+        copied.push_back(file.first);
     }
     return copied;
 }

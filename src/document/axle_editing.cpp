@@ -193,7 +193,7 @@ void SWD::divide_vehicle(long long index, double distance)
     xmlNodePtr rear_vehicle = copy.element;
     copy.element = nullptr;
     const VehicleId rear_id = next_id++;
-    rear_vehicle->_private = reinterpret_cast<void*>(static_cast<std::uintptr_t>(rear_id));
+    set_identity(rear_vehicle, rear_id);
     division_origins.emplace_back(rear_id, id_of(vehicle));
     for (xmlNodePtr t : copy.tail) xmlAddChild(list, t);
     copy.tail.clear();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "chart_cache.h"
 #include "chart_points.h"
@@ -72,9 +73,17 @@ struct Reader {
             if (!std::isnan(y)) add(x, y);
             return;
         }
+        read_groups(vehicle, add);
+    }
+
+    // One point per axle group of the wanted size: the x value and the group's summed weights.
+    template <typename Add>
+    void read_groups(xmlNodePtr vehicle, Add&& add) const
+    {
         auto axgrps = find_text(vehicle, "wim/axgrps");
         if (!axgrps || axgrps->empty()) return;
         std::vector<int> sizes;
+        sizes.reserve(axgrps->size());
         for (char c : *axgrps) {
             if (c < '0' || c > '9') return;
             sizes.push_back(c - '0');
@@ -87,18 +96,22 @@ struct Reader {
         if (xmlNodePtr acws = find_element(vehicle, "wim/acws")) weights = child_elements(acws, "w");
         for (const auto& group : grps_to_combs_type(sizes)) {
             if (static_cast<long long>(group.size()) != *group_size) continue;
-            double sum = 0;
-            bool summed = true;
-            for (int a : group) {
-                auto w = size_t(a) < weights.size() ? element_text(weights[size_t(a)]) : std::nullopt;
-                const FieldValue weight = w ? y_conversion(*w) : FieldValue{};
-                const auto* real = std::get_if<double>(&weight);
-                summed = summed && real;
-                if (!summed) break;
-                sum += *real;
-            }
-            if (summed) add(x, sum);
+            if (auto sum = group_sum(group, weights)) add(x, *sum);
         }
+    }
+
+    // None when a weight of the group is missing or no number.
+    std::optional<double> group_sum(const std::vector<int>& group, const std::vector<xmlNodePtr>& weights) const
+    {
+        double sum = 0;
+        for (int a : group) {
+            auto w = size_t(a) < weights.size() ? element_text(weights[size_t(a)]) : std::nullopt;
+            const FieldValue weight = w ? y_conversion(*w) : FieldValue{};
+            const auto* real = std::get_if<double>(&weight);
+            if (!real) return std::nullopt;
+            sum += *real;
+        }
+        return sum;
     }
 };
 

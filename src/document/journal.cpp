@@ -27,7 +27,7 @@ namespace {
 const char MAGIC[] = "WIMJRNL\n";  // eight bytes
 constexpr size_t MAGIC_SIZE = 8;
 constexpr size_t CHECK_SIZE = 8;
-constexpr size_t EDGE = 64 * 1024;
+constexpr size_t EDGE = size_t{64} * 1024;
 constexpr std::uint32_t MAX_FRAME = 1u << 30;
 const std::uint8_t HEADER_TAG = 'H', ENTRY_TAG = 'E';
 
@@ -359,7 +359,9 @@ DetachedVehicle parse_part(xmlNodePtr list, const std::string& bytes, const std:
 
 // --- reading ---
 
-JournalContents read_journal(const std::string& path)
+namespace {
+
+std::string read_journal_bytes(const std::string& path)
 {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw Error("Cannot read the journal " + path + ": " + cause());
@@ -372,6 +374,14 @@ JournalContents read_journal(const std::string& path)
         if (n == 0) break;
         file.append(buffer, size_t(n));
     }
+    return file;
+}
+
+}  // namespace
+
+JournalContents read_journal(const std::string& path)
+{
+    const std::string file = read_journal_bytes(path);
     if (file.compare(0, MAGIC_SIZE, MAGIC, MAGIC_SIZE) != 0) throw Error("The journal " + path + " is no journal");
     size_t at = MAGIC_SIZE;
     auto header = frame_at(file, at, at);
@@ -507,7 +517,7 @@ std::vector<std::string> journals_of(const std::string& folder, const std::strin
     // The names carry the microseconds of their start: the order of names is the order of time
     // (same number of digits for centuries).
     std::sort(names.begin(), names.end());
-    for (std::string& n : names) n = folder + "/" + n;
+    for (std::string& n : names) n.insert(0, folder + "/");
     return names;
 }
 

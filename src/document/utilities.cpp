@@ -65,7 +65,7 @@ void SWD::take_vehicles()
 void SWD::number_vehicles()
 {
     vehicles_opened = vehicles.size();
-    for (xmlNodePtr v : vehicles) v->_private = reinterpret_cast<void*>(static_cast<std::uintptr_t>(next_id++));
+    for (xmlNodePtr v : vehicles) set_identity(v, next_id++);
     index_stale = true;
 }
 

@@ -44,7 +44,8 @@ DetachedVehicle::~DetachedVehicle() { free_nodes(*this); }
 
 void SWD::set_identity(xmlNodePtr element, VehicleId id)
 {
-    element->_private = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+    // The identity is a number kept in libxml2's pointer-sized field for the caller's use.
+    element->_private = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));  // NOLINT(performance-no-int-to-ptr)
 }
 
 xmlNodePtr SWD::copy_of_vehicle(VehicleId id) const

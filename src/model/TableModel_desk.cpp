@@ -84,7 +84,7 @@ QString TableModel::copyRows(int first, int last) const
                 cells << tsv_cell(data(index(row, column), Qt::DisplayRole).toString());
             lines << cells.join('\t');
         }
-        const QString text = lines.join('\n') + '\n';
+        QString text = lines.join('\n') + '\n';
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::clipboard()->setText(text);
         return text;
     });
