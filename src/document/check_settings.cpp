@@ -59,7 +59,7 @@ Setter class_list()
             std::string piece(
                 trim_blanks(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
             auto subclass = parse_integer(piece);
-            if (!subclass) throw Error(where + ": '" + piece + "' is no subclass number");
+            if (!subclass) throw Error(where + ": '" + piece.append("' is no subclass number"));
             classes.push_back(*subclass);
             if (comma == std::string::npos) break;
             start = comma + 1;
@@ -127,6 +127,13 @@ std::string check_settings_path(const std::string& swd_path)
     return (folder.empty() ? std::string(".") : folder) + "/" + CHECK_SETTINGS_FILE;
 }
 
+namespace {
+
+// "FILE: [SECTION] KEY", where messages about a key point.
+std::string where_key(const std::string& where_section, const std::string& key) { return where_section + " " + key; }
+
+}  // namespace
+
 CheckSettings load_check_settings(const std::string& path)
 {
     CheckSettings settings;
@@ -136,16 +143,18 @@ CheckSettings load_check_settings(const std::string& path)
     if (!ini.keys("DEFAULT").empty())
         throw Error(path + ": [DEFAULT] key '" + ini.keys("DEFAULT").front() + "' is no setting of the checks");
     for (const std::string& section : ini.sections()) {
-        const std::string where_section = path + ": [" + section + "]";
+        std::string where_section = path + ": [";
+        where_section += section;
+        where_section += ']';
         if (section == "enabled") {
             for (const std::string& key : ini.keys(section))
-                set_enabled(settings, key, *ini.raw(section, key), where_section + " " + key);
+                set_enabled(settings, key, *ini.raw(section, key), where_key(where_section, key));
             continue;
         }
         auto known = setters().find(section);
         if (known == setters().end()) throw Error(where_section + ": no such section of the check settings");
         for (const std::string& key : ini.keys(section)) {
-            const std::string where = where_section + " " + key;
+            const std::string where = where_key(where_section, key);
             auto setter = known->second.find(key);
             if (setter == known->second.end()) throw Error(where + ": no such key");
             std::string value;

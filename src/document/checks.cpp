@@ -60,6 +60,8 @@ bool numbers(const std::vector<std::optional<std::string>>& texts, std::vector<d
     return true;
 }
 
+void read_values(Reading& r);
+
 Reading read_vehicle(xmlNodePtr vehicle)
 {
     Reading r;
@@ -94,6 +96,13 @@ Reading read_vehicle(xmlNodePtr vehicle)
                 break;
             }
     }
+    read_values(r);
+    return r;
+}
+
+// The numbers of the texts read.
+void read_values(Reading& r)
+{
     auto integer = [](const std::optional<std::string>& t) { return t ? parse_integer(*t) : std::nullopt; };
     auto number = [](const std::optional<std::string>& t) { return t ? parse_number(*t) : std::nullopt; };
     r.naxles = integer(r.naxles_text);
@@ -103,7 +112,6 @@ Reading read_vehicle(xmlNodePtr vehicle)
     r.rcs = number(r.rcs_text);
     r.weights_ok = r.has_acws && numbers(r.weight_texts, r.weights);
     r.distances_ok = r.has_ads && numbers(r.distance_texts, r.distances);
-    return r;
 }
 
 std::string tonnes(double kn) { return fixed2_text(kn / KN_PER_TONNE) + " t"; }
@@ -400,24 +408,29 @@ void missing_or_no_number(const std::optional<std::string>& text, bool readable,
         problems.push_back(std::string(what) + " '" + *text + "' is no number");
 }
 
-std::optional<Finding> inconsistent(const Context& c)
+// The problems of a record, joined into one reason; none when there are none.
+std::optional<Finding> finding_of(const char* check, const std::vector<std::string>& problems)
 {
-    const Reading& r = c.r;
-    std::vector<std::string> p;
-    missing_or_no_number(r.ts, r.ts && parse_record_time(*r.ts).has_value(), "time", p);
-    missing_or_no_number(r.lane, r.lane && parse_integer(*r.lane).has_value(), "lane", p);
-    missing_or_no_number(r.naxles_text, r.naxles.has_value(), "axle count", p);
-    missing_or_no_number(r.cls_text, r.cls.has_value(), "class", p);
-    missing_or_no_number(r.v_text, r.v.has_value(), "speed", p);
-    missing_or_no_number(r.gvw_text, r.gvw.has_value(), "gross weight", p);
-    if (!r.has_acws) p.push_back("no axle weights");
-    if (!r.has_ads) p.push_back("no axle distances");
-    for (size_t i = 0; i < r.weight_texts.size(); ++i)
-        if (!r.weight_texts[i] || !parse_number(*r.weight_texts[i]))
-            p.push_back("W" + std::to_string(i + 1) + " '" + r.weight_texts[i].value_or("") + "' is no number");
-    for (size_t i = 0; i < r.distance_texts.size(); ++i)
-        if (!r.distance_texts[i] || !parse_number(*r.distance_texts[i]))
-            p.push_back("A" + std::to_string(i + 1) + " '" + r.distance_texts[i].value_or("") + "' is no number");
+    if (problems.empty()) return std::nullopt;
+    std::string reason;
+    for (const std::string& s : problems) {
+        if (!reason.empty()) reason += "; ";
+        reason += s;
+    }
+    return Finding{check, reason, {}};
+}
+
+// Each text of a list that is missing or no number, named as the table names it (W1, A2, ...).
+void unreadable_items(const std::vector<std::optional<std::string>>& texts, const char* letter,
+                      std::vector<std::string>& p)
+{
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!texts[i] || !parse_number(*texts[i]))
+            p.push_back(letter + std::to_string(i + 1) + " '" + texts[i].value_or("") + "' is no number");
+}
+
+void count_mismatches(const Reading& r, std::vector<std::string>& p)
+{
     if (r.naxles) {
         const long long n = *r.naxles;
         if (r.has_acws && static_cast<long long>(r.weight_texts.size()) != n)
@@ -430,29 +443,68 @@ std::optional<Finding> inconsistent(const Context& c)
         p.push_back(std::to_string(r.weight_texts.size()) + " axle weights but " +
                     std::to_string(r.distance_texts.size()) + " axle distances");
     }
+}
+
+void axle_group_problems(const Reading& r, std::vector<std::string>& p)
+{
     if (!r.axgrps || r.axgrps->empty()) {
         p.push_back("no axle groups");
-    } else {
-        long long sum = 0;
-        bool digits = true;
-        for (char ch : *r.axgrps) {
-            const bool hex = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-            digits = digits && hex;
-        }
-        if (!digits) {
-            p.push_back("axle groups '" + *r.axgrps + "' are no digits");
-        } else {
-            for (int size : hex_groups(*r.axgrps)) sum += size;
-            const long long n = r.naxles ? *r.naxles : static_cast<long long>(r.weight_texts.size());
-            if (sum != n)
-                p.push_back("the axle groups '" + *r.axgrps + "' count " + std::to_string(sum) + " axles, not " +
-                            std::to_string(n));
-        }
+        return;
     }
-    if (p.empty()) return std::nullopt;
-    std::string reason;
-    for (const std::string& s : p) reason += (reason.empty() ? "" : "; ") + s;
-    return Finding{"inconsistent", reason, {}};
+    bool digits = true;
+    for (char ch : *r.axgrps) {
+        const bool hex = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+        digits = digits && hex;
+    }
+    if (!digits) {
+        p.push_back("axle groups '" + *r.axgrps + "' are no digits");
+        return;
+    }
+    long long sum = 0;
+    for (int size : hex_groups(*r.axgrps)) sum += size;
+    const long long n = r.naxles ? *r.naxles : static_cast<long long>(r.weight_texts.size());
+    if (sum != n)
+        p.push_back("the axle groups '" + *r.axgrps + "' count " + std::to_string(sum) + " axles, not " +
+                    std::to_string(n));
+}
+
+std::optional<Finding> inconsistent(const Context& c)
+{
+    const Reading& r = c.r;
+    std::vector<std::string> p;
+    missing_or_no_number(r.ts, r.ts && parse_record_time(*r.ts).has_value(), "time", p);
+    missing_or_no_number(r.lane, r.lane && parse_integer(*r.lane).has_value(), "lane", p);
+    missing_or_no_number(r.naxles_text, r.naxles.has_value(), "axle count", p);
+    missing_or_no_number(r.cls_text, r.cls.has_value(), "class", p);
+    missing_or_no_number(r.v_text, r.v.has_value(), "speed", p);
+    missing_or_no_number(r.gvw_text, r.gvw.has_value(), "gross weight", p);
+    if (!r.has_acws) p.push_back("no axle weights");
+    if (!r.has_ads) p.push_back("no axle distances");
+    unreadable_items(r.weight_texts, "W", p);
+    unreadable_items(r.distance_texts, "A", p);
+    count_mismatches(r, p);
+    axle_group_problems(r, p);
+    return finding_of("inconsistent", p);
+}
+
+// The axle weights and distances outside their bounds.
+void implausible_axles(const Reading& r, const PlausibilityBounds& b, std::vector<std::string>& p)
+{
+    for (size_t i = 0; i < r.weight_texts.size(); ++i) {
+        auto w = r.weight_texts[i] ? parse_number(*r.weight_texts[i]) : std::nullopt;
+        if (!w) continue;
+        const double t = *w / KN_PER_TONNE;
+        if (!(t >= 0 && t <= b.max_axle_weight_t))
+            p.push_back("W" + std::to_string(i + 1) + " " + fixed2_text(t) + " t outside 0 to " +
+                        fixed2_text(b.max_axle_weight_t) + " t");
+    }
+    for (size_t i = 0; i < r.distance_texts.size(); ++i) {
+        auto d = r.distance_texts[i] ? parse_number(*r.distance_texts[i]) : std::nullopt;
+        if (!d) continue;
+        if (!(*d > 0 && *d <= b.max_axle_distance_m))
+            p.push_back("A" + std::to_string(i + 1) + " " + fixed2_text(*d) + " m not above 0 and up to " +
+                        fixed2_text(b.max_axle_distance_m) + " m");
+    }
 }
 
 std::optional<Finding> implausible(const Context& c)
@@ -471,30 +523,13 @@ std::optional<Finding> implausible(const Context& c)
             p.push_back("gross weight " + fixed2_text(t) + " t outside 0 to " + fixed2_text(b.max_gross_weight_t) +
                         " t");
     }
-    for (size_t i = 0; i < r.weight_texts.size(); ++i) {
-        auto w = r.weight_texts[i] ? parse_number(*r.weight_texts[i]) : std::nullopt;
-        if (!w) continue;
-        const double t = *w / KN_PER_TONNE;
-        if (!(t >= 0 && t <= b.max_axle_weight_t))
-            p.push_back("W" + std::to_string(i + 1) + " " + fixed2_text(t) + " t outside 0 to " +
-                        fixed2_text(b.max_axle_weight_t) + " t");
-    }
-    for (size_t i = 0; i < r.distance_texts.size(); ++i) {
-        auto d = r.distance_texts[i] ? parse_number(*r.distance_texts[i]) : std::nullopt;
-        if (!d) continue;
-        if (!(*d > 0 && *d <= b.max_axle_distance_m))
-            p.push_back("A" + std::to_string(i + 1) + " " + fixed2_text(*d) + " m not above 0 and up to " +
-                        fixed2_text(b.max_axle_distance_m) + " m");
-    }
+    implausible_axles(r, b, p);
     if (auto lane = r.lane ? parse_integer(*r.lane) : std::nullopt; lane && *lane < b.min_lane)
         p.push_back("lane " + std::to_string(*lane) + " below " + std::to_string(b.min_lane));
     if (r.rcs && !(*r.rcs >= b.min_rcs && *r.rcs <= b.max_rcs))
         p.push_back("RCS " + fixed2_text(*r.rcs) + " outside " + fixed2_text(b.min_rcs) + " to " +
                     fixed2_text(b.max_rcs));
-    if (p.empty()) return std::nullopt;
-    std::string reason;
-    for (const std::string& s : p) reason += (reason.empty() ? "" : "; ") + s;
-    return Finding{"implausible", reason, {}};
+    return finding_of("implausible", p);
 }
 
 struct Entry {

@@ -47,19 +47,12 @@ RawPassage raw_passage(xmlNodePtr vehicle)
     return p;
 }
 
-}  // namespace
-
-DocumentChecks::DocumentChecks(const SWD& swd, CheckSettings settings) : swd_(swd), settings_(std::move(settings))
+// Calls each(i) for every i below n on worker threads, in chunks; while they work, the calling
+// thread reports progress (when asked to) or works too. False when cancelled.
+template <typename Each>
+bool for_each_in_parallel(size_t n, Each& each, const std::function<void(size_t, size_t)>& progress,
+                          const std::atomic<bool>* cancel)
 {
-    for (const CheckInfo& c : check_table()) counts_[c.id] = 0;
-}
-
-bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progress, const std::atomic<bool>* cancel)
-{
-    const std::vector<xmlNodePtr>& vehicles = swd_.vehicles;
-    const size_t n = vehicles.size();
-    std::vector<std::vector<Finding>> found(n);
-    std::vector<RawPassage> raw(n);
     std::atomic<size_t> next{0}, done{0};
     std::atomic<bool> stop{false};
     constexpr size_t CHUNK = 512;
@@ -72,10 +65,7 @@ bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progre
             const size_t first = next.fetch_add(CHUNK);
             if (first >= n) return;
             const size_t last = std::min(n, first + CHUNK);
-            for (size_t i = first; i < last; ++i) {
-                found[i] = check_vehicle(swd_, vehicles[i], settings_, saved_);
-                if (settings_.enabled("duplicate")) raw[i] = raw_passage(vehicles[i]);
-            }
+            for (size_t i = first; i < last; ++i) each(i);
             done += last - first;
         }
     };
@@ -94,7 +84,28 @@ bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progre
         work();
     }
     for (std::thread& t : pool) t.join();
-    if (stop.load() || (cancel && cancel->load())) return false;
+    return !stop.load() && !(cancel && cancel->load());
+}
+
+}  // namespace
+
+DocumentChecks::DocumentChecks(const SWD& swd, CheckSettings settings) : swd_(swd), settings_(std::move(settings))
+{
+    for (const CheckInfo& c : check_table()) counts_[c.id] = 0;
+}
+
+bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progress, const std::atomic<bool>* cancel)
+{
+    const std::vector<xmlNodePtr>& vehicles = swd_.vehicles;
+    const size_t n = vehicles.size();
+    std::vector<std::vector<Finding>> found(n);
+    std::vector<RawPassage> raw(n);
+    const bool duplicates = settings_.enabled("duplicate");
+    auto check_one = [&](size_t i) {
+        found[i] = check_vehicle(swd_, vehicles[i], settings_, saved_);
+        if (duplicates) raw[i] = raw_passage(vehicles[i]);
+    };
+    if (!for_each_in_parallel(n, check_one, progress, cancel)) return false;
 
     VehicleId top = 0;
     for (xmlNodePtr v : vehicles) top = std::max(top, SWD::id_of(v));

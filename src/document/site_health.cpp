@@ -76,6 +76,33 @@ struct Sums {
     long long first_us = 0, last_us = 0;
 };
 
+// One lane's day, against the bands of the whole file; the file's first and last record times bound
+// the day's hours.
+SiteDay site_day(const std::pair<std::string, std::string>& key, const Sums& s, long long file_first,
+                 long long file_last, const SiteHealth& health)
+{
+    SiteDay d;
+    d.lane = key.first;
+    d.day = key.second;
+    d.vehicles = s.vehicles;
+    // The hours of this day between the file's first and last record, at least one.
+    auto date = parse_record_time(key.second + "-00-00-00-0");
+    const long long start = date ? microseconds_since_epoch(*date) : 0;
+    const long long end = start + static_cast<long long>(SECONDS_PER_DAY * 1e6);
+    const long long from = std::max(start, file_first), to = std::min(end, file_last);
+    d.hours = std::max(1.0, double(to - from) / 3.6e9);
+    d.per_hour = double(s.vehicles) / d.hours;
+    d.unclassified_percent = 100.0 * double(s.unclassified) / double(s.vehicles);
+    d.semis = s.semis;
+    if (s.semis) d.steering_t = s.steering / double(s.semis);
+    if (s.spacings) d.spacing_m = s.spacing / double(s.spacings);
+    d.per_hour_out = !health.per_hour.holds(d.per_hour);
+    d.unclassified_out = !health.unclassified.holds(d.unclassified_percent);
+    d.steering_out = d.steering_t && !health.steering.holds(*d.steering_t);
+    d.spacing_out = d.spacing_m && !health.spacing.holds(*d.spacing_m);
+    return d;
+}
+
 }  // namespace
 
 std::vector<long long> tractor_semi_classes(const VehicleClasses& catalogue, const SiteHealthSettings& settings)
@@ -142,28 +169,7 @@ SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings)
     health.per_hour.low = settings.min_vehicles_per_hour;
     health.per_hour.high = settings.max_vehicles_per_hour;
 
-    for (const auto& [key, s] : sums) {
-        SiteDay d;
-        d.lane = key.first;
-        d.day = key.second;
-        d.vehicles = s.vehicles;
-        // The hours of this day between the file's first and last record, at least one.
-        auto date = parse_record_time(key.second + "-00-00-00-0");
-        const long long start = date ? microseconds_since_epoch(*date) : 0;
-        const long long end = start + static_cast<long long>(SECONDS_PER_DAY * 1e6);
-        const long long from = std::max(start, *file_first), to = std::min(end, *file_last);
-        d.hours = std::max(1.0, double(to - from) / 3.6e9);
-        d.per_hour = double(s.vehicles) / d.hours;
-        d.unclassified_percent = 100.0 * double(s.unclassified) / double(s.vehicles);
-        d.semis = s.semis;
-        if (s.semis) d.steering_t = s.steering / double(s.semis);
-        if (s.spacings) d.spacing_m = s.spacing / double(s.spacings);
-        d.per_hour_out = !health.per_hour.holds(d.per_hour);
-        d.unclassified_out = !health.unclassified.holds(d.unclassified_percent);
-        d.steering_out = d.steering_t && !health.steering.holds(*d.steering_t);
-        d.spacing_out = d.spacing_m && !health.spacing.holds(*d.spacing_m);
-        health.days.push_back(d);
-    }
+    for (const auto& [key, s] : sums) health.days.push_back(site_day(key, s, *file_first, *file_last, health));
     return health;
 }
 

@@ -28,6 +28,16 @@ struct Options {
     bool site = false;
 };
 
+[[noreturn]] void unknown_check(const std::string& id)
+{
+    std::string all;
+    for (const CheckInfo& c : check_table()) {
+        if (!all.empty()) all += ", ";
+        all += c.id;
+    }
+    throw Error("check: no check has the id '" + id + "' (" + all + ")\nusage: swdtool " + USAGE);
+}
+
 std::set<std::string> check_ids(const std::string& list)
 {
     std::set<std::string> ids;
@@ -37,11 +47,7 @@ std::set<std::string> check_ids(const std::string& list)
         std::string id = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         bool known = false;
         for (const CheckInfo& c : check_table()) known = known || id == c.id;
-        if (!known) {
-            std::string all;
-            for (const CheckInfo& c : check_table()) all += std::string(all.empty() ? "" : ", ") + c.id;
-            throw Error("check: no check has the id '" + id + "' (" + all + ")\nusage: swdtool " + USAGE);
-        }
+        if (!known) unknown_check(id);
         ids.insert(id);
         if (comma == std::string::npos) return ids;
         start = comma + 1;
@@ -83,6 +89,31 @@ std::string json_or_null(const std::optional<std::string>& text)
     return text ? json_string(*text) : std::string("null");
 }
 
+// What one vehicle's texts say in every line of its findings.
+struct VehicleTexts {
+    std::string position;
+    std::optional<std::string> time, lane, cls;
+};
+
+std::string finding_line(const std::string& format, const VehicleTexts& v, const Finding& f)
+{
+    const std::string& position = v.position;
+    const auto &time = v.time, &lane = v.lane, &cls = v.cls;
+    if (format == "text")
+        return position + "  " + time.value_or("-") + "  lane " + lane.value_or("-") + "  class " + cls.value_or("-") +
+               "  " + f.check + ": " + f.reason + (f.suggestion.text.empty() ? "" : " [" + f.suggestion.text + "]") +
+               "\n";
+    if (format == "csv")
+        return position + "," + csv_quote(time.value_or("")) + "," + csv_quote(lane.value_or("")) + "," +
+               csv_quote(cls.value_or("")) + "," + f.check + "," + csv_quote(f.reason) + "," +
+               csv_quote(f.suggestion.text) + "\n";
+    return "{\"position\":" + (position.empty() ? std::string("null") : position) + ",\"time\":" + json_or_null(time) +
+           ",\"lane\":" + json_or_null(lane) + ",\"class\":" + json_or_null(cls) +
+           ",\"check\":" + json_string(f.check) + ",\"reason\":" + json_string(f.reason) +
+           ",\"suggestion\":" + (f.suggestion.text.empty() ? std::string("null") : json_string(f.suggestion.text)) +
+           "}\n";
+}
+
 void print_findings(const SWD& doc, const DocumentChecks& checks, const Options& o)
 {
     if (o.format == "csv") out("position,time,lane,class,check,reason,suggestion\n");
@@ -93,25 +124,12 @@ void print_findings(const SWD& doc, const DocumentChecks& checks, const Options&
         const VehicleId id = SWD::id_of(v);
         const auto& findings = checks.findings(id);
         if (findings.empty()) continue;
-        const std::string position = doc.position_in_file(id) ? std::to_string(*doc.position_in_file(id)) : "";
-        const auto time = find_text(v, "wim/ts"), lane = find_text(v, "wim/lane"), cls = find_text(v, "wim/cls");
+        const VehicleTexts texts{doc.position_in_file(id) ? std::to_string(*doc.position_in_file(id)) : "",
+                                 find_text(v, "wim/ts"), find_text(v, "wim/lane"), find_text(v, "wim/cls")};
         for (const Finding& f : findings) {
             if (!o.only.empty() && !o.only.count(f.check)) continue;
             ++counts[f.check];
-            if (o.format == "text") {
-                out(position + "  " + time.value_or("-") + "  lane " + lane.value_or("-") + "  class " +
-                    cls.value_or("-") + "  " + f.check + ": " + f.reason +
-                    (f.suggestion.text.empty() ? "" : " [" + f.suggestion.text + "]") + "\n");
-            } else if (o.format == "csv") {
-                out(position + "," + csv_quote(time.value_or("")) + "," + csv_quote(lane.value_or("")) + "," +
-                    csv_quote(cls.value_or("")) + "," + f.check + "," + csv_quote(f.reason) + "," +
-                    csv_quote(f.suggestion.text) + "\n");
-            } else {
-                out("{\"position\":" + (position.empty() ? std::string("null") : position) + ",\"time\":" +
-                    json_or_null(time) + ",\"lane\":" + json_or_null(lane) + ",\"class\":" + json_or_null(cls) +
-                    ",\"check\":" + json_string(f.check) + ",\"reason\":" + json_string(f.reason) + ",\"suggestion\":" +
-                    (f.suggestion.text.empty() ? std::string("null") : json_string(f.suggestion.text)) + "}\n");
-            }
+            out(finding_line(o.format, texts, f));
         }
     }
     if (o.format != "text") return;

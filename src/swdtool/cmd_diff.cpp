@@ -53,7 +53,8 @@ void collect(xmlNodePtr element, const std::string& path, ElementValues& out)
         if (c->type != XML_ELEMENT_NODE) continue;
         leaf = false;
         const std::string name = reinterpret_cast<const char*>(c->name);
-        std::string step = (path.empty() ? "" : path + "/") + name;
+        std::string step = path.empty() ? name : path + "/";
+        if (!path.empty()) step += name;
         if (is_list(element->name) || count[name] > 1) step += "[" + std::to_string(++number[name]) + "]";
         collect(c, step, out);
     }
@@ -81,7 +82,7 @@ std::vector<Vehicle> read_vehicles(const std::string& path, Doc& keep)
     keep.reset(parse_swd_file(path));
     std::vector<Vehicle> out;
     xmlNodePtr root = xmlDocGetRootElement(keep.get());
-    if (!root || std::strcmp(reinterpret_cast<const char*>(root->name), "swd")) return out;
+    if (!root || std::strcmp(reinterpret_cast<const char*>(root->name), "swd") != 0) return out;
     for (xmlNodePtr v : select_elements(root, "site/vehicles/vehicle"))
         out.push_back({trimmed(find_text(v, "wim/ts")), trimmed(find_text(v, "wim/lane")), element_values(v)});
     return out;

@@ -24,7 +24,8 @@ protected:
         std::string folder = dir_ + "check" + std::to_string(n++);
         mkdir(folder.c_str(), 0700);
         std::ofstream(folder + "/sample.swd", std::ios::binary) << read_text(EXAMPLES + "/sample.swd");
-        std::ofstream(folder + "/vehicle_classes.conf", std::ios::binary) << read_text(EXAMPLES + "/vehicle_classes.conf");
+        std::ofstream(folder + "/vehicle_classes.conf", std::ios::binary)
+            << read_text(EXAMPLES + "/vehicle_classes.conf");
         if (!settings.empty()) std::ofstream(folder + "/wimdesk_checks.conf") << settings;
         return folder + "/sample.swd";
     }
