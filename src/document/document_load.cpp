@@ -412,7 +412,10 @@ void shift_lines(xmlNodePtr node, long by)
             node->line = static_cast<unsigned short>(line);
         } else {
             node->line = 65535;
-            if (node->type == XML_TEXT_NODE) node->psvi = reinterpret_cast<void*>(static_cast<std::ptrdiff_t>(line));
+            // libxml2 keeps such a line as a number in the pointer field psvi, and reads it back so.
+            if (node->type == XML_TEXT_NODE)
+                node->psvi =
+                    reinterpret_cast<void*>(static_cast<std::ptrdiff_t>(line));  // NOLINT(performance-no-int-to-ptr)
         }
         shift_lines(node->children, by);
     }
@@ -479,6 +482,25 @@ void free_parts(std::vector<Part>& parts)
     for (Part& part : parts) xmlFreeDoc(part.doc);
 }
 
+// Moves the vehicles of every part, in order, to the end of the list.
+void append_parts(xmlNodePtr list, std::vector<Part>& parts)
+{
+    for (Part& part : parts) {
+        xmlNodePtr wrapper = xmlDocGetRootElement(part.doc);
+        for (xmlNodePtr c = wrapper->children; c; c = c->next) c->parent = list;
+        if (wrapper->children) {
+            if (list->last) {
+                list->last->next = wrapper->children;
+                wrapper->children->prev = list->last;
+            } else {
+                list->children = wrapper->children;
+            }
+            list->last = wrapper->last;
+        }
+        wrapper->children = wrapper->last = nullptr;
+    }
+}
+
 xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const LoadOptions& options)
 {
     auto refuse = [&](const std::string& why) -> xmlDocPtr {
@@ -520,20 +542,7 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
         return refuse("a part cannot be parsed on its own");
     }
 
-    for (Part& part : parts) {
-        xmlNodePtr wrapper = xmlDocGetRootElement(part.doc);
-        for (xmlNodePtr c = wrapper->children; c; c = c->next) c->parent = list;
-        if (wrapper->children) {
-            if (list->last) {
-                list->last->next = wrapper->children;
-                wrapper->children->prev = list->last;
-            } else {
-                list->children = wrapper->children;
-            }
-            list->last = wrapper->last;
-        }
-        wrapper->children = wrapper->last = nullptr;
-    }
+    append_parts(list, parts);
     free_parts(parts);
     if (options.equalised) {
         *options.equalised = std::move(head_equalised);
