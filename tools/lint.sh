@@ -28,8 +28,8 @@ echo "clang-tidy: src/"
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DWIMDESK_SANITIZE=OFF -DWIMDESK_TESTS=OFF >/dev/null
 # run-clang-tidy prints each command and the count of warnings in system headers; keep the findings.
 if ! run-clang-tidy -quiet -p "$BUILD" -j "$JOBS" "^$PWD/src/" >"$BUILD/clang-tidy.log" 2>&1; then
-  grep -v -e '^clang-tidy' -e 'warnings generated' -e '^Suppressed' -e 'Use -header-filter' \
-    -e 'NOLINT' "$BUILD/clang-tidy.log" || true
+  sed 's/\x1b\[[0-9;]*m//g' "$BUILD/clang-tidy.log" |
+    grep -v -e '^clang-tidy' -e 'warnings generated' -e '^Suppressed' -e 'Use -header-filter' -e 'NOLINT' || true
   echo "FAIL: clang-tidy findings (above; full output in $BUILD/clang-tidy.log)"
   exit 1
 fi

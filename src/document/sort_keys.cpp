@@ -26,9 +26,8 @@ std::int64_t ordered(const DateTime& t)
     return v * 1'000'000 + t.microsecond;
 }
 
-}  // namespace
-
-SortKeys::SortKeys(const SWD& doc, const std::string& tag_path, TaskControl* control)
+// The converted value at the tag path of every vehicle, read on every core.
+std::vector<FieldValue> key_values(const SWD& doc, const std::string& tag_path, TaskControl* control)
 {
     const Conversion conversion = get_conversion_partial(tag_path, OBJECTIFIED);
     const size_t n = doc.vehicles.size();
@@ -43,17 +42,45 @@ SortKeys::SortKeys(const SWD& doc, const std::string& tag_path, TaskControl* con
             if (text && !text->empty()) values[i] = conversion(*text);
         }
     });
+    return values;
+}
 
-    present_.resize(n);
+// The one alternative all present values hold; none when there is none or they differ.
+std::optional<size_t> common_kind(const std::vector<FieldValue>& values, const std::vector<unsigned char>& present)
+{
     std::optional<size_t> kind;
-    bool mixed = false;
-    for (size_t i = 0; i < n; ++i) {
-        present_[i] = !is_none(values[i]) && !is_void(values[i]);
-        if (!present_[i]) continue;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!present[i]) continue;
         if (!kind) kind = values[i].index();
-        mixed = mixed || values[i].index() != *kind;
+        if (values[i].index() != *kind) return std::nullopt;
     }
-    if (mixed || !kind) {
+    return kind;
+}
+
+// Whole numbers and times as integers in the same order.
+std::vector<std::int64_t> integer_keys(const std::vector<FieldValue>& values, const std::vector<unsigned char>& present)
+{
+    std::vector<std::int64_t> keys(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!present[i]) continue;
+        if (const auto* t = std::get_if<DateTime>(&values[i]))
+            keys[i] = ordered(*t);
+        else
+            keys[i] = std::get<long long>(values[i]);
+    }
+    return keys;
+}
+
+}  // namespace
+
+SortKeys::SortKeys(const SWD& doc, const std::string& tag_path, TaskControl* control)
+{
+    std::vector<FieldValue> values = key_values(doc, tag_path, control);
+    const size_t n = values.size();
+    present_.resize(n);
+    for (size_t i = 0; i < n; ++i) present_[i] = !is_none(values[i]) && !is_void(values[i]);
+    const std::optional<size_t> kind = common_kind(values, present_);
+    if (!kind) {
         kind_ = Kind::Mixed;
         mixed_ = std::move(values);
         return;
@@ -65,14 +92,7 @@ SortKeys::SortKeys(const SWD& doc, const std::string& tag_path, TaskControl* con
             if (present_[i]) reals_[i] = std::get<double>(values[i]);
     } else if (*kind == 3 || *kind == 5) {  // long long, DateTime
         kind_ = Kind::Integer;
-        integers_.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            if (!present_[i]) continue;
-            if (const auto* t = std::get_if<DateTime>(&values[i]))
-                integers_[i] = ordered(*t);
-            else
-                integers_[i] = std::get<long long>(values[i]);
-        }
+        integers_ = integer_keys(values, present_);
     } else {
         kind_ = Kind::Text;
         texts_.resize(n);
