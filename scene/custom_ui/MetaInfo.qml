@@ -78,4 +78,33 @@ MetaInfoForm {
     plateValue.text: plate
     noteValue.text: value("other/pb/note")
     infoValue.text: value("other/pb/info")
+
+    // The values that differ from the file as opened, each beside its value now.
+    signal revertRequested()
+    readonly property var marks: revision >= 0 && notices.selectionValid() ? TableModel.rowMarks(TableModel.selectedRow) : ({})
+    readonly property string openedText: {
+        var cells = marks.cells
+        if (cells === undefined || cells.length === 0)
+            return ""
+        var row = TableModel.selectedRow
+        var lines = []
+        for (var i = 0; i < cells.length; ++i) {
+            var column = cells[i]
+            lines.push(qsTr("%1: %2 (now %3)").arg(TableModel.headerData(column, Qt.Horizontal))
+                       .arg(TableModel.valueAsOpened(row, column) || "—")
+                       .arg(TableModel.data(TableModel.index(row, column)) || "—"))
+        }
+        return lines.join("\n")
+    }
+    Connections {
+        target: TableModel
+        function onRowMarksChanged() { root.revision++ }
+        function onRowsRemoved() { root.revision++ }
+        function onModelReset() { root.revision++ }
+    }
+    openedLabel.visible: openedText !== ""
+    openedValue.visible: openedText !== ""
+    openedValue.text: openedText
+    revertButton.visible: marks.corrected === true && TableModel.positionInFile(TableModel.selectedRow) > 0
+    revertButton.onClicked: root.revertRequested()
 }

@@ -20,6 +20,9 @@ Pane {
     property alias noteValue: noteValue
     property alias infoValue: infoValue
     property alias findingsView: findingsView
+    property alias openedLabel: openedLabel
+    property alias openedValue: openedValue
+    property alias revertButton: revertButton
 
     padding: 8
 
@@ -165,6 +168,27 @@ Pane {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
+            }
+            Label {
+                id: openedLabel
+                text: qsTr("As opened")
+                color: "#4b5563"
+            }
+            Label {
+                id: openedValue
+                objectName: "openedValue"
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Item {
+                width: 1
+                height: 1
+            }
+            Button {
+                id: revertButton
+                objectName: "revertButton"
+                text: qsTr("Revert vehicle")
             }
         }
         }

@@ -632,6 +632,7 @@ WorkspaceForm {
     }
 
     editButton.onClicked: editMenu.open()
+    tableTab.metaInfo.onRevertRequested: revertSelected()
     undoButton.enabled: notices.loaded && TableModel.canUndo
     undoButton.onClicked: undo()
     undoTip: TableModel.canUndo ? qsTr("Undo: %1").arg(TableModel.undoText) : ""

@@ -219,8 +219,12 @@ Item {
             tryVerify(function () { return schema.drawingError !== "" })
             verify(schema.emptyLabel.visible)
             verify(schema.emptyLabel.text.indexOf("cannot be made") >= 0, schema.emptyLabel.text)
-            workspace.revertSelected()
+            var details = workspace.tableTab.metaInfo
+            tryVerify(function () { return details.openedValue.text.indexOf("Ax: 2 (now 3)") >= 0 }, 2000, details.openedValue.text)
+            verify(details.revertButton.visible)
+            details.revertButton.clicked()
             compare(TableModel.data(TableModel.index(0, 4)), "2")
+            tryCompare(details.openedValue, "visible", false)
             tryCompare(schema, "drawingError", "")
             verify(TableModel.undoText.indexOf("reverting") === 0)
         }
