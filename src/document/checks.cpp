@@ -156,6 +156,7 @@ struct Context {
     const Reading& r;
     xmlNodePtr vehicle;
     bool equalisation_saved;
+    long long light;  // the class the catalogue gives the stored distances (noclass without them)
 };
 
 using Check = std::optional<Finding> (*)(const Context&);
@@ -178,7 +179,7 @@ std::string distances_text(const std::vector<double>& d)
 std::optional<Finding> class_mismatch(const Context& c)
 {
     if (!c.r.cls || !c.r.distances_ok) return std::nullopt;
-    const long long light = c.swd.vehicle_classes->match(c.r.distances);
+    const long long light = c.light;
     if (light == *c.r.cls) return std::nullopt;
     return Finding{"class-mismatch",
                    "the distances " + distances_text(c.r.distances) + " give " + class_text(c.swd, light) +
@@ -216,7 +217,8 @@ std::optional<Finding> ghost_axle(const Context& c)
     const std::vector<double> w = file_weights(c);
     const std::vector<double>& d = r.distances;
     const auto& t = c.settings.thresholds;
-    const bool unclassified = !classifies(c.swd, d) || (r.cls && *r.cls == c.swd.vehicle_classes->noclass);
+    const bool unclassified =
+        c.light == c.swd.vehicle_classes->noclass || (r.cls && *r.cls == c.swd.vehicle_classes->noclass);
 
     std::optional<size_t> ghost;
     AxleLists without;
@@ -274,7 +276,8 @@ std::optional<Finding> two_vehicles(const Context& c)
     const Reading& r = c.r;
     if (!r.axles_usable()) return std::nullopt;
     const std::vector<double>& d = r.distances;
-    const bool unclassified = !classifies(c.swd, d) || (r.cls && *r.cls == c.swd.vehicle_classes->noclass);
+    const bool unclassified =
+        c.light == c.swd.vehicle_classes->noclass || (r.cls && *r.cls == c.swd.vehicle_classes->noclass);
 
     // The longest gap whose cut leaves two vehicles the catalogue knows.
     std::optional<size_t> cut;
@@ -581,12 +584,18 @@ const std::vector<CheckInfo>& check_table()
 }
 
 std::vector<Finding> check_vehicle(const SWD& swd, xmlNodePtr vehicle, const CheckSettings& settings,
-                                   bool equalisation_saved)
+                                   bool equalisation_saved, PassageText* passage)
 {
     std::vector<Finding> found;
     if (!vehicle) return found;
     const Reading r = read_vehicle(vehicle);
-    const Context c{swd, settings, r, vehicle, equalisation_saved};
+    if (passage) {
+        auto time = r.ts ? parse_record_time(*r.ts) : std::nullopt;
+        passage->us = time ? std::optional<long long>(microseconds_since_epoch(*time)) : std::nullopt;
+        passage->lane = r.lane ? std::optional<std::string>(trim_blanks(*r.lane)) : std::nullopt;
+    }
+    const long long light = r.distances_ok ? swd.vehicle_classes->match(r.distances) : swd.vehicle_classes->noclass;
+    const Context c{swd, settings, r, vehicle, equalisation_saved, light};
     for (const Entry& e : entries())
         if (e.run && settings.enabled(e.info.id))
             if (auto f = e.run(c)) found.push_back(std::move(*f));

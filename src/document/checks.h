@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,8 +48,13 @@ struct Finding {
 // order of check_table. `equalisation_saved`: the document has been saved since opening, so the
 // equalised groups are in the file and unequal-group finds nothing. Reads only: safe to call from
 // several threads for different vehicles.
+// When `passage` is given, it receives the vehicle's time and lane as read for the checks.
+struct PassageText {
+    std::optional<std::string> lane;  // as stored, blanks around it dropped
+    std::optional<long long> us;      // microseconds since 1970; none without a readable time
+};
 std::vector<Finding> check_vehicle(const SWD& swd, xmlNodePtr vehicle, const CheckSettings& settings,
-                                   bool equalisation_saved);
+                                   bool equalisation_saved, PassageText* passage = nullptr);
 
 // Applies a suggestion to the vehicle of a row through the document's own operations: the
 // deletion, division or gross-weight edit, then the restored weights one axle at a time.
@@ -84,7 +90,10 @@ private:
         VehicleId id;
         bool operator<(const Passage& o) const { return std::tie(lane, us, id) < std::tie(o.lane, o.us, o.id); }
     };
-    std::optional<Passage> passage_of(xmlNodePtr vehicle, VehicleId id);
+    std::optional<Passage> passage_of(const PassageText& text, VehicleId id);
+    int lane_number(const std::optional<std::string>& lane);
+    void sort_passages();
+    void find_duplicates();
     std::optional<Finding> duplicate_of(const Passage& p) const;
     void store(VehicleId id, std::vector<Finding> findings);
     void refresh_duplicate(VehicleId id, std::vector<VehicleId>& changed);

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "checks.h"
@@ -14,6 +16,7 @@ namespace wimdesk {
 namespace {
 
 const std::vector<Finding> NONE;
+const std::string NO_LANE;
 
 // The vehicle a division started from (itself when it is none).
 VehicleId division_root(const SWD& swd, VehicleId id)
@@ -28,23 +31,6 @@ std::string vehicle_name(const SWD& swd, VehicleId id)
     const VehicleId root = division_root(swd, id);
     auto p = swd.position_in_file(root);
     return p ? "a part divided from record " + std::to_string(*p) : "a record made since opening";
-}
-
-struct RawPassage {
-    std::optional<std::string> lane;
-    std::optional<long long> us;
-};
-
-RawPassage raw_passage(xmlNodePtr vehicle)
-{
-    RawPassage p;
-    auto ts = find_text(vehicle, "wim/ts");
-    auto time = ts ? parse_record_time(*ts) : std::nullopt;
-    if (!time) return p;
-    p.us = microseconds_since_epoch(*time);
-    p.lane = find_text(vehicle, "wim/lane");
-    if (p.lane) p.lane = std::string(trim_blanks(*p.lane));
-    return p;
 }
 
 // Calls each(i) for every i below n on worker threads, in chunks; while they work, the calling
@@ -99,46 +85,83 @@ bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progre
     const std::vector<xmlNodePtr>& vehicles = swd_.vehicles;
     const size_t n = vehicles.size();
     std::vector<std::vector<Finding>> found(n);
-    std::vector<RawPassage> raw(n);
-    const bool duplicates = settings_.enabled("duplicate");
+    std::vector<PassageText> raw(n);
+    std::vector<VehicleId> ids(n);  // read by the workers, whose caches hold the nodes
+    std::mutex counting;
+    std::map<std::string, size_t> counts;
     auto check_one = [&](size_t i) {
-        found[i] = check_vehicle(swd_, vehicles[i], settings_, saved_);
-        if (duplicates) raw[i] = raw_passage(vehicles[i]);
+        found[i] = check_vehicle(swd_, vehicles[i], settings_, saved_, &raw[i]);
+        ids[i] = SWD::id_of(vehicles[i]);
+        if (found[i].empty()) return;
+        std::lock_guard<std::mutex> lock(counting);
+        for (const Finding& f : found[i]) ++counts[f.check];
     };
     if (!for_each_in_parallel(n, check_one, progress, cancel)) return false;
 
     VehicleId top = 0;
-    for (xmlNodePtr v : vehicles) top = std::max(top, SWD::id_of(v));
+    for (VehicleId id : ids) top = std::max(top, id);
     by_id_.assign(top + 1, {});
     passage_.assign(top + 1, std::nullopt);
     passages_.clear();
     lanes_.clear();
-    for (auto& [id, count] : counts_) count = 0;
+    for (auto& [id, count] : counts_) count = counts[id];
+    const bool duplicates = settings_.enabled("duplicate");
+    if (duplicates) passages_.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        const VehicleId id = SWD::id_of(vehicles[i]);
-        if (raw[i].us) {
-            auto lane = lanes_.emplace(raw[i].lane.value_or(""), int(lanes_.size())).first->second;
-            Passage p{lane, *raw[i].us, id};
-            passage_[id] = p;
+        if (duplicates && raw[i].us) {
+            const Passage p{lane_number(raw[i].lane), *raw[i].us, ids[i]};
+            passage_[ids[i]] = p;
             passages_.push_back(p);
         }
-        by_id_[id] = std::move(found[i]);
+        by_id_[ids[i]] = std::move(found[i]);
     }
-    std::sort(passages_.begin(), passages_.end());
-    for (const Passage& p : passages_)
-        if (auto f = duplicate_of(p)) by_id_[p.id].push_back(std::move(*f));
-    for (const auto& findings : by_id_)
-        for (const Finding& f : findings) ++counts_[f.check];
+    sort_passages();
+    find_duplicates();
     if (progress) progress(n, n);
     return true;
 }
 
-std::optional<DocumentChecks::Passage> DocumentChecks::passage_of(xmlNodePtr vehicle, VehicleId id)
+void DocumentChecks::sort_passages()
 {
-    RawPassage raw = raw_passage(vehicle);
+    // By lane, then by time: a file in time order needs no sorting within a lane.
+    std::vector<std::vector<Passage>> by_lane(lanes_.size());
+    for (const Passage& p : passages_) by_lane[size_t(p.lane)].push_back(p);
+    passages_.clear();
+    for (auto& lane : by_lane) {
+        if (!std::is_sorted(lane.begin(), lane.end())) std::sort(lane.begin(), lane.end());
+        passages_.insert(passages_.end(), lane.begin(), lane.end());
+    }
+}
+
+void DocumentChecks::find_duplicates()
+{
+    // Most passages have no neighbour of their lane within the window: only those that do are
+    // looked at closely.
+    const long long window = std::llround(settings_.thresholds.duplicate_window_s * 1e6);
+    auto close = [&](size_t a, size_t b) {
+        return passages_[a].lane == passages_[b].lane && passages_[b].us - passages_[a].us <= window;
+    };
+    for (size_t i = 0; i < passages_.size(); ++i) {
+        if (!(i > 0 && close(i - 1, i)) && !(i + 1 < passages_.size() && close(i, i + 1))) continue;
+        if (auto f = duplicate_of(passages_[i])) {
+            by_id_[passages_[i].id].push_back(std::move(*f));
+            ++counts_["duplicate"];
+        }
+    }
+}
+
+int DocumentChecks::lane_number(const std::optional<std::string>& lane)
+{
+    const std::string& text = lane ? *lane : NO_LANE;
+    auto it = lanes_.find(text);
+    if (it == lanes_.end()) it = lanes_.emplace(text, int(lanes_.size())).first;
+    return it->second;
+}
+
+std::optional<DocumentChecks::Passage> DocumentChecks::passage_of(const PassageText& raw, VehicleId id)
+{
     if (!raw.us) return std::nullopt;
-    int lane = lanes_.emplace(raw.lane.value_or(""), int(lanes_.size())).first->second;
-    return Passage{lane, *raw.us, id};
+    return Passage{lane_number(raw.lane), *raw.us, id};
 }
 
 std::vector<VehicleId> DocumentChecks::neighbours(const Passage& p) const
@@ -199,9 +222,11 @@ std::vector<VehicleId> DocumentChecks::recheck(VehicleId id)
 
     // Its place among the passages, and the neighbours before and after the change.
     std::vector<VehicleId> around;
+    PassageText text;
+    std::vector<Finding> findings = check_vehicle(swd_, vehicle, settings_, saved_, &text);
     const std::optional<Passage> before = passage_[id];
     const std::optional<Passage> after =
-        vehicle && settings_.enabled("duplicate") ? passage_of(vehicle, id) : std::nullopt;
+        vehicle && settings_.enabled("duplicate") ? passage_of(text, id) : std::nullopt;
     if (before) around = neighbours(*before);
     if (before && (!after || after->lane != before->lane || after->us != before->us)) {
         auto it = std::lower_bound(passages_.begin(), passages_.end(), *before);
@@ -215,7 +240,6 @@ std::vector<VehicleId> DocumentChecks::recheck(VehicleId id)
     if (after)
         for (VehicleId v : neighbours(*after)) around.push_back(v);
 
-    std::vector<Finding> findings = check_vehicle(swd_, vehicle, settings_, saved_);
     if (after)
         if (auto f = duplicate_of(*after)) findings.push_back(std::move(*f));
     store(id, std::move(findings));
