@@ -585,10 +585,16 @@ WorkspaceForm {
             return
         }
         var stale = TableModel.staleCorrections()
-        if (stale > 0)
-            statusNote = qsTr("%1 journal(s) of corrections for an earlier state of this file are kept aside in %2")
-                    .arg(stale).arg(TableModel.journalFolder() + "/stale")
         var pending = TableModel.pendingCorrections()
+        if (stale > 0) {
+            var where = TableModel.journalFolder() + "/stale"
+            statusNote = qsTr("%1 journal(s) of corrections for an earlier state of this file are kept aside in %2")
+                    .arg(stale).arg(where)
+            if (pending === 0)
+                tell(qsTr("Corrections kept aside"),
+                     qsTr("This file changed since corrections were made to it, so they were not offered. "
+                          + "Their journal is kept aside in %1.").arg(where))
+        }
         if (pending > 0) {
             restoreQuestion.count = pending
             restoreQuestion.date = TableModel.pendingCorrectionsDate()
