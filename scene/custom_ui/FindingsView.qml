@@ -1,10 +1,10 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Layouts 1.15
 
 // The findings of the selected vehicle: each reason, and the correction the program offers for
-// the first ticked one, applied with the button or with Enter after a step.
-ColumnLayout {
+// the first ticked one, applied with the button or with Enter after a step. A plain column: the
+// wrapped reasons take its width, so their height never feeds back into a layout.
+Column {
     id: root
 
     property int revision: 0
@@ -65,7 +65,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: modelData.included ? "#92400e" : "#9ca3af"
-            Layout.fillWidth: true
+            width: root.width
         }
     }
 
@@ -75,7 +75,7 @@ ColumnLayout {
         text: root.suggestionText
         ToolTip.visible: hovered
         ToolTip.text: qsTr("Apply this correction (Enter after F3)")
-        Layout.fillWidth: true
+        width: root.width
         onClicked: root.apply()
     }
 }

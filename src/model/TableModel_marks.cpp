@@ -1,6 +1,7 @@
 // What the scene shows about corrections: marks, the values as opened, plausibility, drawing errors.
 #include "TableModel.h"
 #include "TableModel_corrections.h"
+#include "checks.h"
 #include "error.h"
 #include "marks.h"
 #include "plausibility.h"
@@ -10,9 +11,10 @@
 QString TableModel::plausibility(int row, int column, const QString& text) const
 {
     return guarded([&] {
-        const wimdesk::CheckSettings settings;
+        // The bounds of the checks, with the site's wimdesk_checks.conf: one source for both.
+        const wimdesk::PlausibilityBounds& bounds = checks().settings().plausible;
         return QString::fromStdString(
-            wimdesk::plausibility(document(), row, key_path(column), text.toStdString(), settings.plausible));
+            wimdesk::plausibility(document(), row, key_path(column), text.toStdString(), bounds));
     });
 }
 

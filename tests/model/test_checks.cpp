@@ -230,11 +230,14 @@ void TestChecks::a_broken_settings_file_is_named_and_the_defaults_used()
     QCOMPARE(count_of(model, "ghost-axle"), 5);
 
     QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.write("[enabled]\nclass-mismatch = 0\n");
+    conf.write("[enabled]\nclass-mismatch = 0\n[plausible]\nmax_speed__kmh = 80\n");
     conf.close();
     QVERIFY(model.update(s.path("sample.swd")));
     QCOMPARE(model.checksError(), QString());
     QCOMPARE(count_of(model, "class-mismatch"), -1);  // switched off: not listed
+    // The questions about typed values ask by the same bounds as the implausible check.
+    QVERIFY(model.plausibility(0, 3, "100") != QString());
+    QVERIFY(count_of(model, "implausible") > 0);
 }
 
 QTEST_MAIN(TestChecks)
