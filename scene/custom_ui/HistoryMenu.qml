@@ -8,6 +8,9 @@ Menu {
     objectName: "editMenu"
 
     property var workspace
+
+    // the texts name a vehicle and two values: wide enough to read them
+    width: 520
     // counts the model's history notices; the list depends on it
     property int revision: 0
     readonly property var steps: revision >= 0 ? TableModel.historyTexts() : []
@@ -41,7 +44,8 @@ Menu {
     }
     Menu {
         id: historyList
-        title: qsTr("History (%1 steps)").arg(root.steps.length)
+        width: 520
+        title: root.steps.length === 1 ? qsTr("History (1 step)") : qsTr("History (%1 steps)").arg(root.steps.length)
         enabled: root.steps.length > 0
 
         Instantiator {
