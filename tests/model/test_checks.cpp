@@ -1,5 +1,6 @@
 // The checks through the model: findings by row, counts that follow every correction, stepping,
 // suggested corrections and the view narrowed to the vehicles with findings.
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -200,6 +201,18 @@ void TestChecks::suggestions_give_the_file_the_document_operations_give()
     wimdesk::write_file_replacing(s.path("by_document.swd").toStdString(),
                                   [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
     QCOMPARE(read_file(s.path("by_model.swd")), read_file(s.path("by_document.swd")));
+
+    // The audit of this round: five records changed, five divided in two, nothing else.
+    QProcess diff;
+    diff.start(QStringLiteral(WIMDESK_SWDTOOL), {"diff", s.path("sample.swd"), s.path("by_model.swd")});
+    QVERIFY(diff.waitForFinished(60000));
+    QCOMPARE(diff.exitCode(), 1);
+    const QString out = QString::fromUtf8(diff.readAllStandardOutput());
+    QCOMPARE(out.count(QStringLiteral("  changed\n")), 5);
+    QCOMPARE(out.count(QStringLiteral("  divided part 1\n")), 5);
+    QCOMPARE(out.count(QStringLiteral("  divided part 2\n")), 5);
+    QVERIFY(!out.contains(QStringLiteral("only in")));
+    QVERIFY(out.contains(QStringLiteral("2023-03-06-09-47-24-395  lane 2  changed\n  wim/naxles: 3 -> 2\n")));
 }
 
 void TestChecks::saving_ends_the_unequal_group_findings()
