@@ -12,3 +12,4 @@ cmake --build build-test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 tests/parsers/tsan_parse.sh
+tests/fuzz/run.sh  # a little fuzzing, the same every run: fixed seed and number of runs
