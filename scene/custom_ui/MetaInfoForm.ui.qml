@@ -39,7 +39,9 @@ Pane {
         Flickable {
             id: detailsFlick
             clip: true
-            contentHeight: detailsColumn.implicitHeight
+            // the column's height, not its implicit height: reading that re-lays the column out
+            // while the binding runs, and wrapped labels then change it again (a binding loop)
+            contentHeight: detailsColumn.height
             boundsBehavior: Flickable.StopAtBounds
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -71,6 +73,7 @@ Pane {
             }
             Label {
                 id: positionValue
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -79,6 +82,7 @@ Pane {
             }
             Label {
                 id: timeValue
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -87,6 +91,7 @@ Pane {
             }
             Label {
                 id: laneValue
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -95,6 +100,7 @@ Pane {
             }
             Label {
                 id: speedValue
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -104,6 +110,7 @@ Pane {
             Label {
                 id: classValue
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -113,6 +120,7 @@ Pane {
             Label {
                 id: classNameValue
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -121,6 +129,7 @@ Pane {
             }
             Label {
                 id: weightValue
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -129,6 +138,7 @@ Pane {
             }
             Label {
                 id: axlesValue
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -137,6 +147,7 @@ Pane {
             }
             Label {
                 id: temperatureValue
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
@@ -147,6 +158,7 @@ Pane {
             Label {
                 id: plateValue
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {

@@ -387,9 +387,9 @@ ScatterTabForm {
     speedPreset.onClicked: preset("wim/ts", "wim/v", true)
 
     pointCount.text: !notices.loaded ? ""
-                     : drawn === points ? qsTr("%1 points").arg(points)
-                     : sampled ? qsTr("%1 points, an even sample of %2 drawn").arg(points).arg(drawn)
-                     : qsTr("%1 points, %2 marks (points on the same pixels drawn once)").arg(points).arg(drawn)
+                     : drawn === points ? qsTr("%1 points").arg(Conv.grouped(points))
+                     : sampled ? qsTr("%1 points, an even sample of %2 drawn").arg(Conv.grouped(points)).arg(Conv.grouped(drawn))
+                     : qsTr("%1 points, %2 marks (points on the same pixels drawn once)").arg(Conv.grouped(points)).arg(Conv.grouped(drawn))
 
     chart.legend.visible: false
     legendItems.model: legendEntries

@@ -78,7 +78,11 @@ Page {
             }
             TabBar {
                 id: tabBar
+                // gives up width before the unsaved marker is cut off at the smallest window
                 Layout.preferredWidth: 360
+                Layout.minimumWidth: 300
+                Layout.maximumWidth: 360
+                Layout.fillWidth: true
                 palette.dark: "#d5d9e0"
                 palette.brightText: "#374151"
 

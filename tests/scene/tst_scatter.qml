@@ -94,5 +94,26 @@ Item {
             verify(scatter.valueAxisX.min < 68.4 && scatter.valueAxisX.max > 108)
             verify(scatter.valueAxisY.min < 10 && scatter.valueAxisY.max > 110)
         }
+
+        function test_point_counts_are_grouped() {
+            var cases = [
+                { points: 1234567, drawn: 1234567, sampled: false, texts: ["1234567"] },
+                { points: 100000, drawn: 5158, sampled: false, texts: ["100000", "5158"] },
+                { points: 2500000, drawn: 200000, sampled: true, texts: ["2500000", "200000"] }
+            ]
+            for (var i = 0; i < cases.length; ++i) {
+                var c = cases[i]
+                scatter.points = c.points
+                scatter.drawn = c.drawn
+                scatter.sampled = c.sampled
+                var text = scatter.pointCount.text
+                for (var j = 0; j < c.texts.length; ++j)
+                    verify(text.indexOf(Conv.grouped(Number(c.texts[j]))) >= 0, text)
+                // only a locale that groups digits can tell a grouped count from a plain one
+                if (Conv.grouped(1234567) !== "1234567")
+                    verify(text.indexOf(c.texts[0]) < 0, text + " shows the count without grouping")
+            }
+            scatter.reload()
+        }
     }
 }

@@ -1,0 +1,74 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "../../scene/custom_ui"
+
+// At the smallest window the program allows, what the operator must read is not cut off.
+Item {
+    id: window
+    width: 900
+    height: 600
+
+    Workspace {
+        id: workspace
+        anchors.fill: parent
+    }
+
+    MetaInfo {
+        id: narrowInfo
+        width: 260
+        height: 400
+        visible: false
+    }
+
+    TestCase {
+        name: "SmallWindow"
+        when: windowShown
+
+        function init() {
+            workspace.openFile(Fixtures.freshCopy())
+            tryCompare(workspace, "busy", false)
+        }
+
+        function cleanup() {
+            workspace.notice.close()
+            tryCompare(workspace.notice, "visible", false)
+        }
+
+        function fitsBeside(label, right) {
+            var end = label.mapToItem(window, label.width, 0).x
+            return label.width >= label.implicitWidth && end <= right
+        }
+
+        function test_the_unsaved_marker_is_whole() {
+            verify(TableModel.setData(TableModel.index(0, 8), "9.81", 2))
+            tryVerify(function () { return workspace.dirty })
+            verify(workspace.dirtyLabel.text !== "")
+            // as narrow as the tool bar can be with the tabs at their least width (900 pixels with
+            // the program's fonts): the marker keeps its whole text inside the window
+            var tabs = workspace.tabBar
+            window.width = Math.max(900, Math.ceil(tabs.mapToItem(window, 0, 0).x + 300
+                                                   + workspace.dirtyLabel.implicitWidth + 20))
+            tryVerify(function () { return fitsBeside(workspace.dirtyLabel, window.width) }, 1000,
+                      "marker ends at " + workspace.dirtyLabel.mapToItem(window, workspace.dirtyLabel.width, 0).x
+                      + " of " + window.width)
+            verify(tabs.width >= 300)
+            window.width = 900
+        }
+
+        function test_details_wrap_within_a_narrow_pane() {
+            narrowInfo.visible = true
+            TableModel.selectedRow = 1
+            var values = [narrowInfo.positionValue, narrowInfo.timeValue, narrowInfo.classValue,
+                          narrowInfo.classNameValue, narrowInfo.axlesValue, narrowInfo.plateValue]
+            for (var i = 0; i < values.length; ++i) {
+                var label = values[i]
+                verify(label.text !== "", label.objectName)
+                // every line of the text lies within the label, which lies within the pane
+                tryVerify(function () { return label.contentWidth <= label.width + 0.5 },
+                          1000, "\"" + label.text + "\" is " + label.contentWidth + " wide in " + label.width)
+                verify(label.mapToItem(narrowInfo, label.width, 0).x <= narrowInfo.width)
+            }
+            narrowInfo.visible = false
+        }
+    }
+}
