@@ -14,8 +14,13 @@ Dialog {
     focus: true
     title: qsTr("Delete axle")
     standardButtons: Dialog.Yes | Dialog.Cancel
+    // a width of its own: sized by its buttons, whose width follows the dialog's, it loops
+    width: Math.min(440, parent ? parent.width - 40 : 440)
 
     Label {
+        objectName: "deleteQuestionText"
+        width: root.availableWidth
+        wrapMode: Text.Wrap
         focus: true
         text: qsTr("Delete axle %1 of the vehicle in row %2?").arg(root.axle + 1).arg(root.row + 1)
         Keys.onReturnPressed: root.accept()

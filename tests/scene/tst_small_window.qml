@@ -55,6 +55,25 @@ Item {
             window.width = 900
         }
 
+        function test_the_delete_question_is_whole() {
+            var schema = workspace.tableTab.schema
+            TableModel.selectedRow = 0
+            var before = TableModel.data(TableModel.index(0, 4), 0)
+            schema.chosenAxle = 1
+            schema.askDelete()
+            var question = schema.deleteQuestion
+            tryCompare(question, "opened", true)
+            var text = findChild(question.contentItem, "deleteQuestionText")
+            verify(text !== null)
+            verify(text.text.indexOf("Delete axle 2") === 0, text.text)
+            verify(text.contentWidth <= text.width + 0.5, text.contentWidth + " in " + text.width)
+            var corner = question.contentItem.mapToItem(window, 0, 0)
+            verify(corner.x >= 0 && corner.x + question.width <= window.width)
+            question.reject()
+            tryCompare(question, "visible", false)
+            compare(TableModel.data(TableModel.index(0, 4), 0), before)
+        }
+
         function test_details_wrap_within_a_narrow_pane() {
             narrowInfo.visible = true
             TableModel.selectedRow = 1
