@@ -34,5 +34,8 @@ int main(int argc, char** argv)
 
     engine.load(QUrl::fromLocalFile(scene));
     if (engine.rootObjects().isEmpty()) return -1;
-    return app.exec();
+    const int code = app.exec();
+    // Everything is written by now; the operating system reclaims the tree faster than freeing it.
+    model->leaveDocumentAtExit();
+    return code;
 }

@@ -23,6 +23,7 @@
 #include "number_text.h"
 #include "parallel.h"
 #include "tag_path.h"
+#include "task_control.h"
 #include "utilities.h"
 #include "xml_text.h"
 
@@ -54,6 +55,7 @@ struct LoadState {
     xmlDictPtr names = nullptr;                // the parse's dictionary
     std::optional<std::string> vehicle_error;  // the first vehicle that could not be equalised
     EqualisedElements* equalised = nullptr;
+    TaskControl* control = nullptr;
     std::optional<std::string> xml_error;  // the first fatal error of the parser
 };
 
@@ -71,6 +73,7 @@ void end_element(void* ctx, const xmlChar* localname, const xmlChar* prefix, con
         std::strcmp(reinterpret_cast<const char*>(closing->name), "vehicle") != 0)
         return;
     if (state->vehicle_error) return;
+    if (state->control) state->control->items.fetch_add(1, std::memory_order_relaxed);
     try {
         std::vector<std::string> original;
         if (equalise_group_weights(closing, state->equalised ? &original : nullptr) && state->equalised)
@@ -179,19 +182,45 @@ void watch(xmlParserCtxtPtr ctxt, LoadState& state)
 }
 
 // The parse of one file from its descriptor, in one pass.
-xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised)
+struct Reading {
+    int fd;
+    TaskControl* control;
+};
+
+int read_counted(void* context, char* buffer, int len)
+{
+    auto* r = static_cast<Reading*>(context);
+    if (r->control && r->control->cancel.load(std::memory_order_relaxed)) return -1;
+    ssize_t n;
+    do {
+        n = ::read(r->fd, buffer, size_t(len));
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) add_done(r->control, size_t(n));
+    return int(n);
+}
+
+int keep_open(void*) { return 0; }
+
+xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised, TaskControl* control)
 {
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
     if (!ctxt) throw Error(path + ": out of memory");
 
     LoadState state;
     state.equalised = equalised;
+    state.control = control;
     watch(ctxt.get(), state);
 
     current_state = &state;
     // The descriptor, not the path: the file itself must not go through the refusing loader.
-    xmlDocPtr doc = xmlCtxtReadFd(ctxt.get(), fd, path.c_str(), nullptr, PARSE_OPTIONS);
+    // Read through a counter, for the progress of a background open.
+    Reading reading{fd, control};
+    xmlDocPtr doc = xmlCtxtReadIO(ctxt.get(), read_counted, keep_open, &reading, path.c_str(), nullptr, PARSE_OPTIONS);
     current_state = nullptr;
+    if (control && control->cancel) {
+        xmlFreeDoc(doc);
+        throw Cancelled();
+    }
     if (state.entity_error) {
         xmlFreeDoc(doc);
         throw Error(path + ": " + *state.entity_error);
@@ -249,12 +278,15 @@ private:
     size_t size_;
 };
 
-bool feed(xmlParserCtxtPtr ctxt, std::string_view bytes, bool last)
+bool feed(xmlParserCtxtPtr ctxt, std::string_view bytes, bool last, TaskControl* control = nullptr)
 {
     while (bytes.size() > FEED) {
+        if (control && control->cancel.load(std::memory_order_relaxed)) return false;
         if (xmlParseChunk(ctxt, bytes.data(), int(FEED), 0) != 0) return false;
+        add_done(control, FEED);
         bytes.remove_prefix(FEED);
     }
+    add_done(control, bytes.size());
     return xmlParseChunk(ctxt, bytes.data(), int(bytes.size()), last ? 1 : 0) == 0;
 }
 
@@ -286,7 +318,7 @@ struct PushContext {
 // close in the rest, which starts at the last "</vehicles>" of the file and so could not close
 // the list after it.
 xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const std::string& path,
-                     EqualisedElements* equalised, std::string& refusal)
+                     EqualisedElements* equalised, TaskControl* control, std::string& refusal)
 {
     const std::string_view before = bytes.substr(0, cut);
     // A document type may declare entities, defaults and IDs that the parts would not know;
@@ -305,6 +337,7 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
     PushContext head(before.substr(0, 4), path.c_str());
     if (!head.ctxt) return nullptr;
     head.state.equalised = equalised;
+    head.state.control = control;
     current_state = &head.state;
     bool fed = feed(head.ctxt.get(), before.substr(4), false);
     xmlParserCtxtPtr c = head.ctxt.get();
@@ -358,11 +391,12 @@ struct Part {
     bool ok = false;
 };
 
-void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared)
+void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* control)
 {
     PushContext p(std::string_view(WRAPPER_START, 4), nullptr);
     if (!p.ctxt) return;
     p.state.equalised = &part.equalised;
+    p.state.control = control;
     xmlParserCtxtPtr c = p.ctxt.get();
     xmlDictPtr own_dict = xmlDictCreateSub(shared);
     if (!own_dict) return;
@@ -376,7 +410,8 @@ void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared)
 
     current_state = &p.state;
     const bool fed = feed(c, std::string_view(WRAPPER_START + 4, sizeof WRAPPER_START - 5), false) &&
-                     feed(c, part.bytes, false) && feed(c, std::string_view(WRAPPER_END, sizeof WRAPPER_END - 1), true);
+                     feed(c, part.bytes, false, control) &&
+                     feed(c, std::string_view(WRAPPER_END, sizeof WRAPPER_END - 1), true);
     current_state = nullptr;
     part.doc = c->myDoc;
     c->myDoc = nullptr;
@@ -524,7 +559,7 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
 
     std::string refusal;
     EqualisedElements head_equalised;
-    xmlDocPtr doc = parse_head(bytes, head_cut, list_end, path, &head_equalised, refusal);
+    xmlDocPtr doc = parse_head(bytes, head_cut, list_end, path, &head_equalised, options.control, refusal);
     if (!doc) return refuse(refusal);
     std::unique_ptr<xmlDoc, DocFree> tree(doc);
     xmlNodePtr list = find_element(xmlDocGetRootElement(doc), "site/vehicles");
@@ -536,7 +571,8 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
     // small steps.
     static std::once_flag pad;
     std::call_once(pad, [] { mallopt(M_TOP_PAD, 64 << 20); });
-    for_each_part(parts.size(), parts.size(), [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict); });
+    for_each_part(parts.size(), parts.size(),
+                  [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict, options.control); });
     if (!std::all_of(parts.begin(), parts.end(), [](const Part& p) { return p.ok; })) {
         free_parts(parts);
         return refuse("a part cannot be parsed on its own");
@@ -641,12 +677,16 @@ xmlDocPtr parse_swd_file(const std::string& path, const LoadOptions& options)
     if (::fstat(file.get(), &info) != 0) throw Error(path + ": cannot read: " + std::strerror(errno));
     if (S_ISDIR(info.st_mode)) throw Error(path + ": cannot open: is a folder");
 
+    if (options.control) options.control->total = static_cast<size_t>(info.st_size);
     if (options.parts != 1 && S_ISREG(info.st_mode))
         if (xmlDocPtr doc = parse_in_parts(file.get(), static_cast<size_t>(info.st_size), path, options)) return doc;
     // Also every file the parts refused: the one pass reports exactly its own message and line.
     if (::lseek(file.get(), 0, SEEK_SET) != 0) throw Error(path + ": cannot read: " + std::strerror(errno));
     if (options.equalised) options.equalised->clear();
-    return parse_serially(file.get(), path, options.equalised);
+    check_cancel(options.control);
+    if (options.control) options.control->done = 0;
+    if (options.control) options.control->items = 0;
+    return parse_serially(file.get(), path, options.equalised, options.control);
 }
 
 }  // namespace wimdesk

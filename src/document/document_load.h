@@ -7,6 +7,8 @@
 
 namespace wimdesk {
 
+struct TaskControl;
+
 // What a parse did, for tests and benchmarks.
 struct LoadReport {
     size_t parts = 1;     // 1: one pass
@@ -20,6 +22,9 @@ struct LoadOptions {
     size_t parts = 0;  // 0: one per core for large files; 1: one pass; n: n parts besides the head
     LoadReport* report = nullptr;
     EqualisedElements* equalised = nullptr;
+    // Bytes read as done of the file's size, vehicles read as items; a cancel stops the parse,
+    // which then throws Cancelled.
+    TaskControl* control = nullptr;
 };
 
 // Installs the refusing entity loader (process-wide) and readies libxml2 for threads. Programs

@@ -11,6 +11,7 @@ namespace wimdesk {
 struct TaskControl {
     std::atomic<size_t> done{0};
     std::atomic<size_t> total{0};
+    std::atomic<size_t> items{0};  // what the work has met so far where done counts bytes
     std::atomic<bool> cancel{false};
 };
 

@@ -195,34 +195,45 @@ int TableModel::columnWidthProvider(int column) const
     });
 }
 
+std::optional<TableModel::OpenRequest> TableModel::open_request(const QString& swd_xml) const
+{
+    QString path = swd_xml;
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseSensitive)) path.remove(0, 5);
+    const std::filesystem::path file(local_path(path));
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    const std::string catalogue = folder + "/" + CATALOGUE_NAME;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(catalogue, ec)) {
+        note_silent_failure(QStringLiteral("No %1 beside %2").arg(QLatin1String(CATALOGUE_NAME), path));
+        return std::nullopt;
+    }
+    return OpenRequest{path, file.string(), catalogue};
+}
+
+void TableModel::install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path)
+{
+    // Built completely before anything is announced; views see the new rows only inside the
+    // pair of layout notices, as Qt expects.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList gone;  // rows of another file: no index survives
+    for (int i = 0; i < persistent.size(); ++i) gone << QModelIndex();
+    changePersistentIndexList(persistent, gone);
+    forget_corrections();
+    datatable = std::move(opened);
+    opened_swd_xml = path;
+    drop_checks();
+    emit layoutChanged();
+    start_corrections(path);
+}
+
 bool TableModel::update(const QString& swd_xml)
 {
     return changing([&] {
-        QString path = swd_xml;
-        if (path.startsWith(QLatin1String("file:"), Qt::CaseSensitive)) path.remove(0, 5);
-        const std::filesystem::path file(local_path(path));
-        const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
-        const std::string catalogue = folder + "/" + CATALOGUE_NAME;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(catalogue, ec)) {
-            note_silent_failure(QStringLiteral("No %1 beside %2").arg(QLatin1String(CATALOGUE_NAME), path));
-            return false;
-        }
-
-        // Built completely before anything is announced; views see the new rows only inside
-        // the pair of layout notices, as Qt expects.
-        auto opened = std::make_unique<wimdesk::SWD>(file.string(), catalogue);
-        emit layoutAboutToBeChanged();
-        const QModelIndexList persistent = persistentIndexList();
-        QModelIndexList gone;  // rows of another file: no index survives
-        for (int i = 0; i < persistent.size(); ++i) gone << QModelIndex();
-        changePersistentIndexList(persistent, gone);
-        forget_corrections();
-        datatable = std::move(opened);
-        opened_swd_xml = path;
-        drop_checks();
-        emit layoutChanged();
-        start_corrections(path);
+        refuse_while_busy();
+        const auto request = open_request(swd_xml);
+        if (!request) return false;
+        install_document(std::make_unique<wimdesk::SWD>(request->file, request->catalogue), request->path);
         return true;
     });
 }
@@ -239,17 +250,22 @@ bool TableModel::save()
     });
 }
 
+void TableModel::after_save_as(const QString& filename, bool filtered)
+{
+    opened_swd_xml = filename;
+    if (!filtered) checks_saved();
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+    saved_corrections(filename, !filtered);
+}
+
 bool TableModel::save_as(const QString& filename, bool filtered)
 {
     return changing([&] {
         const wimdesk::SWD& doc = document();
         wimdesk::write_file_replacing(local_path(filename),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, filtered); });
-        opened_swd_xml = filename;
-        if (!filtered) checks_saved();
-        emit layoutAboutToBeChanged();
-        emit layoutChanged();
-        saved_corrections(filename, !filtered);
+        after_save_as(filename, filtered);
         return true;
     });
 }

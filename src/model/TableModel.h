@@ -21,6 +21,7 @@
 
 namespace wimdesk {
 class SWD;
+struct ViewPlan;
 class History;
 class DocumentChecks;
 using VehicleId = std::uint64_t;
@@ -44,6 +45,9 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(bool modified READ modified NOTIFY modifiedChanged)
     // Grows whenever findings, their counts or the ticked checks change.
     Q_PROPERTY(int findingsRevision READ findingsRevision NOTIFY findingsChanged)
+    // A background task runs: corrections are refused and the tools wait (TableModel_background.cpp).
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString backgroundText READ backgroundText NOTIFY backgroundProgress)
 
 public:
     static constexpr int SchemaRole = Qt::UserRole + 1;
@@ -198,8 +202,27 @@ public:
     // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}.
     Q_INVOKABLE QVariantMap siteHealth() const;
     int findingsRevision() const;
+    // --- long work off the GUI thread, one task at a time ---
+    // Each gives true when the task has started; false, with nothing changed and lastError()
+    // saying why, when another task runs or the request is refused. backgroundFinished(ok)
+    // follows; when ok, the document and the view are as the synchronous call leaves them. A
+    // cancelled task leaves everything as it was.
+    Q_INVOKABLE bool openInBackground(const QString& path);
+    Q_INVOKABLE bool saveInBackground(const QString& path, bool filtered);
+    Q_INVOKABLE bool sortInBackground(int column);
+    Q_INVOKABLE bool filterInBackground(const QVariantList& filters, bool reverse);
+    Q_INVOKABLE void cancelBackground();
+    bool busy() const;
+    // "Sorting: 312,000 of 1,000,000 vehicles" (the locale's digit grouping); "" when idle.
+    QString backgroundText() const;
+    // Hands the tree to the operating system at exit instead of freeing it (see leave_at_exit).
+    void leaveDocumentAtExit();
 
 signals:
+    // Vehicles or bytes; total 0 while unknown.
+    void backgroundProgress(qint64 done, qint64 total);
+    void backgroundFinished(bool ok);
+    void busyChanged();
     void selectedRowChanged();
     void findingsChanged();
     void canUndoChanged();
@@ -271,6 +294,26 @@ private:
     mutable QString last_error;
     mutable QString last_error_detail;
     std::unique_ptr<CorrectionState> safety;  // after datatable: goes before it
+
+    // Long work (TableModel_background.cpp).
+    struct OpenRequest {
+        QString path;
+        std::string file, catalogue;
+    };
+    std::optional<OpenRequest> open_request(const QString& swd_xml) const;  // none: lastError says why
+    void install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path);
+    void after_save_as(const QString& filename, bool filtered);
+    int apply_plan(wimdesk::ViewPlan plan);
+    void refuse_while_reading() const;  // throws while a task reads the tree
+    void refuse_while_busy() const;     // throws while any task runs
+    struct Background;
+    template <typename Work, typename Finish>
+    bool start_background(const QString& verb, bool reads_tree, Work&& work, Finish&& finish);
+    void finish_background();
+    struct BackgroundEnd {
+        void operator()(Background* task) const;  // waits for its worker
+    };
+    std::unique_ptr<Background, BackgroundEnd> background;  // last: its worker ends before what it reads
 };
 
 template <typename F>
@@ -297,5 +340,8 @@ auto TableModel::changing(F&& operation) -> decltype(operation())
 {
     last_error.clear();
     last_error_detail.clear();
-    return guarded(std::forward<F>(operation));
+    return guarded([&] {
+        refuse_while_reading();
+        return operation();
+    });
 }

@@ -57,6 +57,7 @@ void TableModel::saved_corrections(const QString& path, bool whole)
 wimdesk::SWD& TableModel::correctable()
 {
     wimdesk::SWD& doc = document();
+    refuse_while_busy();  // during a background open too: the document is for browsing only
     if (safety && !safety->corrections->locked_by().empty())
         throw wimdesk::Error("Cannot correct: " + safety->corrections->locked_by() + " corrects this file",
                              "this instance opened it for viewing; corrections are refused while the other has it");

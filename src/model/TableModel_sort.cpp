@@ -42,6 +42,11 @@ void TableModel::move_persistent_indexes(const std::vector<size_t>& before, cons
     changePersistentIndexList(old_indexes, new_indexes);
 }
 
+int TableModel::apply_plan(wimdesk::ViewPlan plan)
+{
+    return change_view([&](wimdesk::SWD& doc) { return doc.apply_view(std::move(plan), selected_row).value_or(0); });
+}
+
 int TableModel::sort(int column)
 {
     return changing([&] {

@@ -1,0 +1,244 @@
+// Long work off the GUI thread: one task at a time, with progress, Cancel and the result put in
+// place on the GUI thread exactly as the synchronous call puts it.
+#include <QFile>
+#include <QLocale>
+#include <QPointer>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "TableModel.h"
+#include "TableModel_corrections.h"
+#include "error.h"
+#include "filter_limits.h"
+#include "leave_at_exit.h"
+#include "replacing_file.h"
+#include "task_control.h"
+#include "utilities.h"
+
+namespace {
+
+constexpr int PROGRESS_MS = 100;
+
+std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+struct TableModel::Background {
+    QString verb;            // "Opening", "Saving", "Sorting", "Filtering"
+    bool reads_tree = true;  // the task reads the open document (an open builds a new one)
+    bool counts_bytes = false;
+    wimdesk::TaskControl control;
+    std::thread worker;
+    QTimer timer;
+    std::function<void()> apply;  // on the GUI thread once the worker is done; throws on failure
+    std::string failure;
+    bool cancelled = false;
+    size_t last_done = SIZE_MAX;
+
+    ~Background()
+    {
+        control.cancel = true;
+        if (worker.joinable()) worker.join();
+    }
+};
+
+void TableModel::BackgroundEnd::operator()(Background* task) const { delete task; }
+
+bool TableModel::busy() const { return background != nullptr; }
+
+void TableModel::refuse_while_reading() const
+{
+    if (background && background->reads_tree)
+        throw wimdesk::Error("Wait until " + background->verb.toLower().toStdString() + " is done",
+                             "a task reads the document; cancel it to go on at once");
+}
+
+void TableModel::refuse_while_busy() const
+{
+    if (background)
+        throw wimdesk::Error("Wait until " + background->verb.toLower().toStdString() + " is done",
+                             "one task runs at a time; cancel it to go on at once");
+}
+
+QString TableModel::backgroundText() const
+{
+    if (!background) return {};
+    const QLocale locale;
+    const auto& c = background->control;
+    const auto done = static_cast<qlonglong>(c.done.load()), total = static_cast<qlonglong>(c.total.load());
+    if (background->counts_bytes) {
+        const QString read = locale.toString(static_cast<qlonglong>(c.items.load()));
+        return QStringLiteral("%1: %2 vehicles read (%3 of %4 MB)")
+            .arg(background->verb, read, locale.toString(done >> 20), locale.toString(total >> 20));
+    }
+    if (total == 0) return background->verb + QStringLiteral("…");
+    return QStringLiteral("%1: %2 of %3 vehicles").arg(background->verb, locale.toString(done), locale.toString(total));
+}
+
+template <typename Work, typename Finish>
+bool TableModel::start_background(const QString& verb, bool reads_tree, Work&& work, Finish&& finish)
+{
+    refuse_while_busy();
+    std::unique_ptr<Background, BackgroundEnd> task(new Background);
+    task->verb = verb;
+    task->reads_tree = reads_tree;
+    task->counts_bytes = !reads_tree;
+    Background* b = task.get();
+    b->timer.setInterval(PROGRESS_MS);
+    connect(&b->timer, &QTimer::timeout, this, [this, b] {
+        const size_t done = b->control.done.load();
+        if (done == b->last_done) return;
+        b->last_done = done;
+        emit backgroundProgress(static_cast<qint64>(done), static_cast<qint64>(b->control.total.load()));
+    });
+    background = std::move(task);
+    b->timer.start();
+    QPointer<TableModel> self(this);
+    // The worker owns what it makes until the GUI thread takes it in finish_background().
+    b->worker =
+        std::thread([self, b, work = std::forward<Work>(work), finish = std::forward<Finish>(finish)]() mutable {
+            try {
+                auto result = work(b->control);
+                // A result nobody will take is dropped here, not on the GUI thread (a tree of a
+                // million vehicles takes a second to free).
+                if (b->control.cancel) throw wimdesk::Cancelled();
+                b->apply = [result, finish]() mutable { finish(result); };
+            } catch (const wimdesk::Cancelled&) {
+                b->cancelled = true;
+            } catch (const std::exception& e) {
+                b->failure = e.what();
+            } catch (...) {
+                b->failure = "Unexpected failure";
+            }
+            QMetaObject::invokeMethod(
+                self.data(), [self] { self->finish_background(); }, Qt::QueuedConnection);
+        });
+    emit busyChanged();
+    emit backgroundProgress(0, static_cast<qint64>(b->control.total.load()));
+    return true;
+}
+
+void TableModel::finish_background()
+{
+    if (!background) return;
+    std::unique_ptr<Background, BackgroundEnd> task = std::move(background);
+    task->worker.join();
+    task->timer.stop();
+    bool ok = false;
+    if (task->cancelled || task->control.cancel) {
+        note_silent_failure(task->verb + QStringLiteral(" cancelled"));
+    } else if (!task->failure.empty()) {
+        report_failure(task->failure.c_str());
+    } else {
+        ok = guarded([&] {
+            task->apply();
+            return true;
+        });
+    }
+    task.reset();  // frees what a cancelled or failed task made, e.g. a new document
+    emit busyChanged();
+    emit backgroundFinished(ok);
+}
+
+void TableModel::cancelBackground()
+{
+    if (background) background->control.cancel = true;
+}
+
+bool TableModel::openInBackground(const QString& path)
+{
+    return changing([&] {
+        refuse_while_busy();
+        auto request = open_request(path);
+        if (!request) return false;
+        // A file that cannot be opened at all is said at once, in the words of the open.
+        const int fd = ::open(request->file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw wimdesk::Error(request->file + ": cannot open: " + std::strerror(errno));
+        ::close(fd);
+        return start_background(
+            QStringLiteral("Opening"), false,
+            [request = *request](wimdesk::TaskControl& control) {
+                wimdesk::LoadOptions options;
+                options.control = &control;
+                return std::make_shared<std::unique_ptr<wimdesk::SWD>>(
+                    std::make_unique<wimdesk::SWD>(request.file, request.catalogue, options));
+            },
+            [this, path = request->path](const std::shared_ptr<std::unique_ptr<wimdesk::SWD>>& opened) {
+                install_document(std::move(*opened), path);
+            });
+    });
+}
+
+bool TableModel::saveInBackground(const QString& path, bool filtered)
+{
+    return changing([&] {
+        refuse_while_busy();
+        const wimdesk::SWD& doc = document();
+        const size_t total = filtered ? doc.length() : doc.vehicles.size();
+        return start_background(
+            QStringLiteral("Saving"), true,
+            [&doc, target = local_path(path), filtered, total](wimdesk::TaskControl& control) {
+                control.total = total;
+                wimdesk::write_file_replacing(target, [&](const wimdesk::ChunkSink& sink) {
+                    doc.get_swd_generator(
+                        [&](std::string_view chunk) {
+                            wimdesk::check_cancel(&control);
+                            sink(chunk);
+                            // One chunk per vehicle, besides the head and the end.
+                            if (control.done < control.total) wimdesk::add_done(&control, 1);
+                        },
+                        filtered);
+                });
+                return true;
+            },
+            [this, path, filtered](bool) { after_save_as(path, filtered); });
+    });
+}
+
+bool TableModel::sortInBackground(int column)
+{
+    return changing([&] {
+        refuse_while_busy();
+        const std::string path = key_path(column);
+        const wimdesk::SWD& doc = document();
+        return start_background(
+            QStringLiteral("Sorting"), true,
+            [&doc, path](wimdesk::TaskControl& control) {
+                return std::make_shared<wimdesk::ViewPlan>(doc.plan_sort(path, &control));
+            },
+            [this](const std::shared_ptr<wimdesk::ViewPlan>& plan) { apply_plan(std::move(*plan)); });
+    });
+}
+
+bool TableModel::filterInBackground(const QVariantList& filters, bool reverse)
+{
+    return changing([&] {
+        refuse_while_busy();
+        std::vector<std::string> texts;
+        for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
+        // Limits that cannot be read stop the filter before it starts, as in filter().
+        const wimdesk::TagLimits limits = wimdesk::filter_limits(texts);
+        const wimdesk::SWD& doc = document();
+        return start_background(
+            QStringLiteral("Filtering"), true,
+            [&doc, limits, reverse](wimdesk::TaskControl& control) {
+                return std::make_shared<wimdesk::ViewPlan>(doc.plan_filter(limits, reverse, &control));
+            },
+            [this](const std::shared_ptr<wimdesk::ViewPlan>& plan) { apply_plan(std::move(*plan)); });
+    });
+}
+
+void TableModel::leaveDocumentAtExit()
+{
+    cancelBackground();
+    background.reset();
+    safety.reset();
+    wimdesk::leave_at_exit(datatable);
+}

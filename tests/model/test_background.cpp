@@ -1,0 +1,237 @@
+// Long work in the background: the event loop keeps turning, the result is that of the
+// synchronous call, Cancel leaves everything as it was, and corrections wait.
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <fstream>
+
+#include "app_support.h"
+
+using namespace app_test;
+
+namespace {
+
+const int VEHICLES = 100000;
+const int SOME = 20000;  // enough for several workers, for the tests that do not count turns
+const int WAIT_MS = 600000;
+
+// A file of many vehicles beside the catalogue: times in order, a few lanes, classes and
+// weights, unequal groups now and then.
+QString write_many(const Workspace& ws, int count)
+{
+    const QString path = ws.path(QStringLiteral("many_%1.swd").arg(count));
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    out << "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>Busy</name>\n    <vehicles>\n";
+    for (int i = 0; i < count; ++i) {
+        const int s = i % 60, m = (i / 60) % 60, h = (i / 3600) % 24, d = 1 + i / 86400;
+        char ts[32];
+        std::snprintf(ts, sizeof ts, "2021-05-%02d-%02d-%02d-%02d-%03d", d, h, m, s, i % 1000);
+        out << "      <vehicle><wim><ts>" << ts << "</ts><lane>" << 1 + i % 3 << "</lane><cls>" << 10 * (1 + i % 11)
+            << "</cls><v>" << 20 + i % 17 << "</v><naxles>3</naxles><axgrps>12</axgrps><gvw>" << 100 + (i * 7919) % 300
+            << "</gvw><acws><w>" << 50 + i % 9 << "</w><w>" << 40 + i % 4 << "</w><w>41</w></acws><ads><d>3.5</d><d>1.3"
+            << "</d></ads></wim><other><pb><note>" << (i % 5 ? "" : "n") << "</note></pb></other></vehicle>\n";
+    }
+    out << "    </vehicles>\n  </site>\n</swd>\n";
+    return path;
+}
+
+QByteArray saved(TableModel& model, const Workspace& ws, const QString& name)
+{
+    const QString opened = model.getOpenedXmlName();
+    if (!model.save_as(ws.path(name), false)) return {};
+    return read_file(ws.path(name));
+}
+
+QStringList view_of(const TableModel& model)
+{
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(); ++row) ids << QString::number(model.vehicleIdOfRow(row));
+    return ids;
+}
+
+}  // namespace
+
+class TestBackground : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void an_open_keeps_the_event_loop_turning();
+    void a_cancelled_open_leaves_the_document_as_it_was();
+    void refusals();
+    void sort_and_filter_as_the_synchronous_calls();
+    void save_as_the_synchronous_call();
+
+private:
+    Workspace ws{{QStringLiteral("week.swd")}};
+    QString many, some;
+};
+
+void TestBackground::initTestCase()
+{
+    many = write_many(ws, VEHICLES);
+    some = write_many(ws, SOME);
+}
+
+void TestBackground::an_open_keeps_the_event_loop_turning()
+{
+    TableModel model;
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    QSignalSpy busy(&model, &TableModel::busyChanged);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ticks += finished.isEmpty() ? 1 : 0; });
+    timer.start(10);
+    QVERIFY(model.openInBackground(QStringLiteral("file:") + many));
+    QVERIFY(model.busy());
+    QVERIFY(model.backgroundText().startsWith("Opening"));
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY(!model.busy());
+    QCOMPARE(busy.size(), 2);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(model.backgroundText(), QString());
+
+    // As the synchronous open: the same rows, cells and bytes.
+    TableModel direct;
+    QVERIFY(direct.update(many));
+    QCOMPARE(model.rowCount(), VEHICLES);
+    QCOMPARE(model.getOpenedXmlName(), direct.getOpenedXmlName());
+    for (int row : {0, 1, VEHICLES / 2, VEHICLES - 1})
+        for (int column = 0; column < 24; ++column) QCOMPARE(cell(model, row, column), cell(direct, row, column));
+    QCOMPARE(saved(model, ws, "a.swd"), saved(direct, ws, "b.swd"));
+}
+
+void TestBackground::a_cancelled_open_leaves_the_document_as_it_was()
+{
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    model.sort(7);
+    model.setSelectedRow(2);
+    const QByteArray before = saved(model, ws, "before.swd");
+    const QStringList view = view_of(model);
+    QVERIFY(model.update(ws.path("before.swd")));  // save_as moved the name: open it again
+    model.sort(7);
+    model.setSelectedRow(2);
+    Notices notices(model);
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+
+    QVERIFY(model.openInBackground(many));
+    // The earlier document stays browsable meanwhile.
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(cell(model, 0, 0), QString("2021-05-03-00-00-00-000"));
+    model.cancelBackground();
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(model.lastError(), QString("Opening cancelled"));
+    QCOMPARE(notices.take(), QStringList());
+    QCOMPARE(model.getOpenedXmlName(), ws.path("before.swd"));
+    QCOMPARE(model.getSelectedRow(), 2);
+    QCOMPARE(view_of(model), view);
+    QCOMPARE(saved(model, ws, "after.swd"), before);
+}
+
+void TestBackground::refusals()
+{
+    StderrCapture err;
+    TableModel model;
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    // A missing file or catalogue is said at once.
+    QVERIFY(!model.openInBackground(ws.path("none.swd")));
+    QCOMPARE(model.lastError(), ws.path("none.swd") + ": cannot open: No such file or directory");
+    QVERIFY(!model.openInBackground(QStringLiteral("/nonexistent/x.swd")));
+    QVERIFY(model.lastError().startsWith("No vehicle_classes.conf beside"));
+    QVERIFY(!model.busy());
+    QVERIFY(!model.sortInBackground(3));
+    QCOMPARE(model.lastError(), QString("No file is open"));
+
+    QVERIFY(model.update(ws.path("week.swd")));
+    model.setSelectedRow(0);
+    QVERIFY(model.openInBackground(many));
+    // One task at a time; corrections wait; the view may still be sorted.
+    QVERIFY(!model.openInBackground(many));
+    QCOMPARE(model.lastError(), QString("Wait until opening is done"));
+    QVERIFY(!model.saveInBackground(ws.path("x.swd"), false));
+    QVERIFY(!model.setData(model.index(0, 23), "changed"));
+    QVERIFY(!model.update(ws.path("week.swd")));
+    QCOMPARE(model.sort(7), 0);
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QCOMPARE(model.rowCount(), VEHICLES);
+
+    // While a task reads the tree, the view and the corrections wait too.
+    QVERIFY(model.sortInBackground(7));
+    model.filter(no_limits(), false);
+    QCOMPARE(model.lastError(), QString("Wait until sorting is done"));
+    QVERIFY(!model.setData(model.index(1, 23), "changed"));
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QVERIFY(model.setData(model.index(1, 23), "changed"));
+}
+
+void TestBackground::sort_and_filter_as_the_synchronous_calls()
+{
+    TableModel model, direct;
+    QVERIFY(model.update(some));
+    QVERIFY(direct.update(some));
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QVariantList limits = no_limits();
+    limits[10] = "15";  // gross weight from 15 t
+    limits[4] = "30";   // class up to 30 ... from 30
+    for (int step = 0; step < 4; ++step) {
+        model.setSelectedRow(7);
+        direct.setSelectedRow(7);
+        if (step == 1) {
+            QVERIFY(model.filterInBackground(limits, step == 3));
+            direct.filter(limits, step == 3);
+        } else {
+            QVERIFY(model.sortInBackground(step == 2 ? 0 : 7));
+            direct.sort(step == 2 ? 0 : 7);
+        }
+        QVERIFY(finished.wait(WAIT_MS));
+        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QCOMPARE(model.getSelectedRow(), direct.getSelectedRow());
+        QCOMPARE(model.sortedColumn(), direct.sortedColumn());
+        QCOMPARE(view_of(model), view_of(direct));
+    }
+    // Cancel leaves the view.
+    const QStringList view = view_of(model);
+    QVERIFY(model.sortInBackground(3));
+    model.cancelBackground();
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(view_of(model), view);
+}
+
+void TestBackground::save_as_the_synchronous_call()
+{
+    TableModel model;
+    QVERIFY(model.update(some));
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QVariantList limits = no_limits();
+    limits[3] = "2";
+    model.filter(limits, false);
+    QVERIFY(model.rowCount() < SOME);
+    for (bool filtered : {false, true}) {
+        QVERIFY(model.saveInBackground(ws.path("bg.swd"), filtered));
+        QVERIFY(finished.wait(WAIT_MS));
+        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QCOMPARE(model.getOpenedXmlName(), ws.path("bg.swd"));
+        QVERIFY(model.save_as(ws.path("fg.swd"), filtered));
+        QCOMPARE(read_file(ws.path("bg.swd")), read_file(ws.path("fg.swd")));
+    }
+    // A cancelled save leaves the file as it was.
+    const QByteArray before = read_file(ws.path("bg.swd"));
+    QVERIFY(model.saveInBackground(ws.path("bg.swd"), false));
+    model.cancelBackground();
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(read_file(ws.path("bg.swd")), before);
+    QCOMPARE(ws.entries().filter(".tmp").size(), 0);
+}
+
+QTEST_MAIN(TestBackground)
+#include "test_background.moc"
