@@ -5,6 +5,7 @@
 // usage: bench_large open_serial|open_parallel|all FILE.swd (vehicle_classes.conf beside it)
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,13 @@ int main(int argc, char** argv)
         std::_Exit(0);
     }
 
+    // The previous path: field values per vehicle, compared as variants.
+    report("sort_previous", seconds([&] {
+               const std::vector<FieldValue> keys = doc->ordering_keys("wim/v");
+               std::vector<size_t> view = doc->sorted_indices;
+               std::stable_sort(view.begin(), view.end(),
+                                [&](size_t a, size_t b) { return key_less(keys[a], keys[b]); });
+           }));
     report("sort_first", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
     report("sort_reverse", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
     report("sort_repeat", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
@@ -60,6 +68,11 @@ int main(int argc, char** argv)
     const std::string out = path + ".saved";
     report("save", seconds([&] {
                write_file_replacing(out, [&](const ChunkSink& sink) { doc->get_swd_generator(sink, false); });
+           }));
+    // The previous path: one vehicle after the other on the calling thread.
+    report("save_serial", seconds([&] {
+               write_file_replacing(
+                   out, [&](const ChunkSink& sink) { doc->write_vehicles(doc->save_order(false), sink, 1); });
            }));
     std::filesystem::remove(out);
     rusage usage{};

@@ -90,20 +90,32 @@ WorkspaceForm {
     }
 
     // Opens a data file, given as a path or a "file:" path.
+    // The file is read off the GUI thread; the document open until then stays browsable.
     function openFile(path) {
         if (busy)
             return
         pendingPath = path
         busy = true
-        afterFrame(loadPending)
+        if (!TableModel.openInBackground(path))
+            afterFrame(function () {
+                loadPending(false)
+            })
     }
 
-    function loadPending() {
+    Connections {
+        target: TableModel
+        function onBackgroundFinished(ok) {
+            if (root.busy)
+                root.loadPending(ok)
+        }
+    }
+
+    function loadPending(opened) {
         var path = pendingPath
-        var opened = TableModel.update(path)
         busy = false
         if (!opened) {
-            tell(qsTr("Cannot open file"), qsTr("The file %1 could not be opened:").arg(path) + "\n" + TableModel.lastError())
+            if (TableModel.lastError() !== "Opening cancelled")
+                tell(qsTr("Cannot open file"), qsTr("The file %1 could not be opened:").arg(path) + "\n" + TableModel.lastError())
             return false
         }
         openedPath = TableModel.getOpenedXmlName()
@@ -333,7 +345,8 @@ WorkspaceForm {
                                     : qsTr("No file")
     pathLabel.text: flashText !== "" ? flashText : statusNote !== "" ? statusNote : openedPath
 
-    busyOverlay.visible: busy
+    // Over the start page only: an open document stays in sight and browsable while another opens.
+    busyOverlay.visible: busy && !notices.loaded
     busyIndicator.running: busy
     busyLabel.text: qsTr("Opening %1\u2026").arg(Conv.fileNameOf(pendingPath))
 

@@ -140,6 +140,7 @@ Page {
                 id: countLabel
                 font.bold: true
             }
+            BackgroundProgress {}
             Label {
                 id: pathLabel
                 elide: Text.ElideMiddle
@@ -172,6 +173,9 @@ Page {
             Label {
                 id: busyLabel
                 font.pixelSize: 15
+                Layout.alignment: Qt.AlignHCenter
+            }
+            BackgroundProgress {
                 Layout.alignment: Qt.AlignHCenter
             }
         }

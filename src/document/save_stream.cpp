@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "error.h"
+#include "parallel.h"
 #include "sort_keys.h"
 #include "tag_path.h"
 #include "utilities.h"
@@ -50,7 +51,46 @@ private:
     xmlOutputBufferPtr out_;
 };
 
+// A run of vehicles written into one buffer, with where each vehicle's text ends.
+struct Batch {
+    std::string bytes;
+    std::vector<size_t> ends;
+};
+
+constexpr size_t BATCH_VEHICLES = 2048;
+
 }  // namespace
+
+// Rounds of one batch per worker: the workers write their batches side by side, then the
+// batches go to the sink in order, one chunk per vehicle; no more than one round is held.
+void SWD::write_vehicles(const std::vector<size_t>& order, const std::function<void(std::string_view)>& sink,
+                         size_t workers) const
+{
+    if (workers == 0) workers = worker_count(order.size(), BATCH_VEHICLES);
+    std::vector<Batch> batches(workers);
+    for (size_t round = 0; round < order.size(); round += workers * BATCH_VEHICLES) {
+        const size_t count = std::min(workers * BATCH_VEHICLES, order.size() - round);
+        const size_t parts = (count + BATCH_VEHICLES - 1) / BATCH_VEHICLES;
+        for_each_part(parts, parts, [&](size_t k, size_t, size_t) {
+            Batch& batch = batches[k];
+            batch.bytes.clear();
+            batch.ends.clear();
+            AsciiWriter writer;
+            const size_t first = round + k * BATCH_VEHICLES, last = std::min(first + BATCH_VEHICLES, round + count);
+            for (size_t i = first; i < last; ++i) {
+                batch.bytes += writer.vehicle(doc, vehicles[order[i]]);
+                batch.ends.push_back(batch.bytes.size());
+            }
+        });
+        for (size_t k = 0; k < parts; ++k) {
+            size_t begin = 0;
+            for (size_t end : batches[k].ends) {
+                sink(std::string_view(batches[k].bytes).substr(begin, end - begin));
+                begin = end;
+            }
+        }
+    }
+}
 
 std::vector<size_t> SWD::save_order(bool filtered) const
 {
@@ -74,11 +114,10 @@ void SWD::get_swd_generator(const std::function<void(std::string_view)>& sink, b
     if (!site_name) throw Error("Cannot save: the file has no site name (swd/site/name)");
 
     const std::vector<size_t> order = save_order(filtered);
-    AsciiWriter writer;
     std::string header = "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>";
     append_escaped(header, *site_name);
     sink(header + "</name>\n    <vehicles>\n      ");
-    for (size_t index : order) sink(writer.vehicle(doc, vehicles[index]));
+    write_vehicles(order, sink);
     sink("</vehicles>\n  </site>\n</swd>\n\n");
 }
 

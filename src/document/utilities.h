@@ -149,6 +149,10 @@ public:
 
     // --- save stream: every chunk in order to the sink; throws before the first when no site name ---
     void get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered = false) const;
+    // The vehicles' texts in the given order, written on every core, one chunk per vehicle.
+    // `workers` 0: one per core.
+    void write_vehicles(const std::vector<size_t>& order, const std::function<void(std::string_view)>& sink,
+                        size_t workers = 0) const;
     // The vehicles (indices into `vehicles`) in the order a save writes them.
     std::vector<size_t> save_order(bool filtered) const;
 

@@ -129,6 +129,14 @@ protected:
             EXPECT_EQ(many.equalised[i].id, one.equalised[i].id);
             EXPECT_EQ(many.equalised[i].weights, one.equalised[i].weights);
         }
+        // The vehicles written on every core in batches, as on one thread, chunk for chunk.
+        std::vector<std::string> on_one, on_all;
+        const std::vector<size_t> order = one.save_order(false);
+        one.write_vehicles(
+            order, [&](std::string_view c) { on_one.emplace_back(c); }, 1);
+        one.write_vehicles(order, [&](std::string_view c) { on_all.emplace_back(c); });
+        EXPECT_EQ(on_all, on_one);
+        EXPECT_EQ(on_all.size(), one.vehicles.size());
         try {
             EXPECT_EQ(save_stream(many), save_stream(one));
         } catch (const Error&) {  // no site name: both refuse

@@ -1,0 +1,52 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The model's long task: what it does, how far it is ("Sorting: 312,000 of 1,000,000 vehicles")
+// and Cancel. Shown only while a task runs.
+RowLayout {
+    id: root
+
+    property real done: 0
+    property real total: 0
+
+    visible: TableModel.busy
+    spacing: 8
+
+    Connections {
+        target: TableModel
+        function onBackgroundProgress(done, total) {
+            root.done = done
+            root.total = total
+        }
+        function onBusyChanged() {
+            root.done = 0
+            root.total = 0
+        }
+    }
+
+    // A plain bar: the style's progress bar leaks its scene-graph node when a window closes
+    // while it runs.
+    Rectangle {
+        objectName: "backgroundBar"
+        Layout.preferredWidth: 160
+        Layout.preferredHeight: 8
+        radius: 4
+        color: "#e5e7eb"
+
+        Rectangle {
+            width: root.total > 0 ? parent.width * Math.min(1, root.done / root.total) : parent.width
+            height: parent.height
+            radius: 4
+            color: root.total > 0 ? "#2563eb" : "#93c5fd"
+        }
+    }
+    Label {
+        text: TableModel.backgroundText
+        textFormat: Text.PlainText
+    }
+    Button {
+        text: qsTr("Cancel")
+        onClicked: TableModel.cancelBackground()
+    }
+}
