@@ -43,6 +43,9 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
+        // Without a window manager nothing gives the new window the keyboard, and every key
+        // before the first click would be lost (Qt activates it once it is mapped).
+        window.requestActivate()
         var args = Qt.application.arguments
         if (args.length > 1)
             workspace.openFile(args[1])
