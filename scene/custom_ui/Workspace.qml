@@ -277,6 +277,12 @@ WorkspaceForm {
             enabled: notices.loaded && !root.busy
             onTriggered: root.requestSaveAs()
         }
+        MenuItem {
+            objectName: "exportVisibleItem"
+            text: qsTr("Export visible as CSV\u2026")
+            enabled: notices.loaded && !root.busy && root.exportingTo === ""
+            onTriggered: csvDialog.open()
+        }
         MenuSeparator {
         }
         Menu {
@@ -297,6 +303,47 @@ WorkspaceForm {
     }
 
     fileButton.onClicked: fileMenu.open()
+
+    // --- the visible vehicles as CSV, in the background (swdtool export of a temporary file) ---
+
+    property string exportingTo: ""
+
+    function exportVisible(path) {
+        finishEditing()
+        if (!TableModel.exportVisibleCsv(path)) {
+            tell(qsTr("Cannot export"), qsTr("The visible vehicles could not be exported to %1:").arg(path)
+                 + "\n" + TableModel.lastError())
+            return false
+        }
+        exportingTo = path
+        return true
+    }
+
+    taskLabel.text: exportingTo === "" ? ""
+                    : qsTr("Exporting %1 vehicles to %2\u2026").arg(Conv.grouped(notices.rowCount)).arg(Conv.fileNameOf(exportingTo))
+    taskCancel.onClicked: TableModel.cancelExport()
+
+    Connections {
+        target: TableModel
+        function onExportFinished(ok, message) {
+            root.exportingTo = ""
+            if (ok)
+                root.flash(message)
+            else
+                root.tell(qsTr("Export"), qsTr("The visible vehicles were not exported:") + "\n" + message)
+        }
+    }
+
+    Platform.FileDialog {
+        id: csvDialog
+        title: qsTr("Export the visible vehicles as CSV")
+        fileMode: Platform.FileDialog.SaveFile
+        nameFilters: [qsTr("CSV files (*.csv)"), qsTr("All files (*)")]
+        defaultSuffix: "csv"
+        folder: root.openedPath !== "" ? Conv.pathToUrl(Conv.folderOf(root.openedPath))
+                                       : Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+        onAccepted: root.exportVisible(Conv.urlToPath(file))
+    }
 
     Connections {
         target: TableModel

@@ -23,6 +23,8 @@ Page {
     property alias dirtyLabel: dirtyLabel
     property alias countLabel: countLabel
     property alias pathLabel: pathLabel
+    property alias taskLabel: taskLabel
+    property alias taskCancel: taskCancel
     property alias busyOverlay: busyOverlay
     property alias busyIndicator: busyIndicator
     property alias busyLabel: busyLabel
@@ -146,6 +148,23 @@ Page {
                 elide: Text.ElideMiddle
                 color: "#4b5563"
                 Layout.fillWidth: true
+            }
+            BusyIndicator {
+                running: taskLabel.visible
+                visible: taskLabel.visible
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+            }
+            Label {
+                id: taskLabel
+                visible: text !== ""
+            }
+            Button {
+                id: taskCancel
+                text: qsTr("Cancel")
+                visible: taskLabel.visible
+                flat: true
+                padding: 2
             }
         }
     }

@@ -218,12 +218,20 @@ public:
     // Hands the tree to the operating system at exit instead of freeing it (see leave_at_exit).
     void leaveDocumentAtExit();
 
+    // --- the visible vehicles as CSV, in the background ---
+    // Writes the view to a temporary SWD file and has swdtool (beside the program) export it to
+    // path, as `swdtool export` does; returns at once. exportFinished tells the outcome.
+    Q_INVOKABLE bool exportVisibleCsv(const QString& path);
+    Q_INVOKABLE void cancelExport();
+    Q_INVOKABLE bool exporting() const;
+
 signals:
     // Vehicles or bytes; total 0 while unknown.
     void backgroundProgress(qint64 done, qint64 total);
     void backgroundFinished(bool ok);
     void busyChanged();
     void selectedRowChanged();
+    void exportFinished(bool ok, const QString& message);
     void findingsChanged();
     void canUndoChanged();
     void canRedoChanged();
@@ -291,6 +299,7 @@ private:
     QStringList columns_data;
     std::vector<std::string> key_names;
     int selected_row = -1;
+    QObject* export_task = nullptr;  // the running export, a child of the model
     mutable QString last_error;
     mutable QString last_error_detail;
     std::unique_ptr<CorrectionState> safety;  // after datatable: goes before it

@@ -17,6 +17,7 @@ private slots:
     void copy_gives_a_header_and_one_line_per_row();
     void save_as_elsewhere_can_take_the_catalogue_along();
     void recent_files_are_state_ten_newest_first();
+    void the_visible_vehicles_export_as_csv_in_the_background();
 
 private:
     QTemporaryDir state;
@@ -114,6 +115,40 @@ void TestDesk::recent_files_are_state_ten_newest_first()
     QVERIFY(QFile::exists(state.filePath("wimdesk/recent.conf")));
     QVERIFY(!model.fileExists("/data/day5.swd"));
     QVERIFY(model.fileExists(fixture("week.swd")));
+}
+
+void TestDesk::the_visible_vehicles_export_as_csv_in_the_background()
+{
+    Workspace ws;
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    const QVariantList lane2{"", "", "2", "2", "", "", "", "", "", "", "", "", "", ""};
+    model.filter(lane2, false);
+    const int visible = model.rowCount();
+    QVERIFY(visible > 0 && visible < 5);
+
+    QSignalSpy finished(&model, &TableModel::exportFinished);
+    QVERIFY(model.exportVisibleCsv(ws.path("visible.csv")));
+    QVERIFY(model.exporting());
+    QVERIFY(!model.exportVisibleCsv(ws.path("again.csv")));  // one at a time
+    QVERIFY(model.lastError().contains("already running"));
+    QVERIFY(finished.wait(30000));
+    QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(1).toString()));
+    QVERIFY(!model.exporting());
+    const QList<QByteArray> lines = read_file(ws.path("visible.csv")).split('\n');
+    QCOMPARE(lines.size(), visible + 2);  // header, the vehicles, the empty piece after the last LF
+    QVERIFY(lines[0].startsWith("wim_ts,wim_ts__iso,"));
+    for (int i = 1; i <= visible; ++i) QVERIFY(lines[i].contains(",2,"));
+
+    // A folder that does not exist: the tool's message comes back.
+    QVERIFY(model.exportVisibleCsv(ws.path("gone/visible.csv")));
+    QVERIFY(finished.wait(30000));
+    QVERIFY(!finished.at(1).at(0).toBool());
+    QVERIFY2(finished.at(1).at(1).toString().contains("gone"), qPrintable(finished.at(1).at(1).toString()));
+
+    TableModel none;
+    QVERIFY(!none.exportVisibleCsv(ws.path("x.csv")));
+    QVERIFY(!none.lastError().isEmpty());
 }
 
 QTEST_MAIN(TestDesk)

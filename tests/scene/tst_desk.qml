@@ -177,6 +177,25 @@ Item {
             compare(workspace.openedPath, other)
         }
 
+        function test_export_of_the_visible_vehicles_runs_in_the_background() {
+            var panel = workspace.tableTab.filterPanel
+            panel.quantities[1].field.lower.text = "2"    // lane 2 only
+            verify(panel.apply())
+            var target = path.replace("week.swd", "visible.csv")
+            verify(workspace.exportVisible(target))
+            verify(workspace.taskLabel.visible)
+            compare(workspace.taskLabel.text, "Exporting 5 vehicles to visible.csv\u2026")
+            tryCompare(workspace, "exportingTo", "", 30000)
+            verify(!workspace.notice.visible, workspace.notice.text)
+            verify(workspace.pathLabel.text.indexOf("5 vehicles exported to") === 0, workspace.pathLabel.text)
+            compare(Fixtures.readText(target).split("\n").length, 7)    // header, 5 vehicles, after the last LF
+
+            verify(workspace.exportVisible(path.replace("week.swd", "gone/visible.csv")))
+            tryCompare(workspace, "exportingTo", "", 30000)
+            verify(workspace.notice.visible)
+            verify(workspace.notice.text.indexOf("were not exported") >= 0, workspace.notice.text)
+        }
+
         function test_unclassified_and_the_class_name() {
             var row = -1
             for (var r = 0; r < TableModel.rowCount(); ++r)

@@ -1,0 +1,88 @@
+// The visible vehicles as CSV: the view goes to a temporary SWD file through the document's
+// save stream, and swdtool, a program of its own, reads it with the record codec and writes the
+// CSV while the window goes on. The codec stays out of the window's libraries.
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "TableModel.h"
+#include "app_folder.h"
+#include "error.h"
+#include "replacing_file.h"
+#include "utilities.h"
+
+namespace {
+
+class ExportTask : public QObject {
+public:
+    ExportTask(QObject* parent, QString target, int vehicles)
+        : QObject(parent), target(std::move(target)), vehicles(vehicles)
+    {}
+
+    QTemporaryDir scratch;
+    QProcess process;
+    QString target;
+    int vehicles = 0;
+    bool cancelled = false;
+};
+
+QString swdtool_path()
+{
+    return QFile::decodeName(QByteArray::fromStdString(wimdesk::application_folder())) + QStringLiteral("/swdtool");
+}
+
+}  // namespace
+
+bool TableModel::exportVisibleCsv(const QString& path)
+{
+    return changing([&] {
+        const wimdesk::SWD& doc = document();
+        if (export_task) throw wimdesk::Error("An export is already running");
+        const QString tool = swdtool_path();
+        if (!QFileInfo(tool).isExecutable())
+            throw wimdesk::Error("swdtool is missing beside the program (" + tool.toStdString() + ")");
+        QString target = path;
+        if (target.startsWith(QLatin1String("file:"))) target.remove(0, 5);
+
+        auto task = std::make_unique<ExportTask>(this, target, static_cast<int>(doc.length()));
+        if (!task->scratch.isValid()) throw wimdesk::Error("Cannot make a temporary folder for the export");
+        const QString visible = task->scratch.filePath(QStringLiteral("visible.swd"));
+        wimdesk::write_file_replacing(QFile::encodeName(visible).toStdString(),
+                                      [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, true); });
+
+        ExportTask* running = task.release();
+        export_task = running;
+        connect(&running->process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+                [this, running](int code, QProcess::ExitStatus status) {
+                    const bool ok = status == QProcess::NormalExit && code == 0 && !running->cancelled;
+                    QString message;
+                    if (ok)
+                        message =
+                            QStringLiteral("%1 vehicles exported to %2").arg(running->vehicles).arg(running->target);
+                    else if (running->cancelled)
+                        message = QStringLiteral("The export was cancelled; %1 is as it was").arg(running->target);
+                    else
+                        message = QString::fromUtf8(running->process.readAllStandardError()).trimmed();
+                    if (!ok && message.isEmpty()) message = QStringLiteral("swdtool export failed");
+                    export_task = nullptr;
+                    running->deleteLater();
+                    emit exportFinished(ok, message);
+                });
+        running->process.start(tool, {QStringLiteral("export"), visible, QStringLiteral("-o"), target,
+                                      QStringLiteral("--format"), QStringLiteral("csv")});
+        return true;
+    });
+}
+
+void TableModel::cancelExport()
+{
+    if (auto* task = static_cast<ExportTask*>(export_task)) {
+        task->cancelled = true;
+        task->process.kill();
+    }
+}
+
+bool TableModel::exporting() const { return export_task != nullptr; }
