@@ -62,6 +62,7 @@ Item {
         }
 
         function cleanup() {
+            workspace.flashText = ""
             workspace.notice.close()
             workspace.catalogueChoice.close()
             tryCompare(workspace.notice, "visible", false)
@@ -159,7 +160,9 @@ Item {
             mouseClick(workspace.fileButton, 5, 5, Qt.LeftButton, Qt.NoModifier, 500)
             var menu = findChild(workspace, "fileMenu")
             tryCompare(menu, "opened", true)
-            var recent = menu.menuAt(4)                   // after Open, Save, Save As and the separator
+            var recent = null                             // the one submenu
+            for (var i = 0; i < menu.count && !recent; ++i)
+                recent = menu.menuAt(i)
             verify(recent !== null)
             verify(recent.count >= 2)
             compare(recent.itemAt(0).text, "1  " + other)
