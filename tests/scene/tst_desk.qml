@@ -199,6 +199,27 @@ Item {
             verify(workspace.notice.text.indexOf("were not exported") >= 0, workspace.notice.text)
         }
 
+        function test_a_time_limit_can_be_picked() {
+            var field = workspace.tableTab.filterPanel.quantities[0].field.lower
+            verify(field.width >= field.implicitWidth)
+            var button = findChild(field, "pickButton")
+            mouseClick(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
+            tryCompare(field.picker, "opened", true)
+            compare(findChild(field.picker.contentItem, "pickerYear").value, 2021)   // the first recording day
+            field.picker.close()
+            tryCompare(field.picker, "visible", false)
+
+            field.picker.start("2021-05-03-07-30-10-500", "")
+            tryCompare(field.picker, "opened", true)
+            findChild(field.picker.contentItem, "pickerHour").currentIndex = 9
+            findChild(field.picker.contentItem, "pickerDay").currentIndex = 3
+            keyClick(Qt.Key_Return)
+            tryCompare(field.picker, "visible", false)
+            compare(field.editText, "2021-05-04-09-30-10-000")
+            compare(field.problem, "")
+            field.clear()
+        }
+
         function test_unclassified_and_the_class_name() {
             var row = -1
             for (var r = 0; r < TableModel.rowCount(); ++r)
