@@ -38,7 +38,8 @@ for n in $SIZES; do
     declare -A all=()
     for run in $(seq "$RUNS"); do
         read -r s kb < <(timed xmllint --noout "$file"); all[xmllint]+="$s "; all[xmllint_kb]+="$kb "
-        t0=$(date +%s.%N); grep -c '<vehicle>' "$file" >/dev/null; t1=$(date +%s.%N)
+        # Into a variable: with its output on /dev/null, grep stops at the first match.
+        t0=$(date +%s.%N); count=$(grep -c '<vehicle>' "$file"); t1=$(date +%s.%N)
         all[grep]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }') "
         read -r s kb < <(timed "$SWDTOOL" info "$file"); all[info]+="$s "
         while read -r key value; do all[$key]+="$value "; done < <("$BUILD/bench/bench_large" open_serial "$file")
