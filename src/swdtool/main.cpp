@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app_folder.h"
 #include "commands.h"
 #include "document_load.h"
 #include "warning_channel.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
 {
     using namespace wimdesk;
     prepare_document_parser();  // before any thread
+    application_folder();       // fixed now, before an update can replace the executable
     if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
         print_usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
