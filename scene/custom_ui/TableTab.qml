@@ -309,6 +309,9 @@ TableTabForm {
     }
 
     function emptyText() {
+        // the first file's open says so over the table
+        if (!notices.loaded && TableModel.busy)
+            return ""
         if (!notices.loaded)
             return qsTr("No file is open. Open an SWD file with Open (Ctrl+O).")
         if (notices.rowCount === 0)

@@ -28,6 +28,7 @@ Page {
     property alias busyOverlay: busyOverlay
     property alias busyIndicator: busyIndicator
     property alias busyLabel: busyLabel
+    property alias footerProgress: footerProgress
 
     header: ToolBar {
         id: toolBar
@@ -142,7 +143,10 @@ Page {
                 id: countLabel
                 font.bold: true
             }
-            BackgroundProgress {}
+            BackgroundProgress {
+                id: footerProgress
+                objectName: "footerProgress"
+            }
             Label {
                 id: pathLabel
                 elide: Text.ElideMiddle
@@ -195,6 +199,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
             }
             BackgroundProgress {
+                objectName: "overlayProgress"
                 Layout.alignment: Qt.AlignHCenter
             }
         }
