@@ -14,6 +14,10 @@ TableFilterForm {
     // only the vehicles with a ticked finding of the checks, within the limits
     property bool onlyFindings: false
     property var days: []
+    // from this many vehicles on, Apply filters off the GUI thread with the progress bar
+    property int backgroundFrom: 100000
+    // the limits handed to a filter that runs in the background, to tell which did not apply
+    property var pendingIgnored: null
 
     signal refused(string message, string detail)
     // just before the model is asked, so an open cell editor can hand over its text
@@ -70,7 +74,9 @@ TableFilterForm {
         return list
     }
 
-    function apply() {
+    // inBackground: a large document is filtered off the GUI thread (not with the findings,
+    // which the background filter does not know); the result comes with backgroundFinished.
+    function apply(inBackground) {
         if (!notices.loaded)
             return false
         var found = problems(true)
@@ -82,14 +88,38 @@ TableFilterForm {
         var invert = invertSwitch.checked
         var limitTexts = limits()
         var narrowed = onlyFindings
+        if (inBackground === true && !narrowed && totalCount >= backgroundFrom) {
+            if (!TableModel.filterInBackground(limitTexts, invert)) {
+                refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
+                return false
+            }
+            pendingIgnored = problems(false)
+            return true
+        }
         if (!notices.relaid(function () { TableModel.filterWithFindings(limitTexts, invert, narrowed) })) {
             refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
             return false
         }
-        var ignored = problems(false)
+        tellIgnored(problems(false))
+        return true
+    }
+
+    function tellIgnored(ignored) {
         if (ignored.length > 0)
             refused(qsTr("The filter was applied, but these limits do not apply:") + "\n" + ignored.join("\n"), "")
-        return true
+    }
+
+    Connections {
+        target: TableModel
+        enabled: root.pendingIgnored !== null
+        function onBackgroundFinished(ok) {
+            var ignored = root.pendingIgnored
+            root.pendingIgnored = null
+            if (ok)
+                root.tellIgnored(ignored)
+            else if (TableModel.lastError() !== "Filtering cancelled")
+                root.refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
+        }
     }
 
     function clear() {
@@ -117,15 +147,15 @@ TableFilterForm {
     applyButton.enabled: notices.loaded
     clearButton.enabled: notices.loaded
 
-    timeFrom.onSubmitted: apply()
-    timeTo.onSubmitted: apply()
-    lanePair.onSubmitted: apply()
-    classPair.onSubmitted: apply()
-    speedPair.onSubmitted: apply()
-    axlesPair.onSubmitted: apply()
-    weightPair.onSubmitted: apply()
-    groupsPair.onSubmitted: apply()
-    applyButton.onClicked: apply()
+    timeFrom.onSubmitted: apply(true)
+    timeTo.onSubmitted: apply(true)
+    lanePair.onSubmitted: apply(true)
+    classPair.onSubmitted: apply(true)
+    speedPair.onSubmitted: apply(true)
+    axlesPair.onSubmitted: apply(true)
+    weightPair.onSubmitted: apply(true)
+    groupsPair.onSubmitted: apply(true)
+    applyButton.onClicked: apply(true)
     clearButton.onClicked: clear()
 
     Component.onCompleted: {

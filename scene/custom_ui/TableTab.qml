@@ -16,6 +16,10 @@ TableTabForm {
     // starts ascending, as the model sorts
     property int sortColumn: -1
     property bool sortAscending: true
+    // from this many vehicles on, a header click sorts off the GUI thread with the progress bar
+    property int backgroundFrom: 100000
+    // the sort running in the background: its column and direction, or column -1
+    property var pendingSort: ({ column: -1, ascending: true })
 
     property int currentColumn: 0
     property int editRow: -1
@@ -236,11 +240,33 @@ TableTabForm {
         // an open editor hands its text over before the rows move
         finishEdit()
         var ascending = column === sortColumn ? !sortAscending : true
+        if (filterPanel.totalCount >= backgroundFrom) {
+            if (TableModel.sortInBackground(column))
+                pendingSort = { column: column, ascending: ascending }
+            else
+                refused(qsTr("The table could not be sorted by %1.").arg(header(column)), TableModel.lastError())
+            return
+        }
         if (notices.relaid(function () { TableModel.sort(column) })) {
             sortColumn = column
             sortAscending = ascending
         } else {
             refused(qsTr("The table could not be sorted by %1.").arg(header(column)), TableModel.lastError())
+        }
+    }
+
+    Connections {
+        target: TableModel
+        enabled: root.pendingSort.column >= 0
+        function onBackgroundFinished(ok) {
+            var sorted = root.pendingSort
+            root.pendingSort = { column: -1, ascending: true }
+            if (ok) {
+                root.sortColumn = sorted.column
+                root.sortAscending = sorted.ascending
+            } else if (TableModel.lastError() !== "Sorting cancelled") {
+                root.refused(qsTr("The table could not be sorted by %1.").arg(root.header(sorted.column)), TableModel.lastError())
+            }
         }
     }
 
@@ -320,6 +346,7 @@ TableTabForm {
     }
 
     filterPanel.sharedNotices: notices
+    filterPanel.backgroundFrom: backgroundFrom
     schema.sharedNotices: notices
     metaInfo.sharedNotices: notices
     checksPanel.sharedNotices: notices

@@ -66,6 +66,44 @@ Item {
             verify(!workspace.notice.visible)
         }
 
+        // The fixture counts as large here, so the header and Apply go through the background
+        // tasks; their results must be those of the synchronous calls.
+        function test_large_documents_sort_and_filter_in_the_background() {
+            var tab = workspace.tableTab
+            var panel = tab.filterPanel
+            var footer = findChild(workspace, "footerProgress")
+            tab.backgroundFrom = 5
+            try {
+                tab.sortBy(7)
+                verify(TableModel.busy)
+                verify(footer.visible)
+                tryCompare(TableModel, "busy", false)
+                compare(TableModel.sortedColumn(), "wim/gvw")
+                compare(tab.sortColumn, 7)
+                compare(tab.sortAscending, true)
+                for (var row = 1; row < 12; ++row)
+                    verify(parseFloat(TableModel.data(TableModel.index(row - 1, 7))) <=
+                           parseFloat(TableModel.data(TableModel.index(row, 7))), "row " + row)
+                tab.sortBy(7)
+                tryCompare(TableModel, "busy", false)
+                compare(tab.sortAscending, false)
+                compare(String(TableModel.data(TableModel.index(0, 7))), "37.72")
+
+                panel.quantities[3].field.lower.text = "80"   // km/h
+                panel.applyButton.clicked()
+                verify(TableModel.busy)
+                tryCompare(TableModel, "busy", false)
+                compare(TableModel.rowCount(), 8)
+                compare(panel.countText, "8 of 12 vehicles")
+                for (row = 0; row < 8; ++row)
+                    verify(parseFloat(TableModel.data(TableModel.index(row, 3))) >= 80)
+                verify(!workspace.notice.visible)
+            } finally {
+                tab.backgroundFrom = 100000
+                panel.quantities[3].field.lower.text = ""
+            }
+        }
+
         function test_file_that_cannot_be_opened_says_why() {
             open(Fixtures.freshCopy(false))               // no catalogue beside it
             verify(workspace.notice.visible)
