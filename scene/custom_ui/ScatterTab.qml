@@ -215,9 +215,45 @@ ScatterTabForm {
         reload()
     }
 
+    // Above this many vehicles the marks come from the model's binned grid, one per non-empty
+    // cell: reading every point into the scene holds the window for seconds on a busy month.
+    property int gridFrom: 20000
+    property bool fromGrid: false
+    property int allDataCalls: 0
+
+    function allData(keyX, keyY, lane) {
+        ++allDataCalls
+        return TableModel.getAllDataByKeys(keyX, keyY, lane)
+    }
+
+    // the data's own extent and the number of points, without the points
+    function extent(keyX, keyY, lane) {
+        return TableModel.chartGrid(keyX, keyY, lane, NaN, NaN, NaN, NaN, 1, 1)
+    }
+
+    // The lanes as whole numbers counted in cells of width one; null when they are not such.
+    function gridLanes(size) {
+        var lo = Math.floor(size.xMin)
+        var hi = Math.ceil(size.xMax)
+        if (!isFinite(lo) || !isFinite(hi) || hi - lo > 1000)
+            return null
+        var g = TableModel.chartGrid("wim/lane", "wim/ts", "All", lo - 0.5, hi + 0.5, NaN, NaN, hi - lo + 1, 1)
+        var counts = g.counts
+        var list = []
+        for (var c = 0; c < counts.length; ++c)
+            if (Number(counts[c]) > 0)
+                list.push(String(lo + c))
+        return list
+    }
+
     function readLanes() {
-        var found = TableModel.getAllDataByKeys("wim/lane", "wim/ts", "All")
-        var list = found.length === 2 ? Conv.distinctSorted(found[0]) : []
+        var size = extent("wim/lane", "wim/ts", "All")
+        fromGrid = !!size && Number(size.total) > gridFrom
+        var list = fromGrid ? gridLanes(size) : null
+        if (list === null) {
+            var found = allData("wim/lane", "wim/ts", "All")
+            list = found.length === 2 ? Conv.distinctSorted(found[0]) : []
+        }
         var chosen = laneChoice.currentText
         lanes = ["All"].concat(list)
         var again = lanes.indexOf(chosen)
@@ -304,12 +340,52 @@ ScatterTabForm {
             chosen.push(kept)
             total += kept.length
         }
+        return sampleEvenly(chosen, total)
+    }
+
+    function sampleEvenly(chosen, total) {
         sampled = total > markLimit
         if (sampled) {
             var stride = Math.ceil(total / markLimit)
             chosen = chosen.map(function (kept) { return kept.filter(function (k, j) { return j % stride === 0 }) })
         }
         return chosen
+    }
+
+    function plotCells() {
+        var width = Math.max(100, chart.plotArea.width > 0 ? chart.plotArea.width : chart.width - 120)
+        var height = Math.max(100, chart.plotArea.height > 0 ? chart.plotArea.height : chart.height - 100)
+        return { columns: Math.ceil(width / 2), rows: Math.ceil(height / 2) }
+    }
+
+    // One mark at the middle of every non-empty cell of the model's grid over the axes' range;
+    // the overlay shades the cells by count.
+    function gridMarks(x, y, sets) {
+        var b = shownBounds()
+        var cells = plotCells()
+        var chosen = []
+        var total = 0
+        for (var s = 0; s < sets.length; ++s) {
+            var g = TableModel.chartGrid(x.path, y.path, sets[s].lane, b.xMin, b.xMax, b.yMin, b.yMax,
+                                         cells.columns, cells.rows)
+            var counts = g.counts
+            var columns = Number(g.columns)
+            var w = (g.xMax - g.xMin) / columns
+            var h = (g.yMax - g.yMin) / Number(g.rows)
+            var xs = []
+            var ys = []
+            for (var k = 0; k < counts.length; ++k) {
+                if (Number(counts[k]) === 0)
+                    continue
+                xs.push(toChart(x.kind, g.xMin + (k % columns + 0.5) * w))
+                ys.push(toChart(y.kind, g.yMin + (Math.floor(k / columns) + 0.5) * h))
+            }
+            sets[s].xs = xs
+            sets[s].ys = ys
+            chosen.push(xs.map(function (v, i) { return i }))
+            total += xs.length
+        }
+        return sampleEvenly(chosen, total)
     }
 
     function reload() {
@@ -330,7 +406,17 @@ ScatterTabForm {
         var allX = []
         var allY = []
         for (var l = 0; l < chosenLanes.length; ++l) {
-            var data = TableModel.getAllDataByKeys(x.path, y.path, chosenLanes[l])
+            if (fromGrid) {
+                var e = extent(x.path, y.path, chosenLanes[l])
+                if (!e || !(Number(e.total) > 0))
+                    continue
+                sets.push({ lane: chosenLanes[l] })
+                allX.push(e.xMin, e.xMax)
+                allY.push(e.yMin, e.yMax)
+                points += Number(e.total)
+                continue
+            }
+            var data = allData(x.path, y.path, chosenLanes[l])
             if (data.length !== 2)
                 continue
             var xs = data[0].map(function (v) { return toChart(x.kind, v) })
@@ -345,7 +431,7 @@ ScatterTabForm {
                 ? TableModel.getAxesDomains() : []
         var axisX = setAxis(timeAxisX, valueAxisX, x.kind, axisRange(x.kind, allX, domains), true, x.text)
         var axisY = setAxis(timeAxisY, valueAxisY, y.kind, axisRange(y.kind, allY, domains), true, y.text)
-        var chosen = marks(sets, axisBounds(axisX, x.kind), axisBounds(axisY, y.kind))
+        var chosen = fromGrid ? gridMarks(x, y, sets) : marks(sets, axisBounds(axisX, x.kind), axisBounds(axisY, y.kind))
         var entries = []
         for (var s = 0; s < sets.length; ++s) {
             var name = sets[s].lane === "All" ? y.text : qsTr("Lane %1").arg(sets[s].lane)
