@@ -355,8 +355,10 @@ ScatterTabForm {
     function plotCells() {
         var width = Math.max(100, chart.plotArea.width > 0 ? chart.plotArea.width : chart.width - 120)
         var height = Math.max(100, chart.plotArea.height > 0 ? chart.plotArea.height : chart.height - 100)
-        return { columns: Math.ceil(width / 2), rows: Math.ceil(height / 2) }
+        return { columns: Math.ceil(width / gridCell), rows: Math.ceil(height / gridCell) }
     }
+    // pixels of a grid cell: the overlay's density cells, so every shaded cell has its mark
+    readonly property int gridCell: 4
 
     // One mark at the middle of every non-empty cell of the model's grid over the axes' range;
     // the overlay shades the cells by count.
@@ -372,13 +374,20 @@ ScatterTabForm {
             var columns = Number(g.columns)
             var w = (g.xMax - g.xMin) / columns
             var h = (g.yMax - g.yMin) / Number(g.rows)
+            // a time becomes a chart value through a Date: once per column and row, not per mark
+            var middleX = []
+            for (var c = 0; c < columns; ++c)
+                middleX.push(toChart(x.kind, g.xMin + (c + 0.5) * w))
+            var middleY = []
+            for (var r = 0; r < Number(g.rows); ++r)
+                middleY.push(toChart(y.kind, g.yMin + (r + 0.5) * h))
             var xs = []
             var ys = []
             for (var k = 0; k < counts.length; ++k) {
                 if (Number(counts[k]) === 0)
                     continue
-                xs.push(toChart(x.kind, g.xMin + (k % columns + 0.5) * w))
-                ys.push(toChart(y.kind, g.yMin + (Math.floor(k / columns) + 0.5) * h))
+                xs.push(middleX[k % columns])
+                ys.push(middleY[Math.floor(k / columns)])
             }
             sets[s].xs = xs
             sets[s].ys = ys

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "chart_cache.h"
 #include "error.h"
 #include "utilities.h"
 
@@ -48,6 +50,20 @@ AxisDomains axis_domains(const SWD& doc)
     domains.highest_weight = std::ceil(*std::max_element(weights.begin(), weights.end())) + WEIGHT_HEADROOM;
     domains.lowest_temperature = std::floor(*coldest);
     domains.highest_temperature = std::ceil(*std::max_element(temperatures.begin(), temperatures.end()));
+    return domains;
+}
+
+AxisDomains SWD::kept_axis_domains() const
+{
+    {
+        std::lock_guard<std::mutex> lock(chart_cache->mutex);
+        if (chart_cache->domains && chart_cache->domains_revision == revision_) return *chart_cache->domains;
+    }
+    const std::uint64_t read_at = revision_;
+    const AxisDomains domains = axis_domains(*this);
+    std::lock_guard<std::mutex> lock(chart_cache->mutex);
+    chart_cache->domains = domains;
+    chart_cache->domains_revision = read_at;
     return domains;
 }
 

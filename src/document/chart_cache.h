@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "axis_domains.h"
+
 namespace wimdesk {
 
 // The points of one pair of quantities and one lane, read from the tree at one revision.
@@ -30,6 +32,8 @@ struct KeyCache {
 struct ChartCache {
     std::mutex mutex;
     std::vector<std::shared_ptr<const ChartPoints>> points;  // most recently used last
+    std::optional<AxisDomains> domains;                      // read at domains_revision
+    std::uint64_t domains_revision = 0;
 };
 
 }  // namespace wimdesk

@@ -73,6 +73,7 @@ struct EqualisedVehicle {
     std::vector<std::string> weights;
 };
 
+struct AxisDomains;
 struct ChartCache;
 struct KeyCache;
 class SortKeys;
@@ -140,6 +141,8 @@ public:
     // Safe to call from several threads while nothing writes the tree. Throws Error for a grid
     // that cannot be made (no cells, too many, a range that is no range).
     ChartGrid chart_grid(const ChartRequest& request) const;
+    // axis_domains(*this), kept until the document changes (a whole walk of the tree otherwise).
+    AxisDomains kept_axis_domains() const;
 
     // --- change count: every change of the tree goes through touch(), so that what is kept
     // about the tree (chart points, sort keys) knows it is out of date. Edits touch before they

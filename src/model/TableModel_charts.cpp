@@ -41,7 +41,7 @@ QVariantList TableModel::getAllDataByKeys(const QString& key_path1, const QStrin
 QVariantList TableModel::getAxesDomains() const
 {
     return guarded([&] {
-        const wimdesk::AxisDomains d = wimdesk::axis_domains(document());
+        const wimdesk::AxisDomains d = document().kept_axis_domains();
         return QVariantList{static_cast<qlonglong>(d.first_time),
                             static_cast<qlonglong>(d.last_time),
                             d.lowest_weight,

@@ -102,6 +102,15 @@ TEST_F(Charts, AxisDomains)
     EXPECT_EQ(d.highest_temperature, 8.0);
 }
 
+TEST_F(Charts, KeptAxisDomainsFollowEdits)
+{
+    EXPECT_EQ(doc.kept_axis_domains().highest_weight, 25.0 + WEIGHT_HEADROOM);
+    EXPECT_EQ(doc.kept_axis_domains().first_time, MS2);
+    doc.edit_text(1, "wim/gvw", "392.4");  // 40 t
+    EXPECT_EQ(doc.kept_axis_domains().highest_weight, 40.0 + WEIGHT_HEADROOM);
+    EXPECT_EQ(doc.kept_axis_domains().highest_weight, axis_domains(doc).highest_weight);
+}
+
 TEST(AxisDomainsOf, NeedARealTemperature)
 {
     const SWD cold(DIR + "cold.swd", DIR + "vehicle_classes.conf");
