@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "commands.h"
 #include "document_load.h"
 #include "error.h"
 #include "json.h"
+#include "leave_at_exit.h"
 #include "number_text.h"
 #include "tag_path.h"
 
@@ -45,17 +47,28 @@ void collect(xmlNodePtr element, const std::string& path, ElementValues& out)
                          std::string(value ? reinterpret_cast<const char*>(value) : ""));
         xmlFree(value);
     }
-    std::map<std::string, int> count, number;
+    // A vehicle's elements have few children: counting names in a short list beats a map per element.
+    struct Name {
+        const xmlChar* name;
+        int count = 0, number = 0;
+    };
+    std::vector<Name> names;
+    auto entry = [&names](const xmlChar* name) -> Name& {
+        for (Name& n : names)
+            if (xmlStrEqual(n.name, name)) return n;
+        return names.emplace_back(Name{name});
+    };
     for (xmlNodePtr c = element->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) ++count[reinterpret_cast<const char*>(c->name)];
+        if (c->type == XML_ELEMENT_NODE) ++entry(c->name).count;
+    const bool list = is_list(element->name);
     bool leaf = true;
     for (xmlNodePtr c = element->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE) continue;
         leaf = false;
-        const std::string name = reinterpret_cast<const char*>(c->name);
-        std::string step = path.empty() ? name : path + "/";
-        if (!path.empty()) step += name;
-        if (is_list(element->name) || count[name] > 1) step += "[" + std::to_string(++number[name]) + "]";
+        std::string step = path.empty() ? std::string() : path + "/";
+        step += reinterpret_cast<const char*>(c->name);
+        Name& n = entry(c->name);
+        if (list || n.count > 1) step += "[" + std::to_string(++n.number) + "]";
         collect(c, step, out);
     }
     if (leaf && !path.empty()) out.emplace_back(path, element_text(element));
@@ -68,12 +81,48 @@ ElementValues element_values(xmlNodePtr vehicle)
     return out;
 }
 
-struct Vehicle {
-    std::string time, lane;
-    ElementValues values;
-};
+bool same_text(const xmlChar* a, const xmlChar* b) { return (!a && !b) || (a && b && xmlStrEqual(a, b)); }
+
+bool same_siblings(xmlNodePtr a, xmlNodePtr b);
+
+// True only when both nodes are alike down to every descendant, so that their values are equal
+// without reading them out; anything unusual is left to the full comparison.
+bool same_node(xmlNodePtr a, xmlNodePtr b)
+{
+    if (a->type != b->type) return false;
+    switch (a->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE: return same_text(a->content, b->content);
+    case XML_ELEMENT_NODE: {
+        if (!xmlStrEqual(a->name, b->name)) return false;
+        xmlAttrPtr pa = a->properties, pb = b->properties;
+        for (; pa && pb; pa = pa->next, pb = pb->next)
+            if (!xmlStrEqual(pa->name, pb->name) || !same_siblings(pa->children, pb->children)) return false;
+        return !pa && !pb && same_siblings(a->children, b->children);
+    }
+    default: return false;
+    }
+}
+
+bool same_siblings(xmlNodePtr a, xmlNodePtr b)
+{
+    for (; a && b; a = a->next, b = b->next)
+        if (!same_node(a, b)) return false;
+    return !a && !b;
+}
 
 std::string trimmed(const std::optional<std::string>& text) { return std::string(trim_blanks(text.value_or(""))); }
+
+// Only the element is kept per vehicle; its key and values are read again when needed, so the
+// diff holds little beside the two trees.
+struct Vehicle {
+    xmlNodePtr node;
+    std::string time() const { return trimmed(find_text(node, "wim/ts")); }
+    std::string lane() const { return trimmed(find_text(node, "wim/lane")); }
+    // Timestamp and lane in one string; no text of a parsed file holds the separator.
+    std::string key() const { return time() + std::string(1, '\0') + lane(); }
+};
 
 // The vehicles of a file opened as the app opens it, group weights equalised: both files, so that
 // what opening does by itself shows as no change.
@@ -83,8 +132,7 @@ std::vector<Vehicle> read_vehicles(const std::string& path, Doc& keep)
     std::vector<Vehicle> out;
     xmlNodePtr root = xmlDocGetRootElement(keep.get());
     if (!root || std::strcmp(reinterpret_cast<const char*>(root->name), "swd") != 0) return out;
-    for (xmlNodePtr v : select_elements(root, "site/vehicles/vehicle"))
-        out.push_back({trimmed(find_text(v, "wim/ts")), trimmed(find_text(v, "wim/lane")), element_values(v)});
+    for (xmlNodePtr v : select_elements(root, "site/vehicles/vehicle")) out.push_back({v});
     return out;
 }
 
@@ -95,9 +143,17 @@ struct Change {
 
 std::vector<Change> changes(const ElementValues& a, const ElementValues& b)
 {
+    std::vector<Change> out;
+    // Nearly always both records hold the same paths in the same order.
+    bool same_paths = a.size() == b.size();
+    for (size_t i = 0; same_paths && i < a.size(); ++i) same_paths = a[i].first == b[i].first;
+    if (same_paths) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].second != b[i].second) out.push_back({a[i].first, a[i].second, b[i].second});
+        return out;
+    }
     std::map<std::string, std::optional<std::string>> in_b(b.begin(), b.end());
     std::set<std::string> seen;
-    std::vector<Change> out;
     for (const auto& [path, value] : a) {
         seen.insert(path);
         auto it = in_b.find(path);
@@ -119,11 +175,11 @@ public:
     {
         differ = true;
         if (!jsonl_) {
-            out(v.time + "  lane " + v.lane + "  " + status + (part ? " part " + std::to_string(part) : "") + "\n");
+            out(v.time() + "  lane " + v.lane() + "  " + status + (part ? " part " + std::to_string(part) : "") + "\n");
             for (const Change& c : cs) out("  " + c.path + ": " + text(c.before) + " -> " + text(c.after) + "\n");
             return;
         }
-        std::string line = "{\"time\":" + json_string(v.time) + ",\"lane\":" + json_string(v.lane) +
+        std::string line = "{\"time\":" + json_string(v.time()) + ",\"lane\":" + json_string(v.lane()) +
                            ",\"status\":" + json_string(status) +
                            ",\"part\":" + (part ? std::to_string(part) : std::string("null")) + ",\"changes\":[";
         for (size_t i = 0; i < cs.size(); ++i)
@@ -151,34 +207,42 @@ int compare(const std::string& original_path, const std::string& corrected_path,
     const std::vector<Vehicle> corrected = read_vehicles(corrected_path, keep_b);
 
     // Matched by timestamp and lane, in file order among equal keys.
-    using Key = std::pair<std::string, std::string>;
-    std::map<Key, std::vector<size_t>> in_corrected;
-    for (size_t i = 0; i < corrected.size(); ++i) in_corrected[{corrected[i].time, corrected[i].lane}].push_back(i);
-    std::map<Key, size_t> taken;
+    struct Keyed {
+        std::vector<size_t> candidates;  // corrected records of the key, in file order
+        size_t next = 0;                 // the first candidate not yet taken
+        size_t left = 0;                 // originals of the key still to come
+    };
+    std::unordered_map<std::string, Keyed> keyed;
+    keyed.reserve(corrected.size());
+    for (size_t j = 0; j < corrected.size(); ++j) keyed[corrected[j].key()].candidates.push_back(j);
+    std::vector<Keyed*> of_original(original.size());
+    for (size_t i = 0; i < original.size(); ++i) {
+        Keyed& k = keyed[original[i].key()];
+        ++k.left;
+        of_original[i] = &k;  // stable: unordered_map never moves its elements
+    }
     std::vector<bool> matched(corrected.size(), false);
     std::vector<size_t> removed;
     Report report(jsonl);
 
-    std::map<Key, size_t> left;  // originals of each key still to come
-    for (const Vehicle& v : original) ++left[{v.time, v.lane}];
     for (size_t i = 0; i < original.size(); ++i) {
         const Vehicle& a = original[i];
-        const Key key{a.time, a.lane};
-        auto it = in_corrected.find(key);
-        const std::vector<size_t> none;
-        const std::vector<size_t>& candidates = it == in_corrected.end() ? none : it->second;
-        size_t& next = taken[key];
-        const bool last_of_key = --left[key] == 0;
-        if (next >= candidates.size()) {
+        Keyed& k = *of_original[i];
+        const bool last_of_key = --k.left == 0;
+        if (k.next >= k.candidates.size()) {
             removed.push_back(i);
             continue;
         }
         // The last original of a key takes every record left of it: the parts of a division.
-        const size_t parts = last_of_key ? candidates.size() - next : 1;
+        const size_t parts = last_of_key ? k.candidates.size() - k.next : 1;
+        std::optional<ElementValues> values;  // read only when a record differs
         for (size_t p = 0; p < parts; ++p) {
-            const size_t j = candidates[next++];
+            const size_t j = k.candidates[k.next++];
             matched[j] = true;
-            std::vector<Change> cs = changes(a.values, corrected[j].values);
+            xmlNodePtr b = corrected[j].node;
+            if (parts == 1 && same_node(a.node, b)) continue;
+            if (!values) values = element_values(a.node);
+            std::vector<Change> cs = changes(*values, element_values(b));
             if (parts > 1)
                 report.vehicle("divided", a, int(p + 1), cs);
             else if (!cs.empty())
@@ -188,6 +252,8 @@ int compare(const std::string& original_path, const std::string& corrected_path,
     for (size_t i : removed) report.vehicle("only in original", original[i], 0, {});
     for (size_t j = 0; j < corrected.size(); ++j)
         if (!matched[j]) report.vehicle("only in corrected", corrected[j], 0, {});
+    leave_at_exit(keep_a);
+    leave_at_exit(keep_b);
     return report.differ ? 1 : 0;
 }
 

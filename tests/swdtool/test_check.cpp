@@ -206,4 +206,32 @@ TEST_F(SwdtoolCheck, DiffShowsEveryCorrectionAndExitsAsDiffDoes)
     }
 }
 
+// Records alike node for node are passed over without reading their values; records laid out
+// differently but holding the same values are no change, and a changed attribute is one.
+TEST_F(SwdtoolCheck, DiffComparesValuesNotLayout)
+{
+    auto file = [&](const std::string& name, const std::string& first, const std::string& second) {
+        return write_file(name, "<swd version=\"1\"><site><vehicles>" + first + second + "</vehicles></site></swd>");
+    };
+    const std::string axles = "<axgrps>11</axgrps><acws><w>6</w><w>6.5</w></acws>";
+    const std::string a = "<vehicle><wim><ts>2023-03-06-10-00-00-000</ts><lane>1</lane>" + axles +
+                          "<gvw>12.5</gvw></wim><anpr><lp conf=\"0.9\">AB-1</lp></anpr></vehicle>";
+    const std::string b =
+        "<vehicle><wim><ts>2023-03-06-10-00-01-000</ts><lane>2</lane>" + axles + "<gvw>30</gvw></wim></vehicle>";
+    const std::string b_laid_out =
+        "<vehicle>\n  <wim>\n    <ts>2023-03-06-10-00-01-000</ts>\n    <lane>2</lane><!-- checked -->\n"
+        "    <axgrps>11</axgrps>\n    <acws><w>6</w> <w>6.5</w></acws>\n    <gvw>30</gvw>\n  </wim>\n</vehicle>";
+    std::string a_conf = a;
+    a_conf.replace(a_conf.find("0.9"), 3, "0.4");
+    const std::string original = file("layout_a.swd", a, b);
+
+    ToolRun same = run({"diff", original, file("layout_b.swd", a, b_laid_out)});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    ToolRun conf = run({"diff", original, file("layout_c.swd", a_conf, b_laid_out)});
+    EXPECT_EQ(conf.status, 1) << conf.err;
+    EXPECT_EQ(conf.out, "2023-03-06-10-00-00-000  lane 1  changed\n  anpr/lp/@conf: 0.9 -> 0.4\n");
+}
+
 }  // namespace
