@@ -36,6 +36,51 @@ std::string counts_text(const std::map<Key, size_t>& counts)
     return out;
 }
 
+// The key at a tag path as the sort keys read it: void for an absent, empty or unreadable text.
+FieldValue key_at(xmlNodePtr vehicle, const std::string& tag_path, const Conversion& conversion)
+{
+    auto text = find_text(vehicle, tag_path);
+    if (!text || text->empty()) return Void{};
+    FieldValue key = conversion(*text);
+    if (is_none(key)) return Void{};
+    return key;
+}
+
+struct Summary {
+    xmlNodePtr first = nullptr;  // the earliest readable timestamp's vehicle (the first of equals)
+    xmlNodePtr last = nullptr;   // the latest's, likewise
+    std::map<std::string, size_t> lanes;
+    std::map<long long, size_t> classes;
+};
+
+// One pass over the vehicles for the timestamps, lanes and classes.
+Summary summarise(const SWD& doc)
+{
+    const Conversion ts_conversion = get_conversion_partial("wim/ts", OBJECTIFIED);
+    const Conversion lane_conversion = get_conversion_partial("wim/lane", OBJECTIFIED);
+    const Conversion cls_conversion = get_conversion_partial("wim/cls", OBJECTIFIED);
+    Summary summary;
+    std::optional<FieldValue> first_key, last_key;
+    for (xmlNodePtr vehicle : doc.vehicles) {
+        FieldValue time = key_at(vehicle, "wim/ts", ts_conversion);
+        if (!is_void(time)) {
+            if (!first_key || key_less(time, *first_key)) {
+                first_key = time;
+                summary.first = vehicle;
+            }
+            if (!last_key || key_less(*last_key, time)) {
+                last_key = std::move(time);
+                summary.last = vehicle;
+            }
+        }
+        FieldValue lane = key_at(vehicle, "wim/lane", lane_conversion);
+        if (auto* text = std::get_if<std::string>(&lane)) ++summary.lanes[*text];
+        FieldValue cls = key_at(vehicle, "wim/cls", cls_conversion);
+        if (auto* number = std::get_if<long long>(&cls)) ++summary.classes[*number];
+    }
+    return summary;
+}
+
 int run_info(const std::vector<std::string>& args)
 {
     if (args.size() != 1) {
@@ -62,32 +107,18 @@ int run_info(const std::vector<std::string>& args)
     if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd")
         site = find_text(doc->xml, "site/name");
 
-    // The stored texts of the earliest and the latest readable timestamp (the first of equals).
-    std::vector<FieldValue> times = doc->ordering_keys("wim/ts");
-    std::optional<size_t> first, last;
-    for (size_t i = 0; i < times.size(); ++i) {
-        if (is_void(times[i])) continue;
-        if (!first || key_less(times[i], times[*first])) first = i;
-        if (!last || key_less(times[*last], times[i])) last = i;
-    }
-    auto stored_time = [&](std::optional<size_t> i) {
-        return i ? find_text(doc->vehicles[*i], "wim/ts").value_or("none") : std::string("none");
+    const Summary summary = summarise(*doc);
+    auto stored_time = [](xmlNodePtr vehicle) {
+        return vehicle ? find_text(vehicle, "wim/ts").value_or("none") : std::string("none");
     };
-
-    std::map<std::string, size_t> lanes;
-    for (const auto& key : doc->ordering_keys("wim/lane"))
-        if (auto lane = std::get_if<std::string>(&key)) ++lanes[*lane];
-    std::map<long long, size_t> classes_count;
-    for (const auto& key : doc->ordering_keys("wim/cls"))
-        if (auto cls = std::get_if<long long>(&key)) ++classes_count[*cls];
 
     std::printf("file: %s\n", path.c_str());
     std::printf("site: %s\n", site ? site->c_str() : "none");
     std::printf("vehicles: %zu\n", doc->vehicles.size());
-    std::printf("first: %s\n", stored_time(first).c_str());
-    std::printf("last: %s\n", stored_time(last).c_str());
-    std::printf("lanes: %s\n", counts_text(lanes).c_str());
-    std::printf("classes: %s\n", counts_text(classes_count).c_str());
+    std::printf("first: %s\n", stored_time(summary.first).c_str());
+    std::printf("last: %s\n", stored_time(summary.last).c_str());
+    std::printf("lanes: %s\n", counts_text(summary.lanes).c_str());
+    std::printf("classes: %s\n", counts_text(summary.classes).c_str());
     std::fflush(stdout);
     leave_at_exit(doc);
     return 0;
