@@ -15,7 +15,7 @@ Popup {
     readonly property string countText: field.text === "" ? ""
                                         : matches.length === 0 ? qsTr("no match")
                                         : current < 0 ? qsTr("%1 matches").arg(Number(matches.length).toLocaleString(Qt.locale(), "f", 0))
-                                        : qsTr("%1 of %2").arg(current + 1).arg(Number(matches.length).toLocaleString(Qt.locale(), "f", 0))
+                                        : qsTr("%1 of %2").arg(Number(current + 1).toLocaleString(Qt.locale(), "f", 0)).arg(Number(matches.length).toLocaleString(Qt.locale(), "f", 0))
 
     modal: false
     focus: true

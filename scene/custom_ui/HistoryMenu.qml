@@ -45,7 +45,7 @@ Menu {
     Menu {
         id: historyList
         width: 520
-        title: root.steps.length === 1 ? qsTr("History (1 step)") : qsTr("History (%1 steps)").arg(root.steps.length)
+        title: root.steps.length === 1 ? qsTr("History (1 step)") : qsTr("History (%1 steps)").arg(Number(root.steps.length).toLocaleString(Qt.locale(), "f", 0))
         enabled: root.steps.length > 0
 
         Instantiator {

@@ -9,6 +9,7 @@ Dialog {
 
     property int count: 0
     property string date
+    readonly property alias messageText: message.text
 
     signal restoreChosen()
     signal discardChosen()
@@ -47,6 +48,7 @@ Dialog {
     onAccepted: restoreChosen()
 
     Label {
+        id: message
         width: root.availableWidth
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
@@ -54,7 +56,7 @@ Dialog {
         Keys.onReturnPressed: root.accept()
         Keys.onEnterPressed: root.accept()
         text: (root.count === 1 ? qsTr("1 unsaved correction from %1 was found for this file.").arg(root.date)
-                                : qsTr("%1 unsaved corrections from %2 were found for this file.").arg(root.count).arg(root.date))
+                                : qsTr("%1 unsaved corrections from %2 were found for this file.").arg(Number(root.count).toLocaleString(Qt.locale(), "f", 0)).arg(root.date))
               + "\n" + qsTr("Decide later keeps them for the next time this file is opened; new corrections are kept apart.")
     }
 }

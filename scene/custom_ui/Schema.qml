@@ -183,7 +183,7 @@ SchemaForm {
         return positions.map(function (p) { return p.toFixed(2) }).join(", ")
     }
 
-    caption.text: valid ? qsTr("Row %1: %2 axles at %3 m").arg(TableModel.selectedRow + 1)
+    caption.text: valid ? qsTr("Row %1: %2 axles at %3 m").arg(Conv.grouped(TableModel.selectedRow + 1))
                           .arg(positions.length).arg(positionsText())
                         : qsTr("Vehicle schematic")
 
