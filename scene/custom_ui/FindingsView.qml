@@ -69,13 +69,34 @@ Column {
         }
     }
 
+    // A correction names classes and axle groups and can be long: the text wraps, and the
+    // tooltip repeats it whole. Both plain, as the text comes from the catalogue.
     Button {
+        id: applyButton
         objectName: "applySuggestion"
         visible: root.suggested !== ""
         text: root.suggestionText
-        ToolTip.visible: hovered
-        ToolTip.text: qsTr("Apply this correction (Enter after F3)")
         width: root.width
         onClicked: root.apply()
+        readonly property alias tipText: tip.text
+        contentItem: Label {
+            text: applyButton.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font: applyButton.font
+        }
+        ToolTip {
+            id: tip
+            visible: applyButton.hovered
+            delay: Qt.styleHints.mousePressAndHoldInterval
+            text: qsTr("Apply: %1 (Enter after F3)").arg(root.suggestionText)
+            contentItem: Label {
+                text: tip.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
+        }
     }
 }

@@ -122,5 +122,25 @@ Item {
             mouseClick(findChild(tab.checksPanel, "onlyFindings"))
             verify(TableModel.rowCount() > 100)
         }
+
+        // At 1024 px the correction of a two-vehicle record is longer than its button.
+        function test_long_correction_wraps_and_its_tooltip_repeats_it() {
+            window.width = 1024
+            tickOnly(["two-vehicles"])
+            TableModel.selectedRow = -1
+            keyClick(Qt.Key_F3)
+            var view = tab.metaInfo.findingsView
+            var button = findChild(view, "applySuggestion")
+            verify(button.visible)
+            var label = button.contentItem
+            compare(label.text, view.suggestionText)
+            compare(label.textFormat, Text.PlainText)
+            verify(label.implicitWidth > label.width, "the case needs a text wider than the button")
+            verify(label.lineCount > 1 && !label.truncated)
+            verify(button.height >= label.implicitHeight + button.topPadding + button.bottomPadding - 1)
+            verify(button.tipText.indexOf(view.suggestionText) >= 0, button.tipText)
+            window.width = 1600
+        }
+
     }
 }
