@@ -65,7 +65,8 @@ Pane {
             font.bold: true
         }
 
-        // One row whatever the width: the checks scroll sideways when they do not fit.
+        // One row whatever the width: the checks scroll sideways when they do not fit, by a
+        // scrollbar wide enough to grab, and Tab brings each check into view as it takes focus.
         ListView {
             id: list
             objectName: "checkList"
@@ -73,14 +74,15 @@ Pane {
             spacing: 4
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            implicitHeight: 30
+            implicitHeight: contentWidth > width ? 40 : 30
             Layout.fillWidth: true
             // by number, so that new counts do not make the buttons anew (and the list keep its place)
             model: root.checks.length
             cacheBuffer: 4000
             ScrollBar.horizontal: ScrollBar {
                 policy: list.contentWidth > list.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-                height: 4
+                height: 10
+                objectName: "checkScrollBar"
             }
             delegate: Button {
                 readonly property var check: root.checks[index] || ({})
@@ -93,6 +95,7 @@ Pane {
                 leftPadding: 8
                 rightPadding: 8
                 font.pixelSize: 12
+                onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
                 text: (checked ? "\u2611 " : "\u2610 ") + check.name + "  "
                       + Number(check.count).toLocaleString(Qt.locale(), "f", 0)
                 ToolTip.visible: hovered

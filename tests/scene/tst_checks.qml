@@ -142,5 +142,25 @@ Item {
             window.width = 1600
         }
 
+        // At 1024 px the checks do not fit beside the buttons: a grabbable scrollbar, and each
+        // check comes into view when Tab gives it the focus.
+        function test_every_check_is_reachable_at_1024() {
+            window.width = 1024
+            waitForRendering(tab)
+            var view = findChild(tab.checksPanel, "checkList")
+            verify(view.contentWidth > view.width, "the case needs checks that do not fit")
+            var bar = findChild(tab.checksPanel, "checkScrollBar")
+            verify(bar.visible && bar.height >= 8)
+            var list = TableModel.checkList()
+            view.positionViewAtBeginning()
+            for (var i = 0; i < list.length; ++i) {
+                var button = findChild(tab.checksPanel, "check_" + list[i].id)
+                verify(button !== null, list[i].id)
+                button.forceActiveFocus(Qt.TabFocusReason)
+                verify(button.x >= view.contentX - 1 && button.x + button.width <= view.contentX + view.width + 1,
+                       list[i].id + " is out of view")
+            }
+            window.width = 1600
+        }
     }
 }
