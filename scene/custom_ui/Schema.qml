@@ -20,6 +20,8 @@ SchemaForm {
                                 ? Math.max(1, Math.min(Math.floor((drawingArea.width - 20) / image.implicitWidth),
                                                        Math.floor((drawingArea.height - 24) / image.implicitHeight)))
                                 : 1
+    // the drawing at 1x always fits: the details pane grows for it and the table shrinks instead
+    drawingMinimumHeight: image.implicitHeight > 0 ? image.implicitHeight + 24 : 60
     readonly property real chosenDistance: Conv.isNumber(distanceField.text) ? parseFloat(distanceField.text) : NaN
     readonly property bool distanceValid: valid && chosenDistance >= 0 && chosenDistance <= vehicleLength
 

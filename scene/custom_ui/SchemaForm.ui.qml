@@ -21,10 +21,14 @@ Pane {
     property alias divideButton: divideButton
     property alias hint: hint
     property alias valuesLabel: valuesLabel
+    property int drawingMinimumHeight: 60
 
     padding: 8
+    // the pane holds more than the column: its height is the column's
+    contentHeight: column.implicitHeight
 
     ColumnLayout {
+        id: column
         anchors.fill: parent
         spacing: 6
 
@@ -43,7 +47,7 @@ Pane {
             boundsBehavior: Flickable.StopAtBounds
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumHeight: 60
+            Layout.minimumHeight: drawingMinimumHeight
 
             ScrollBar.horizontal: ScrollBar {
                 policy: ScrollBar.AsNeeded

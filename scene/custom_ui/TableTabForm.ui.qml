@@ -39,7 +39,7 @@ Item {
             Item {
                 id: tableArea
                 SplitView.fillHeight: true
-                SplitView.minimumHeight: 160
+                SplitView.minimumHeight: 100
 
                 Rectangle {
                     id: headerBar
@@ -91,9 +91,9 @@ Item {
             RowLayout {
                 id: detailArea
                 spacing: 0
-                // the table keeps most of a short window; the details scroll and the tools wrap
-                SplitView.preferredHeight: Math.max(200, Math.min(350, split.height * 0.48))
-                SplitView.minimumHeight: 180
+                // room for the whole drawing at 1x and the wrapped tools: in a short window the table gives way
+                SplitView.preferredHeight: Math.max(200, schema.implicitHeight, Math.min(350, split.height * 0.48))
+                SplitView.minimumHeight: Math.max(180, schema.implicitHeight)
 
                 Schema {
                     id: schema

@@ -89,5 +89,31 @@ Item {
             }
             narrowInfo.visible = false
         }
+
+        // The whole drawing of a lorry and every axle tool stay in the pane at the small sizes;
+        // the table shrinks instead, but keeps some rows.
+        function test_drawing_and_tools_keep_their_height_data() {
+            return [{tag: "900x600", width: 900, height: 600}, {tag: "1024x640", width: 1024, height: 640}]
+        }
+        function test_drawing_and_tools_keep_their_height(data) {
+            window.width = data.width
+            window.height = data.height
+            TableModel.selectedRow = 1                    // H2S3
+            var schema = workspace.tableTab.schema
+            tryCompare(schema.image, "status", Image.Ready)
+            waitForRendering(workspace)
+            verify(schema.drawingArea.height >= schema.image.implicitHeight + 20,
+                   schema.drawingArea.height + " for a drawing of " + schema.image.implicitHeight)
+            var tools = [schema.axleChoice, schema.divideButton, schema.addAxleButton, schema.distanceField]
+            for (var i = 0; i < tools.length; ++i) {
+                var bottom = tools[i].mapToItem(schema, 0, tools[i].height).y
+                verify(bottom <= schema.height - schema.bottomPadding + 0.5, "tool " + i + " ends at " + bottom + " of " + schema.height)
+            }
+            var valuesBottom = schema.valuesLabel.mapToItem(schema, 0, 0).y
+            verify(valuesBottom >= schema.drawingArea.mapToItem(schema, 0, schema.drawingArea.height).y)
+            verify(workspace.tableTab.tableView.height >= 2 * 24, "table " + workspace.tableTab.tableView.height)
+            window.width = 900
+            window.height = 600
+        }
     }
 }
