@@ -357,6 +357,26 @@ ScatterTabForm {
         var height = Math.max(100, chart.plotArea.height > 0 ? chart.plotArea.height : chart.height - 100)
         return { columns: Math.ceil(width / gridCell), rows: Math.ceil(height / gridCell) }
     }
+    // The plot area is laid out after the tab is first shown: grid marks made for another size
+    // would sit on a coarser lattice, so they are made again for the size it takes.
+    property var gridCells: null
+    Connections {
+        target: root.chart
+        function onPlotAreaChanged() {
+            if (root.fromGrid && root.gridCells)
+                remarkLater.restart()
+        }
+    }
+    Timer {
+        id: remarkLater
+        interval: 60
+        onTriggered: {
+            var cells = root.plotCells()
+            if (root.fromGrid && root.gridCells && root.visible
+                    && (cells.columns !== root.gridCells.columns || cells.rows !== root.gridCells.rows))
+                root.reload()
+        }
+    }
     // pixels of a grid cell: the overlay's density cells, so every shaded cell has its mark
     readonly property int gridCell: 4
 
@@ -365,6 +385,7 @@ ScatterTabForm {
     function gridMarks(x, y, sets) {
         var b = shownBounds()
         var cells = plotCells()
+        gridCells = cells
         var chosen = []
         var total = 0
         for (var s = 0; s < sets.length; ++s) {
