@@ -65,6 +65,12 @@ Pane {
             font.bold: true
         }
 
+        // The first check of a large file runs in the background: its progress until the counts.
+        BackgroundProgress {
+            objectName: "checksProgress"
+            visible: TableModel.checking
+        }
+
         // One row whatever the width: the checks scroll sideways when they do not fit, by a
         // scrollbar wide enough to grab, and Tab brings each check into view as it takes focus.
         ListView {
@@ -76,6 +82,7 @@ Pane {
             boundsBehavior: Flickable.StopAtBounds
             implicitHeight: contentWidth > width ? 40 : 30
             Layout.fillWidth: true
+            visible: !TableModel.checking
             // by number, so that new counts do not make the buttons anew (and the list keep its place)
             model: root.checks.length
             cacheBuffer: 4000

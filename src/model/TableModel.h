@@ -48,6 +48,8 @@ class TableModel : public QAbstractTableModel {
     // A background task runs: corrections are refused and the tools wait (TableModel_background.cpp).
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString backgroundText READ backgroundText NOTIFY backgroundProgress)
+    // The task that runs is a check of the whole document.
+    Q_PROPERTY(bool checking READ checking NOTIFY busyChanged)
 
 public:
     static constexpr int SchemaRole = Qt::UserRole + 1;
@@ -212,6 +214,10 @@ public:
     Q_INVOKABLE bool sortInBackground(int column);
     Q_INVOKABLE bool filterInBackground(const QVariantList& filters, bool reverse);
     Q_INVOKABLE void cancelBackground();
+    // Checks the whole document off the GUI thread (progress in vehicles); the findings follow
+    // with findingsChanged and rowMarksChanged. A cancelled check keeps the earlier findings.
+    Q_INVOKABLE bool checksInBackground();
+    bool checking() const;
     bool busy() const;
     // "Sorting: 312,000 of 1,000,000 vehicles" (the locale's digit grouping); "" when idle.
     QString backgroundText() const;
@@ -286,7 +292,11 @@ private:
     void connect_checks();
     void drop_checks();
     void checks_saved();
-    wimdesk::DocumentChecks& checks() const;  // computed on first use for the open document
+    // Computed on first use for the open document; for a large one, unless `settled`, the
+    // first use starts checksInBackground and gets no findings until it is done.
+    wimdesk::DocumentChecks& checks(bool settled = false) const;
+    std::unique_ptr<wimdesk::DocumentChecks> unchecked_checks(QString& error) const;
+    void install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error);
     void recheck_rows(int first, int last);
     bool has_included_finding(wimdesk::VehicleId id) const;
     QStringList finding_texts(wimdesk::VehicleId id) const;

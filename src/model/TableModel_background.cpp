@@ -15,6 +15,7 @@
 
 #include "TableModel.h"
 #include "TableModel_corrections.h"
+#include "checks.h"
 #include "error.h"
 #include "filter_limits.h"
 #include "leave_at_exit.h"
@@ -52,6 +53,8 @@ struct TableModel::Background {
 void TableModel::BackgroundEnd::operator()(Background* task) const { delete task; }
 
 bool TableModel::busy() const { return background != nullptr; }
+
+bool TableModel::checking() const { return background && background->verb == QLatin1String("Checking"); }
 
 void TableModel::refuse_while_reading() const
 {
@@ -232,6 +235,27 @@ bool TableModel::filterInBackground(const QVariantList& filters, bool reverse)
                 return std::make_shared<wimdesk::ViewPlan>(doc.plan_filter(limits, reverse, &control));
             },
             [this](const std::shared_ptr<wimdesk::ViewPlan>& plan) { apply_plan(std::move(*plan)); });
+    });
+}
+
+bool TableModel::checksInBackground()
+{
+    return changing([&] {
+        refuse_while_busy();
+        const size_t total = document().vehicles.size();
+        auto error = std::make_shared<QString>();
+        auto made = std::make_shared<std::unique_ptr<wimdesk::DocumentChecks>>(unchecked_checks(*error));
+        return start_background(
+            QStringLiteral("Checking"), true,
+            [made, total](wimdesk::TaskControl& control) {
+                control.total = total;
+                const bool done = (*made)->check_all([&](size_t n, size_t) { control.done = n; }, &control.cancel);
+                if (!done) throw wimdesk::Cancelled();
+                return made;
+            },
+            [this, error](const std::shared_ptr<std::unique_ptr<wimdesk::DocumentChecks>>& checked) {
+                install_checks(std::move(*checked), *error);
+            });
     });
 }
 

@@ -16,6 +16,9 @@
 
 struct TableModel::CheckState {
     std::unique_ptr<wimdesk::DocumentChecks> checks;
+    // Answers reads with no findings while the first check of a large document runs off the GUI
+    // thread; findingsChanged follows with the real ones.
+    std::unique_ptr<wimdesk::DocumentChecks> waiting;
     std::set<std::string> excluded;           // check ids the operator unticked
     QString error;                            // a settings file that could not be read
     std::vector<wimdesk::VehicleId> leaving;  // vehicles of rows about to be removed
@@ -25,6 +28,10 @@ struct TableModel::CheckState {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Beyond this many vehicles the first check of a document runs in the background: on the GUI
+// thread it would hold the window for a noticeable time.
+constexpr size_t CHECK_IN_BACKGROUND = 200000;
 
 const char* check_name(const std::string& id)
 {
@@ -63,6 +70,7 @@ void TableModel::connect_checks()
 void TableModel::drop_checks()
 {
     check_state->checks.reset();
+    check_state->waiting.reset();
     check_state->error.clear();
     ++check_state->revision;
     emit findingsChanged();
@@ -76,22 +84,55 @@ void TableModel::checks_saved()
     emit findingsChanged();
 }
 
-wimdesk::DocumentChecks& TableModel::checks() const
+std::unique_ptr<wimdesk::DocumentChecks> TableModel::unchecked_checks(QString& error) const
+{
+    const wimdesk::SWD& doc = document();
+    wimdesk::CheckSettings settings;
+    try {
+        settings =
+            wimdesk::load_check_settings(wimdesk::check_settings_path(QFile::encodeName(opened_swd_xml).toStdString()));
+    } catch (const wimdesk::Error& e) {
+        error = qs(e.what()) + QStringLiteral(" (the checks use their defaults)");
+    }
+    return std::make_unique<wimdesk::DocumentChecks>(doc, std::move(settings));
+}
+
+void TableModel::install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error)
+{
+    check_state->checks = std::move(checked);
+    check_state->waiting.reset();
+    check_state->error = error;
+    ++check_state->revision;
+    emit findingsChanged();
+    if (datatable && datatable->length() > 0) emit rowMarksChanged(0, static_cast<int>(datatable->length()) - 1);
+}
+
+wimdesk::DocumentChecks& TableModel::checks(bool settled) const
 {
     CheckState& s = *check_state;
-    if (!s.checks) {
-        const wimdesk::SWD& doc = document();
-        wimdesk::CheckSettings settings;
-        try {
-            settings = wimdesk::load_check_settings(
-                wimdesk::check_settings_path(QFile::encodeName(opened_swd_xml).toStdString()));
-        } catch (const wimdesk::Error& e) {
-            s.error = qs(e.what()) + QStringLiteral(" (the checks use their defaults)");
+    if (s.checks) return *s.checks;
+    const wimdesk::SWD& doc = document();
+    if (!settled && (checking() || (!background && doc.vehicles.size() >= CHECK_IN_BACKGROUND))) {
+        if (!s.waiting) {
+            s.waiting = unchecked_checks(s.error);
+            // Started once the read that asked has been answered.
+            if (!checking())
+                QMetaObject::invokeMethod(
+                    const_cast<TableModel*>(this),
+                    [this] {
+                        if (check_state->waiting && !check_state->checks && !background)
+                            const_cast<TableModel*>(this)->checksInBackground();
+                    },
+                    Qt::QueuedConnection);
         }
-        auto checks = std::make_unique<wimdesk::DocumentChecks>(doc, settings);
-        checks->check_all();
-        s.checks = std::move(checks);
+        return *s.waiting;
     }
+    QString error;
+    auto checked = unchecked_checks(error);
+    checked->check_all();
+    s.error = error;
+    s.checks = std::move(checked);
+    s.waiting.reset();
     return *s.checks;
 }
 
@@ -210,7 +251,7 @@ bool TableModel::applySuggestion(int row, const QString& checkId)
         wimdesk::SWD& doc = correctable();
         const wimdesk::VehicleId id = doc.vehicle_id(row);
         if (!id) throw wimdesk::Error("Row " + std::to_string(row) + " names no vehicle");
-        const auto& fs = checks().findings(id);
+        const auto& fs = checks(true).findings(id);
         auto f = std::find_if(fs.begin(), fs.end(), [&](const wimdesk::Finding& x) { return qs(x.check) == checkId; });
         if (f == fs.end())
             throw wimdesk::Error("No correction to make", "the vehicle has no finding of " + checkId.toStdString());
@@ -266,7 +307,7 @@ int TableModel::filterWithFindings(const QVariantList& filters, bool reverse, bo
         std::vector<std::string> texts;
         for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
         const wimdesk::TagLimits limits = wimdesk::filter_limits(texts);
-        checks();  // computed before the view changes
+        checks(true);  // computed before the view changes
         return change_view_by([&](wimdesk::SWD& d) -> long long {
             const wimdesk::VehicleId selected = d.vehicle_id(selected_row);
             d.filter_by_column(limits, selected_row, reverse);

@@ -62,6 +62,7 @@ private slots:
     void refusals();
     void sort_and_filter_as_the_synchronous_calls();
     void save_as_the_synchronous_call();
+    void checks_keep_the_event_loop_turning_and_find_as_the_synchronous_path();
 
 private:
     Workspace ws{{QStringLiteral("week.swd")}};
@@ -231,6 +232,77 @@ void TestBackground::save_as_the_synchronous_call()
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(read_file(ws.path("bg.swd")), before);
     QCOMPARE(ws.entries().filter(".tmp").size(), 0);
+}
+
+namespace {
+
+// Every row's findings and the counts, as the scene reads them.
+QStringList findings_of(TableModel& model)
+{
+    QStringList all;
+    for (const QVariant& c : model.checkList()) {
+        const QVariantMap m = c.toMap();
+        all << m["id"].toString() + "=" + m["count"].toString();
+    }
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (const QVariant& f : model.findings(row))
+            all << QString::number(row) + " " + f.toMap()["check"].toString() + " " + f.toMap()["reason"].toString();
+    return all;
+}
+
+}  // namespace
+
+void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchronous_path()
+{
+    TableModel direct, model;
+    QVERIFY(!model.checksInBackground());
+    QCOMPARE(model.lastError(), QString("No file is open"));
+    // A copy: one window corrects a file at a time.
+    const QString copy = ws.path("many_copy.swd");
+    QVERIFY(QFile::copy(many, copy));
+    QVERIFY(direct.update(many));
+    QVERIFY(model.update(copy));
+    const QStringList expected = findings_of(direct);
+    QVERIFY(expected.size() > VEHICLES / 2);  // the file gives findings for most vehicles
+
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    QSignalSpy changed(&model, &TableModel::findingsChanged);
+    QSignalSpy marks(&model, &TableModel::rowMarksChanged);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ticks += finished.isEmpty() ? 1 : 0; });
+    timer.start(10);
+    QVERIFY(model.checksInBackground());
+    QVERIFY(model.checking());
+    QVERIFY(model.backgroundText().startsWith("Checking"));
+    // One task at a time; while the tree is read, corrections wait.
+    QVERIFY(!model.checksInBackground());
+    QCOMPARE(model.lastError(), QString("Wait until checking is done"));
+    QVERIFY(!model.setData(model.index(0, 23), "changed"));
+    // Meanwhile the reads answer at once, with no findings yet.
+    QCOMPARE(model.findings(0), QVariantList());
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY(!model.checking());
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(1).toLongLong(), qint64(VEHICLES));
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(marks.last(), (QVariantList{0, VEHICLES - 1}));
+    QCOMPARE(findings_of(model), expected);
+
+    // A cancelled check leaves the findings there were.
+    QVERIFY(model.setData(model.index(0, 23), "changed"));
+    const QStringList before = findings_of(model);
+    changed.clear();
+    QVERIFY(model.checksInBackground());
+    model.cancelBackground();
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(model.lastError(), QString("Checking cancelled"));
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(findings_of(model), before);
 }
 
 QTEST_MAIN(TestBackground)
