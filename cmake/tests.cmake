@@ -5,6 +5,12 @@ set(WIMDESK_SANITIZER_ENV
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
+# Every test writes its temporary files to one folder of the run (testing::TempDir() reads
+# TEST_TMPDIR), which the test temporary_folder_left checks is empty after the last test.
+set(WIMDESK_TEMPORARY_FOLDER "${CMAKE_BINARY_DIR}/tests/tmp")
+set(WIMDESK_TEMPORARY_ENV "TMPDIR=${WIMDESK_TEMPORARY_FOLDER}" "TEST_TMPDIR=${WIMDESK_TEMPORARY_FOLDER}/"
+                          "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/tests/runtime")
+
 # wimdesk_test_environment(TEST [QT] [VAR=value...]): the sanitizers' settings plus the test's own.
 function(wimdesk_test_environment name)
   cmake_parse_arguments(E "QT" "" "" ${ARGN})
@@ -12,7 +18,9 @@ function(wimdesk_test_environment name)
   if(E_QT)
     string(APPEND asan ":fast_unwind_on_malloc=0:malloc_context_size=8")
   endif()
-  set_property(TEST ${name} PROPERTY ENVIRONMENT ${asan} ${WIMDESK_SANITIZER_ENV} ${E_UNPARSED_ARGUMENTS})
+  set_property(TEST ${name} PROPERTY ENVIRONMENT ${asan} ${WIMDESK_SANITIZER_ENV} ${WIMDESK_TEMPORARY_ENV}
+                                            ${E_UNPARSED_ARGUMENTS})
+  set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED temporary_folder)
 endfunction()
 
 # wimdesk_gtest(NAME source... [LIBS lib...] [QT])

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ TEST(ApplicationFolder, OutlivesTheExecutable)
         const std::string after = wimdesk::application_folder();
         std::_Exit(before == expected && after == expected ? 0 : 3);
     }
-    const fs::path folder = fs::path(testing::TempDir()) / ("wimdesk_app_folder_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const ScratchFolder scratch("app_folder");
+    const fs::path folder = scratch.path;
     const fs::path copy = folder / "program";
     fs::copy_file(fs::canonical("/proc/self/exe"), copy, fs::copy_options::overwrite_existing);
     const std::string expected = fs::canonical(folder).string();
@@ -45,7 +46,6 @@ TEST(ApplicationFolder, OutlivesTheExecutable)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(fs::exists(copy));
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "error.h"
 #include "files.h"
 #include "replacing_file.h"
+#include "scratch_folder.h"
 
 using namespace wimdesk;
 namespace fs = std::filesystem;
@@ -18,17 +19,11 @@ namespace {
 
 class PreparedFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/wimdesk-prepared-XXXXXX";
-        folder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     std::string file(const std::string& name) const { return folder + "/" + name; }
     size_t entries() const { return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator())); }
 
-    std::string folder;
+    const ScratchFolder scratch{"prepared"};
+    const std::string folder = scratch.path;
 };
 
 }  // namespace

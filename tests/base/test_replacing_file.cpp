@@ -18,6 +18,7 @@
 #include "failure.h"
 #include "files.h"
 #include "replacing_file.h"
+#include "scratch_folder.h"
 
 using namespace wimdesk;
 namespace fs = std::filesystem;
@@ -26,13 +27,6 @@ namespace {
 
 class ReplacingFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/wimdesk-replacing-XXXXXX";
-        folder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     std::string file(const std::string& name) const { return folder + "/" + name; }
     static std::string read(const std::string& path) { return read_text(path); }
     std::set<std::string> names() const
@@ -53,7 +47,8 @@ protected:
     }
     static std::string message_of(const std::function<void()>& f) { return failure_message(f); }
 
-    std::string folder;
+    const ScratchFolder scratch{"replacing"};
+    const std::string folder = scratch.path;
 };
 
 // A process id that no process holds: a child that has exited and been reaped.

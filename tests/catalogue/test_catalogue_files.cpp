@@ -9,6 +9,7 @@
 #include "catalogue_files.h"
 #include "error.h"
 #include "files.h"
+#include "scratch_folder.h"
 #include "vehicle_classes.h"
 
 using namespace wimdesk;
@@ -20,18 +21,15 @@ class Folders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "catalogue_files_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         fs::create_directories(root / "from");
         fs::create_directories(root / "to");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     static void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
     static std::string read(const fs::path& file) { return read_text(file.string()); }
 
-    fs::path root;
+    const ScratchFolder scratch{"catalogue_files"};
+    const fs::path root = scratch.path;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "error.h"
+#include "scratch_folder.h"
 #include "vehicle_classes.h"
 
 using wimdesk::Error;
@@ -23,13 +24,10 @@ namespace {
 
 VehicleClasses load(const std::string& text)
 {
-    static int counter = 0;
-    std::string path =
-        testing::TempDir() + "class_queries_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".conf";
+    const ScratchFolder folder("class_queries");
+    const std::string path = folder.file("vehicle_classes.conf");
     std::ofstream(path, std::ios::binary) << text;
-    VehicleClasses v(path);
-    std::remove(path.c_str());
-    return v;
+    return VehicleClasses(path);
 }
 
 // A two-axle class section; extra lines are added as they are.

@@ -12,6 +12,7 @@
 #include "error.h"
 #include "failure.h"
 #include "ini_reader.h"
+#include "scratch_folder.h"
 
 using wimdesk::Error;
 using wimdesk::IniFile;
@@ -263,7 +264,8 @@ TEST(IniReader, FileThatCannotBeOpenedReadsAsEmpty)
 
 TEST(IniReader, LoadsAFile)
 {
-    std::string path = testing::TempDir() + "ini_reader_load_" + std::to_string(getpid()) + ".conf";
+    const ScratchFolder folder("ini_reader");
+    const std::string path = folder.file("load.conf");
     {
         std::ofstream out(path, std::ios::binary);
         out << "[a]\r\nx = 1\r\ny = two\r\n";
@@ -272,7 +274,6 @@ TEST(IniReader, LoadsAFile)
     ASSERT_EQ(ini.sections(), std::vector<std::string>{"a"});
     EXPECT_EQ(ini.get("a", "x"), "1");
     EXPECT_EQ(ini.get("a", "y"), "two");
-    std::remove(path.c_str());
 }
 
 TEST(IniReader, InterpolationDepthIsAtMostTen)

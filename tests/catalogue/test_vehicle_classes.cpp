@@ -16,6 +16,7 @@
 #include "constants.h"
 #include "error.h"
 #include "failure.h"
+#include "scratch_folder.h"
 #include "vehicle_classes.h"
 
 using wimdesk::Error;
@@ -30,19 +31,12 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 // A catalogue file in the test's temporary folder, removed at the end of the test.
 class TempConf {
 public:
-    explicit TempConf(const std::string& text)
-    {
-        static int counter = 0;
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = testing::TempDir() + "vc_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" +
-                info->name() + "_" + std::to_string(counter++) + ".conf";
-        std::ofstream(path_, std::ios::binary) << text;
-    }
-    ~TempConf() { std::remove(path_.c_str()); }
+    explicit TempConf(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
     const std::string& path() const { return path_; }
 
 private:
-    std::string path_;
+    const ScratchFolder folder_{"vehicle_classes"};
+    const std::string path_ = folder_.file("vehicle_classes.conf");
 };
 
 VehicleClasses load(const std::string& text)

@@ -11,6 +11,7 @@
 
 #include "editing_fixture.h"
 #include "history.h"
+#include "scratch_folder.h"
 
 namespace history_fixture {
 
@@ -94,10 +95,6 @@ public:
         const char* old = std::getenv("XDG_STATE_HOME");
         if (old) previous_ = old;
         had_ = old != nullptr;
-        path_ = std::filesystem::path(testing::TempDir()) /
-                ("wimdesk_state_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
         ::setenv("XDG_STATE_HOME", path_.c_str(), 1);
     }
     ~StateFolder()
@@ -106,20 +103,14 @@ public:
             ::setenv("XDG_STATE_HOME", previous_.c_str(), 1);
         else
             ::unsetenv("XDG_STATE_HOME");
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
     }
     StateFolder(const StateFolder&) = delete;
     StateFolder& operator=(const StateFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    static int& counter()
-    {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path path_;
+    const ScratchFolder folder_{"state"};
+    const std::filesystem::path path_ = folder_.path;
     std::string previous_;
     bool had_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "checks.h"
 #include "error.h"
+#include "scratch_folder.h"
 #include "site_health.h"
 #include "tag_path.h"
 
@@ -76,7 +77,7 @@ protected:
     std::unique_ptr<SWD> open(const std::vector<V>& vehicles, const std::string& settings_text = "")
     {
         static int n = 0;
-        folder_ = testing::TempDir() + "checks_" + std::to_string(getpid()) + "_" + std::to_string(n++);
+        folder_ = scratch_.file(std::to_string(n++));
         mkdir(folder_.c_str(), 0700);
         std::ofstream(folder_ + "/vehicle_classes.conf") << CATALOGUE;
         std::string xml = "<?xml version=\"1.0\" ?>\n<swd version=\"1\"><site><name>S</name><vehicles>\n";
@@ -99,6 +100,7 @@ protected:
         return nullptr;
     }
 
+    ScratchFolder scratch_{"checks"};
     std::string folder_;
     CheckSettings settings_;
 };
@@ -226,8 +228,9 @@ TEST_F(Checks, SettingsFileOverridesDefaultsAndRefusesWhatItDoesNotKnow)
         {"[site]\ntractor_semi_classes = 110, H2S3\n", "tractor_semi_classes: 'H2S3'"},
         {"[checks]\nx = 1\n", "[checks]: no such section"},
     };
+    const ScratchFolder folder("checks");
     for (const Bad& b : bad) {
-        const std::string path = testing::TempDir() + "bad_" + std::to_string(getpid()) + ".conf";
+        const std::string path = folder.file("bad.conf");
         std::ofstream(path) << b.text;
         try {
             load_check_settings(path);
@@ -239,7 +242,7 @@ TEST_F(Checks, SettingsFileOverridesDefaultsAndRefusesWhatItDoesNotKnow)
         }
     }
     // No file: the defaults.
-    EXPECT_EQ(load_check_settings(testing::TempDir() + "none/wimdesk_checks.conf").plausible.max_speed_kmh, 250.0);
+    EXPECT_EQ(load_check_settings(folder.file("none/wimdesk_checks.conf")).plausible.max_speed_kmh, 250.0);
 }
 
 TEST_F(Checks, FindingsFollowCorrectionsOfOneVehicle)

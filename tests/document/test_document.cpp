@@ -12,6 +12,7 @@
 #include "error.h"
 #include "failure.h"
 #include "files.h"
+#include "scratch_folder.h"
 #include "tag_path.h"
 #include "utilities.h"
 
@@ -43,11 +44,11 @@ std::string dump(xmlNodePtr node)
 // An SWD file with the given vehicles, written to the test's temporary folder.
 std::string write_swd(const std::string& name, const std::string& vehicles)
 {
-    std::filesystem::path path = std::filesystem::path(testing::TempDir()) / ("wimdesk_document_" + name);
+    const std::string path = program_folder().file(name);
     std::ofstream(path, std::ios::binary)
         << "<?xml version=\"1.0\" ?>\n<swd version=\"1\"><site><name>s</name><vehicles>\n"
         << vehicles << "\n</vehicles></site></swd>\n";
-    return path.string();
+    return path;
 }
 
 std::string error_of(const std::string& swd, const std::string& classes = CLASSES)
@@ -363,9 +364,8 @@ TEST_F(ExternalLoads, AnExternalDtdIsNeverRead)
 // Entities declared in the file itself are its own text and still open.
 TEST_F(ExternalLoads, AnInternalEntityOpens)
 {
-    char pattern[] = "/tmp/wimdesk-entity-XXXXXX";
-    const std::string folder = ::mkdtemp(pattern);
-    const std::string path = folder + "/internal.swd";
+    const ScratchFolder folder("entity");
+    const std::string path = folder.file("internal.swd");
     std::string text = read_text(DIR + "external_entity.swd");
     text.replace(text.find("SYSTEM \"secret.txt\""), 19, "\"inside\"");
     std::ofstream(path, std::ios::binary) << text;
@@ -377,7 +377,6 @@ TEST_F(ExternalLoads, AnInternalEntityOpens)
         doc->get_swd_generator([&](std::string_view chunk) { saved += chunk; });
         EXPECT_NE(saved.find("<note>inside</note>"), std::string::npos) << saved;
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

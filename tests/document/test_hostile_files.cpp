@@ -7,6 +7,7 @@
 #include <string>
 
 #include "failure.h"
+#include "scratch_folder.h"
 #include "utilities.h"
 
 using namespace wimdesk;
@@ -17,11 +18,11 @@ const std::string CLASSES = std::string(WIMDESK_FIXTURES) + "/document/vehicle_c
 
 std::string write_swd(const std::string& name, const std::string& vehicles)
 {
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / ("wimdesk_hostile_" + name);
+    const std::string path = program_folder().file(name);
     std::ofstream(path, std::ios::binary)
         << "<?xml version=\"1.0\" ?>\n<swd version=\"1\"><site><name>s</name><vehicles>\n"
         << vehicles << "\n</vehicles></site></swd>\n";
-    return path.string();
+    return path;
 }
 
 std::string open_failure(const std::string& path)

@@ -11,6 +11,7 @@
 #include "history_fixture.h"
 #include "instance_lock.h"
 #include "replacing_file.h"
+#include "scratch_folder.h"
 #include "state_folder.h"
 
 namespace {
@@ -31,20 +32,11 @@ void write_bytes(const std::string& path, const std::string& bytes)
 
 // A scratch copy of the edit fixture, so that its identity can be changed.
 struct ScratchFile {
-    ScratchFile()
-    {
-        path = (std::filesystem::path(testing::TempDir()) / ("wimdesk_journal_" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(path);
-        std::filesystem::copy_file(DIR + "vehicles.swd", file(), std::filesystem::copy_options::overwrite_existing);
-    }
-    ~ScratchFile()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+    ScratchFile() { std::filesystem::copy_file(DIR + "vehicles.swd", file()); }
     std::string file() const { return path + "/vehicles.swd"; }
     std::unique_ptr<SWD> open() const { return std::make_unique<SWD>(file(), DIR + "vehicle_classes.conf"); }
-    std::string path;
+    const ScratchFolder folder{"journal"};
+    const std::string path = folder.path;
 };
 
 JournalEntry entry_of(std::int64_t time, std::vector<std::string> images)

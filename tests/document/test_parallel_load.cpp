@@ -10,6 +10,7 @@
 
 #include "document_load.h"
 #include "error.h"
+#include "scratch_folder.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -91,15 +92,7 @@ std::string write_vehicles(const std::filesystem::path& folder, size_t count, co
 
 class ParallelLoad : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() /
-                 ("wimdesk_parallel_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(CLASSES, folder / "vehicle_classes.conf");
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { std::filesystem::copy_file(CLASSES, folder / "vehicle_classes.conf"); }
 
     // The one pass and the parts agree on everything the document keeps.
     void expect_same_tree(const std::string& path, size_t parts, bool in_parts)
@@ -144,7 +137,8 @@ protected:
         }
     }
 
-    std::filesystem::path folder;
+    const ScratchFolder scratch{"parallel"};
+    const std::filesystem::path folder = scratch.path;
 };
 
 TEST_F(ParallelLoad, fixtures_give_the_same_tree)

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "error.h"
+#include "scratch_folder.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -62,12 +63,13 @@ TEST(SaveStream, FilteredSaveTakesTheViewOrderAsItsBase)
 
 TEST(SaveStream, FailsBeforeTheFirstChunkWithoutASiteName)
 {
+    const ScratchFolder folder("save");
     for (const char* site : {"<site>", "<site><name/>", "<site><name><!-- none --></name>"}) {
-        std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "wimdesk_save_no_name.swd";
+        const std::string path = folder.file("no_name.swd");
         std::ofstream(path, std::ios::binary) << "<swd version=\"1\">" << site
                                               << "<vehicles><vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></"
                                                  "wim></vehicle></vehicles></site></swd>";
-        SWD doc(path.string(), CLASSES);
+        SWD doc(path, CLASSES);
         bool called = false;
         EXPECT_THROW(doc.get_swd_generator([&](std::string_view) { called = true; }), Error) << site;
         EXPECT_FALSE(called) << site;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scratch_folder.h"
 #include "sort_keys.h"
 #include "utilities.h"
 
@@ -36,10 +37,8 @@ std::string write_file(const std::filesystem::path& folder, size_t count)
 
 TEST(SortKeys, TypedKeysOrderAsTheFieldValuesDo)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "wimdesk_sort_keys";
-    std::filesystem::create_directories(folder);
-    SWD doc(write_file(folder, 3000), DIR + "vehicle_classes.conf");
-    std::filesystem::remove_all(folder);
+    const ScratchFolder folder("sort_keys");
+    SWD doc(write_file(folder.path, 3000), DIR + "vehicle_classes.conf");
     for (const char* column : {"wim/gvw", "wim/ts", "wim/cls", "wim/lane", "other/pb/note", "wim/none"})
         for (bool descending : {false, true}) {
             const std::vector<FieldValue> values = doc.ordering_keys(column);

@@ -11,6 +11,7 @@
 
 #include "codec_diagnostics.h"
 #include "files.h"
+#include "scratch_folder.h"
 #include "vehicle_record.h"
 
 namespace wimdesk {
@@ -44,19 +45,6 @@ public:
 
 private:
     DiagnosticSink previous_;
-};
-
-// A fresh folder under /tmp, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/wimdesk-codec-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("chmod -R u+w '" + path + "' 2>/dev/null; rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    std::string path;
 };
 
 inline void write_text(const std::string& path, const std::string& text)

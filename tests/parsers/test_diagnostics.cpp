@@ -33,7 +33,7 @@ TEST(Diagnostics, DeliversEveryMessageWholeFromManyThreads)
 
 TEST(Diagnostics, TheParallelReaderWarnsOncePerUnknownElement)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::vector<std::string> lines(3000, "<vehicle><wim><lane>1</lane><probe/></wim><other><x/></other></vehicle>");
     write_text(folder.file("w.swd"), swd_text(lines));
     CapturedWarnings warnings;

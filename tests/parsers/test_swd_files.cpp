@@ -76,7 +76,7 @@ std::vector<VehicleRecord> varied_records(size_t n)
 
 TEST(WriteSwd, WritesTheHeaderAndFooterLinesAroundOneLinePerVehicle)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("out.swd");
     write_swd({}, path, "A&B <Nord>");
     EXPECT_EQ(read_text(path),
@@ -93,7 +93,7 @@ TEST(WriteSwd, WritesTheHeaderAndFooterLinesAroundOneLinePerVehicle)
 
 TEST(WriteSwd, AFailurePartWayLeavesTheTargetAsItWas)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("out.swd");
     write_text(path, "precious");
     std::vector<VehicleRecord> records = varied_records(2000);
@@ -105,7 +105,7 @@ TEST(WriteSwd, AFailurePartWayLeavesTheTargetAsItWas)
 
 TEST(WriteSwd, FailsWithTheSystemsReasonAndLeavesNothingBehind)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     EXPECT_EQ(failure_message([&] { write_swd({}, folder.file("missing/out.swd"), "S"); }),
               "Cannot write " + folder.file("missing/out.swd") + ": No such file or directory");
 
@@ -117,7 +117,7 @@ TEST(WriteSwd, FailsWithTheSystemsReasonAndLeavesNothingBehind)
 
 TEST(WriteSwd, AReadOnlyFolderKeepsItsTarget)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("out.swd");
     write_text(path, "precious");
     ::chmod(folder.path.c_str(), 0555);
@@ -146,7 +146,7 @@ TEST(WriteSwd, AReadOnlyFolderKeepsItsTarget)
 
 TEST(SpanScanner, FindsOneLineVehiclesOnly)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("in.swd");
     std::string text = "<vehicles>\n"
                        "<vehicle><wim><lane>1</lane></wim></vehicle>\n"           // found
@@ -175,7 +175,7 @@ TEST(SpanScanner, FindsOneLineVehiclesOnly)
 
 TEST(SpanScanner, ReadsTheSiteName)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     struct Case {
         const char* text;
         const char* name;
@@ -203,7 +203,7 @@ TEST(SpanScanner, ReadsTheSiteName)
 
 TEST(SpanScanner, RefusesAnEmptyOrMissingFile)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string empty = folder.file("empty.swd");
     write_text(empty, "");
     std::string expected = "Cannot read " + empty + ": the file is empty";
@@ -219,7 +219,7 @@ TEST(SpanScanner, RefusesAnEmptyOrMissingFile)
 
 TEST(FileReaders, ReadVehiclesInFileOrderAndRefuseFilesWithOnesTheyCannotSee)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("in.swd");
     const std::vector<std::string> lines = {"<vehicle><wim><lane>1</lane></wim></vehicle>",
                                             "<vehicle><other><pb><note>Gr\xC3\xBC\xC3\x9F"
@@ -251,7 +251,7 @@ TEST(FileReaders, ReadVehiclesInFileOrderAndRefuseFilesWithOnesTheyCannotSee)
 
 TEST(FileReaders, ReadOnlyWhatTheDocumentHoldsAndRefuseFilesThatAreNotWhole)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("in.swd");
     const std::string one = "<vehicle><wim><lane>1</lane></wim></vehicle>";
     const std::string two = "<vehicle><wim><lane>2</lane></wim></vehicle>";
@@ -301,7 +301,7 @@ TEST(FileReaders, ReadOnlyWhatTheDocumentHoldsAndRefuseFilesThatAreNotWhole)
 
 TEST(FileReaders, ParallelAndSequentialReadersAgree)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("many.swd");
     std::vector<VehicleRecord> written = varied_records(5000);
     CapturedWarnings warnings;
@@ -318,7 +318,7 @@ TEST(FileReaders, ParallelAndSequentialReadersAgree)
 
 TEST(FileReaders, ReportTheFirstFailingVehicleInFileOrder)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("bad.swd");
     std::vector<std::string> lines;
     for (int i = 1; i <= 3000; ++i)
@@ -366,7 +366,7 @@ TEST(FileReaders, ReportTheFirstFailingVehicleInFileOrder)
 
 TEST(FileReaders, SequentialReaderOpensNothingBeforeTheFirstRecord)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("later.swd");
     SwdRecordGenerator reader = parse_swd_gen(path);  // no file yet
     write_text(path, swd_text({"<vehicle><wim><lane>4</lane></wim></vehicle>"}));
@@ -378,7 +378,7 @@ TEST(FileReaders, SequentialReaderOpensNothingBeforeTheFirstRecord)
 
 TEST(FileReaders, ReportProgressFromTheCallingThread)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("p.swd");
     write_swd(varied_records(3000), path, "S");
     std::thread::id caller = std::this_thread::get_id();
@@ -399,7 +399,7 @@ TEST(FileReaders, ReportProgressFromTheCallingThread)
 
 TEST(FileReaders, ProgressReportsDoNotHoldTheCallerBackOnceTheWorkersAreDone)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("one.swd");
     write_text(path, swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>"}));
     auto start = std::chrono::steady_clock::now();
@@ -412,7 +412,7 @@ TEST(FileReaders, ProgressReportsDoNotHoldTheCallerBackOnceTheWorkersAreDone)
 
 TEST(WriteSwd, NamesTheVehicleAndFieldThatNoFileCanHold)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("out.swd");
     EXPECT_EQ(failure_message([&] {
                   write_swd({{{"wim_lane", 1LL}}, {{"other_pb_note", Text(std::string("a\0b", 3))}}}, path, "S");

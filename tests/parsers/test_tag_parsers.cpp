@@ -216,7 +216,7 @@ TEST(RecordReader, WarnsForUnknownElementsOfEverySection)
 
 TEST(RecordReader, NeverLoadsAnExternalEntity)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string secret = folder.file("secret.txt");
     write_text(secret, "TOPSECRET");
     std::string xml =

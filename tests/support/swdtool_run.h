@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files.h"
+#include "scratch_folder.h"
 
 struct ToolRun {
     int status = -1;  // the exit status, -1 when a signal ended it
@@ -28,8 +29,10 @@ struct ToolLimits {
 
 inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimits& limits = {})
 {
-    char out_name[] = "/tmp/swdtool-out-XXXXXX", err_name[] = "/tmp/swdtool-err-XXXXXX";
-    const int out = ::mkstemp(out_name), err = ::mkstemp(err_name);
+    const ScratchFolder folder("swdtool-run");
+    const std::string out_name = folder.file("out"), err_name = folder.file("err");
+    const int out = ::open(out_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int err = ::open(err_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     const std::string tool = WIMDESK_SWDTOOL;
     std::vector<char*> argv{const_cast<char*>(tool.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -59,7 +62,5 @@ inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimit
     ::close(err);
     run.out = read_text(out_name);
     run.err = read_text(err_name);
-    std::remove(out_name);
-    std::remove(err_name);
     return run;
 }

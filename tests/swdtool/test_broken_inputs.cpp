@@ -11,7 +11,7 @@ using namespace wimdesk::testing;
 
 TEST(SwdtoolBrokenInputs, ThreeConvertsInARowKeepEveryVehicleAndValue)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     write_text(folder.file("0.swd"),
                swd_text({"<vehicle><wim><lane>1</lane></wim><other><pb><note>a&#10;b&#13;c&#9;d</note></pb></other>"
                          "</vehicle>",
@@ -38,7 +38,7 @@ TEST(SwdtoolBrokenInputs, ThreeConvertsInARowKeepEveryVehicleAndValue)
 
 TEST(SwdtoolBrokenInputs, FilesThatCannotBeReadWholeFail)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string one = "<vehicle><wim><lane>1</lane></wim></vehicle>";
     const std::string two = "<vehicle><wim><lane>2</lane></wim></vehicle>";
     const std::string whole = swd_text({one, two});
@@ -73,7 +73,7 @@ TEST(SwdtoolBrokenInputs, FilesThatCannotBeReadWholeFail)
 
 TEST(SwdtoolBrokenInputs, ASiteNameThatNoFileCanHoldIsRefused)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     write_text(folder.file("in.swd"), swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>"}, "A\x01"
                                                                                                  "B"));
     const ToolRun run = run_swdtool({"convert", folder.file("in.swd"), folder.file("out.swd")});
@@ -85,7 +85,7 @@ TEST(SwdtoolBrokenInputs, ASiteNameThatNoFileCanHoldIsRefused)
 
 TEST(SwdtoolBrokenInputs, ARepeatedWarningIsPrintedOnceWithItsCountAndFirstVehicle)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::vector<std::string> lines;
     for (int i = 1; i <= 3000; ++i)
         lines.push_back(i < 1000 ? "<vehicle><wim><lane>1</lane></wim></vehicle>"

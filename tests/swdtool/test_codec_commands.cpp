@@ -12,7 +12,7 @@ using namespace wimdesk::testing;
 namespace {
 
 // The arguments, separated by spaces, as a user types them; `limits` as in run_swdtool.
-ToolRun swdtool(const std::string& args, const TempFolder&, const ToolLimits& limits = {})
+ToolRun swdtool(const std::string& args, const ScratchFolder&, const ToolLimits& limits = {})
 {
     std::vector<std::string> words;
     for (size_t start = 0; start < args.size();) {
@@ -30,7 +30,7 @@ const std::string FIXTURES = std::string(WIMDESK_FIXTURES) + "/codec/";
 
 TEST(SwdtoolExport, WritesTheDocumentedCsvAndJsonLines)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     ToolRun csv = swdtool("export " + FIXTURES + "export.swd", folder);
     EXPECT_EQ(csv.status, 0);
     EXPECT_EQ(csv.out, read_text(FIXTURES + "export.csv"));
@@ -44,7 +44,7 @@ TEST(SwdtoolExport, WritesTheDocumentedCsvAndJsonLines)
 
 TEST(SwdtoolExport, AFailureLeavesTheOutputAsItWas)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     write_text(folder.file("bad.swd"),
                swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>", "<vehicle><wim><v>fast</v></wim></vehicle>"}));
     write_text(folder.file("out.csv"), "precious");
@@ -59,7 +59,7 @@ TEST(SwdtoolExport, AFailureLeavesTheOutputAsItWas)
 
 TEST(SwdtoolConvert, BothReadersReproduceTheWritersOwnFile)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string sample = std::string(WIMDESK_EXAMPLES) + "/sample.swd";
     ASSERT_EQ(swdtool("convert " + sample + " " + folder.file("a.swd"), folder).status, 0);
     ASSERT_EQ(swdtool("convert --sequential " + sample + " " + folder.file("b.swd"), folder).status, 0);
@@ -69,7 +69,7 @@ TEST(SwdtoolConvert, BothReadersReproduceTheWritersOwnFile)
 
 TEST(SwdtoolConvert, AFailureCreatesNothingAndChangesNothing)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     write_text(folder.file("bad.swd"), swd_text({"<vehicle><wim><ts>2021-02-30-00-00-00-0</ts></wim></vehicle>"}));
     for (const char* mode : {"", " --sequential"}) {
         ToolRun run = swdtool("convert " + folder.file("bad.swd") + " " + folder.file("new.swd") + mode, folder);
@@ -90,7 +90,7 @@ TEST(SwdtoolConvert, AFailureCreatesNothingAndChangesNothing)
 
 TEST(SwdtoolGenerate, WritesTheSameFilesForASeedWithTheirCatalogue)
 {
-    TempFolder a, b;
+    ScratchFolder a, b;
     std::string args = " --vehicles 300 --seed 9 --lanes 3 --days 2 -o ";
     ASSERT_EQ(swdtool("generate" + args + a.file("t.swd"), a).status, 0);
     ASSERT_EQ(swdtool("generate" + args + b.file("t.swd"), b).status, 0);
@@ -102,7 +102,7 @@ TEST(SwdtoolGenerate, WritesTheSameFilesForASeedWithTheirCatalogue)
 
 TEST(SwdtoolGenerate, TheBundledSampleComesFromItsDocumentedCommand)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(
         swdtool("generate --vehicles 400 --seed 1 --lanes 2 --days 2 -o " + folder.file("sample.swd"), folder).status,
         0);
@@ -115,7 +115,7 @@ TEST(SwdtoolGenerate, AFailedCatalogueLeavesNoDataFileWithoutIt)
 {
     // Files of at most 1024 bytes: the empty data file fits, its catalogue does not (a full disk
     // in small).
-    TempFolder folder;
+    ScratchFolder folder;
     ToolRun run = swdtool("generate --vehicles 0 -o " + folder.file("t.swd"), folder, ToolLimits{1024});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("vehicle_classes.conf"), std::string::npos) << run.err;
@@ -124,7 +124,7 @@ TEST(SwdtoolGenerate, AFailedCatalogueLeavesNoDataFileWithoutIt)
 
 TEST(SwdtoolGenerate, NeverReplacesSomebodyElsesCatalogue)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     write_text(folder.file("vehicle_classes.conf"), "[classes]\n");
     ToolRun run = swdtool("generate --vehicles 10 -o " + folder.file("t.swd"), folder);
     EXPECT_EQ(run.status, 1);

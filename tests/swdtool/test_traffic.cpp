@@ -30,7 +30,7 @@ std::vector<double> doubles(const FloatList& list) { return std::vector<double>(
 
 TEST(GeneratedTraffic, SurvivesARoundTripThroughTheCodec)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     GenerateOptions options;
     options.vehicles = 3000;
     options.days = 3;
@@ -57,7 +57,7 @@ TEST(GeneratedTraffic, IsTheSameForASeedAndDiffersBetweenSeeds)
 
 TEST(GeneratedTraffic, MatchesItsCatalogueAndHoldsTheInvariants)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     write_text(folder.file("vehicle_classes.conf"), generate_catalogue_text());
     VehicleClasses catalogue(folder.file("vehicle_classes.conf"));
     GenerateOptions options;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "swdtool_run.h"
 
 class SwdtoolTest : public testing::Test {
@@ -15,10 +16,9 @@ protected:
     {
         tool_ = WIMDESK_SWDTOOL;
         ASSERT_EQ(access(tool_.c_str(), X_OK), 0) << "swdtool not built at " << tool_;
-        dir_ = testing::TempDir() + "swdtool_" + std::to_string(getpid()) + "_";
     }
 
-    // A file of the test's own, removed by nobody: names are unique per process.
+    // A file of the test's own, removed with the test's folder.
     std::string write_file(const std::string& name, const std::string& text)
     {
         std::string path = dir_ + std::to_string(counter_++) + "_" + name;
@@ -28,6 +28,7 @@ protected:
 
     ToolRun run(const std::vector<std::string>& args) { return run_swdtool(args); }
 
-    std::string tool_, dir_;
+    ScratchFolder folder_{"swdtool"};
+    std::string tool_, dir_ = folder_.path + "/";
     int counter_ = 0;
 };

@@ -1,0 +1,20 @@
+# Run as a script before and after the tests (-DFOLDER=... -DRUNTIME=... -DMODE=fresh|check).
+# fresh: an empty temporary folder for the tests and a private runtime folder for Qt (which
+# otherwise makes one in the temporary folder). check: fails naming what the tests left behind.
+if(MODE STREQUAL "fresh")
+  file(REMOVE_RECURSE "${FOLDER}" "${RUNTIME}")
+  file(MAKE_DIRECTORY "${FOLDER}" "${RUNTIME}")
+  file(CHMOD "${RUNTIME}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+elseif(MODE STREQUAL "check")
+  file(GLOB left RELATIVE "${FOLDER}" "${FOLDER}/*")
+  if(left)
+    list(LENGTH left count)
+    list(SUBLIST left 0 50 shown)
+    string(REPLACE ";" "\n  " shown "${shown}")
+    file(REMOVE_RECURSE "${FOLDER}")
+    file(MAKE_DIRECTORY "${FOLDER}")
+    message(FATAL_ERROR "The tests left ${count} files in the temporary folder ${FOLDER}:\n  ${shown}")
+  endif()
+else()
+  message(FATAL_ERROR "MODE must be fresh or check")
+endif()
