@@ -12,15 +12,20 @@
 #include "number_text.h"
 #include "parallel.h"
 #include "tag_path.h"
+#include "task_control.h"
 #include "utilities.h"
 
 namespace wimdesk {
 
 namespace {
 
-constexpr size_t KEPT_POINT_SETS = 4;
+// The presets' sets (their quantities and the lanes) with room for two choices of the operator.
+constexpr size_t KEPT_POINT_SETS = 6;
+// A chart shows a few grids at a time (one per lane, the density, the lane list).
+constexpr size_t KEPT_GRIDS = 12;
 constexpr long long MOST_CELLS = 4'000'000;
 constexpr size_t VEHICLES_PER_WORKER = 20'000;
+constexpr size_t VEHICLES_PER_REPORT = 4096;
 
 double as_number(const FieldValue& value)
 {
@@ -62,10 +67,6 @@ struct Reader {
     template <typename Add>
     void read(xmlNodePtr vehicle, Add&& add) const
     {
-        if (want.lane) {
-            auto lane = find_text(vehicle, "wim/lane");
-            if (!lane || *lane != *want.lane) return;
-        }
         if (!group_size) {
             const double x = value(vehicle, want.key_x, x_conversion);
             if (std::isnan(x)) return;
@@ -115,39 +116,77 @@ struct Reader {
     }
 };
 
-void read_points(const SWD& doc, ChartPoints& points)
+std::uint32_t lane_index(std::vector<std::string>& names, const std::optional<std::string>& lane)
+{
+    if (!lane) return ChartPoints::NO_LANE;
+    auto it = std::find(names.begin(), names.end(), *lane);
+    if (it != names.end()) return static_cast<std::uint32_t>(it - names.begin());
+    names.push_back(*lane);
+    return static_cast<std::uint32_t>(names.size() - 1);
+}
+
+void read_points(const SWD& doc, ChartPoints& points, TaskControl* control)
 {
     const Reader reader(points);
     const size_t n = doc.vehicles.size();
+    if (control) control->total = n;
     const size_t parts = worker_count(n, VEHICLES_PER_WORKER);
     std::vector<ChartPoints> pieces(parts);
     for_each_part(n, parts, [&](size_t part, size_t begin, size_t end) {
         ChartPoints& piece = pieces[part];
+        // Vehicles of one lane come in runs: the last lane found is tried first.
+        std::optional<std::string> last_lane;
+        std::uint32_t last_index = ChartPoints::NO_LANE;
+        size_t reported = begin;
         for (size_t i = begin; i < end; ++i) {
+            if (i - reported == VEHICLES_PER_REPORT) {
+                check_cancel(control);
+                add_done(control, i - reported);
+                reported = i;
+            }
             const VehicleId id = SWD::id_of(doc.vehicles[i]);
+            bool lane_read = false;
+            std::uint32_t lane = ChartPoints::NO_LANE;
             reader.read(doc.vehicles[i], [&](double x, double y) {
+                if (!lane_read) {
+                    lane_read = true;
+                    auto text = find_text(doc.vehicles[i], "wim/lane");
+                    if (text != last_lane) {
+                        last_lane = std::move(text);
+                        last_index = lane_index(piece.lane_names, last_lane);
+                    }
+                    lane = last_index;
+                }
                 piece.xs.push_back(x);
                 piece.ys.push_back(y);
                 piece.ids.push_back(id);
+                piece.lanes.push_back(lane);
             });
         }
+        check_cancel(control);
+        add_done(control, end - reported);
     });
     for (auto& piece : pieces) {
         points.xs.insert(points.xs.end(), piece.xs.begin(), piece.xs.end());
         points.ys.insert(points.ys.end(), piece.ys.begin(), piece.ys.end());
         points.ids.insert(points.ids.end(), piece.ids.begin(), piece.ids.end());
+        // The pieces name their lanes in their own order.
+        std::vector<std::uint32_t> to_whole;
+        for (const auto& name : piece.lane_names) to_whole.push_back(lane_index(points.lane_names, name));
+        for (auto lane : piece.lanes) points.lanes.push_back(lane == ChartPoints::NO_LANE ? lane : to_whole[lane]);
     }
 }
 
-// The data's own extent where a side is NaN; the finite values only.
-std::pair<double, double> range_of(const std::vector<double>& values, double low, double high)
+// The data's own extent where a side is NaN; the finite values of the points taken only.
+template <typename Takes>
+std::pair<double, double> range_of(const std::vector<double>& values, const Takes& takes, double low, double high)
 {
     if (!std::isnan(low) && !std::isnan(high)) return {low, high};
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (double v : values)
-        if (std::isfinite(v)) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::isfinite(values[i]) && takes(i)) {
+            lo = std::min(lo, values[i]);
+            hi = std::max(hi, values[i]);
         }
     if (lo > hi) lo = hi = 0;  // no data: an empty grid over nothing
     return {std::isnan(low) ? lo : low, std::isnan(high) ? hi : high};
@@ -163,9 +202,19 @@ long long cell_of(double v, double low, double high, int cells)
     return std::min<long long>(c, cells - 1);
 }
 
+// Bounds match when both are the same number or both NaN (the data's own extent).
+bool same_bound(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool same_request(const ChartRequest& a, const ChartRequest& b)
+{
+    return a.key_x == b.key_x && a.key_y == b.key_y && a.lane == b.lane && a.columns == b.columns && a.rows == b.rows &&
+           same_bound(a.x_min, b.x_min) && same_bound(a.x_max, b.x_max) && same_bound(a.y_min, b.y_min) &&
+           same_bound(a.y_max, b.y_max);
+}
+
 }  // namespace
 
-ChartGrid SWD::chart_grid(const ChartRequest& request) const
+void check_chart_request(const ChartRequest& request)
 {
     if (request.columns < 1 || request.rows < 1 || static_cast<long long>(request.columns) * request.rows > MOST_CELLS)
         throw Error("A chart grid needs 1 to " + std::to_string(MOST_CELLS) + " cells, not " +
@@ -174,16 +223,68 @@ ChartGrid SWD::chart_grid(const ChartRequest& request) const
         if (std::isinf(bound)) throw Error("A chart range needs finite bounds");
     if ((request.x_min > request.x_max) || (request.y_min > request.y_max))
         throw Error("A chart range needs its lower bound below its upper bound");
+}
 
+namespace {
+
+ChartGrid bin(const ChartPoints& points, const ChartRequest& request)
+{
+    std::uint32_t wanted = ChartPoints::NO_LANE;
+    if (request.lane) {
+        auto it = std::find(points.lane_names.begin(), points.lane_names.end(), *request.lane);
+        if (it != points.lane_names.end()) wanted = static_cast<std::uint32_t>(it - points.lane_names.begin());
+    }
+    const auto takes = [&](size_t i) { return !request.lane || points.lanes[i] == wanted; };
+    const bool every_lane = !request.lane;
+
+    ChartGrid grid;
+    std::tie(grid.x_min, grid.x_max) = range_of(points.xs, takes, request.x_min, request.x_max);
+    std::tie(grid.y_min, grid.y_max) = range_of(points.ys, takes, request.y_min, request.y_max);
+    grid.columns = request.columns;
+    grid.rows = request.rows;
+    const size_t cells = size_t(grid.columns) * size_t(grid.rows);
+    grid.counts.assign(cells, 0);
+    grid.vehicles.assign(cells, 0);
+    if (!every_lane && wanted == ChartPoints::NO_LANE) return grid;
+    for (size_t i = 0; i < points.xs.size(); ++i) {
+        if (!every_lane && points.lanes[i] != wanted) continue;
+        const long long c = cell_of(points.xs[i], grid.x_min, grid.x_max, grid.columns);
+        const long long r = c < 0 ? -1 : cell_of(points.ys[i], grid.y_min, grid.y_max, grid.rows);
+        if (r < 0) continue;
+        const size_t cell = size_t(r) * size_t(grid.columns) + size_t(c);
+        if (grid.counts[cell]++ == 0) grid.vehicles[cell] = points.ids[i];
+        ++grid.total;
+    }
+    return grid;
+}
+
+}  // namespace
+
+bool SWD::chart_points_kept(const std::string& key_x, const std::string& key_y) const
+{
+    std::lock_guard<std::mutex> lock(chart_cache->mutex);
+    return std::any_of(chart_cache->points.begin(), chart_cache->points.end(), [&](const auto& p) {
+        return p->revision == revision_ && p->key_x == key_x && p->key_y == key_y;
+    });
+}
+
+ChartGrid SWD::chart_grid(const ChartRequest& request, TaskControl* control) const
+{
+    check_chart_request(request);
     std::shared_ptr<const ChartPoints> points;
     {
         std::lock_guard<std::mutex> lock(chart_cache->mutex);
+        auto& grids = chart_cache->grids;
+        grids.erase(std::remove_if(grids.begin(), grids.end(), [&](const auto& g) { return g.revision != revision_; }),
+                    grids.end());
+        auto made =
+            std::find_if(grids.begin(), grids.end(), [&](const auto& g) { return same_request(g.request, request); });
+        if (made != grids.end()) return *made->grid;
         auto& kept = chart_cache->points;
         kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const auto& p) { return p->revision != revision_; }),
                    kept.end());
-        auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& p) {
-            return p->key_x == request.key_x && p->key_y == request.key_y && p->lane == request.lane;
-        });
+        auto it = std::find_if(kept.begin(), kept.end(),
+                               [&](const auto& p) { return p->key_x == request.key_x && p->key_y == request.key_y; });
         if (it != kept.end()) {
             points = *it;
             kept.erase(it);
@@ -194,33 +295,23 @@ ChartGrid SWD::chart_grid(const ChartRequest& request) const
         auto fresh = std::make_shared<ChartPoints>();
         fresh->key_x = request.key_x;
         fresh->key_y = request.key_y;
-        fresh->lane = request.lane;
         fresh->revision = revision_;
-        read_points(*this, *fresh);
+        // A cancel throws out of here: half a set is never kept.
+        read_points(*this, *fresh, control);
         points = fresh;
         std::lock_guard<std::mutex> lock(chart_cache->mutex);
+        check_cancel(control);
         auto& kept = chart_cache->points;
         kept.push_back(points);
         if (kept.size() > KEPT_POINT_SETS) kept.erase(kept.begin());
     }
 
-    ChartGrid grid;
-    std::tie(grid.x_min, grid.x_max) = range_of(points->xs, request.x_min, request.x_max);
-    std::tie(grid.y_min, grid.y_max) = range_of(points->ys, request.y_min, request.y_max);
-    grid.columns = request.columns;
-    grid.rows = request.rows;
-    const size_t cells = size_t(grid.columns) * size_t(grid.rows);
-    grid.counts.assign(cells, 0);
-    grid.vehicles.assign(cells, 0);
-    for (size_t i = 0; i < points->xs.size(); ++i) {
-        const long long c = cell_of(points->xs[i], grid.x_min, grid.x_max, grid.columns);
-        const long long r = c < 0 ? -1 : cell_of(points->ys[i], grid.y_min, grid.y_max, grid.rows);
-        if (r < 0) continue;
-        const size_t cell = size_t(r) * size_t(grid.columns) + size_t(c);
-        if (grid.counts[cell]++ == 0) grid.vehicles[cell] = points->ids[i];
-        ++grid.total;
-    }
-    return grid;
+    auto grid = std::make_shared<const ChartGrid>(bin(*points, request));
+    std::lock_guard<std::mutex> lock(chart_cache->mutex);
+    auto& grids = chart_cache->grids;
+    grids.push_back({request, points->revision, grid});
+    if (grids.size() > KEPT_GRIDS) grids.erase(grids.begin());
+    return *grid;
 }
 
 }  // namespace wimdesk

@@ -26,4 +26,8 @@ struct ChartGrid {
     std::uint64_t total = 0;              // points inside the range
 };
 
+// Throws Error for a grid that cannot be made: no cells or too many, infinite bounds, a range
+// whose lower bound lies above its upper one.
+void check_chart_request(const ChartRequest& request);
+
 }  // namespace wimdesk

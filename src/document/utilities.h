@@ -140,7 +140,10 @@ public:
     // --- chart data: the whole document binned to a grid; kept until the document changes.
     // Safe to call from several threads while nothing writes the tree. Throws Error for a grid
     // that cannot be made (no cells, too many, a range that is no range).
-    ChartGrid chart_grid(const ChartRequest& request) const;
+    // With a control, progress counts vehicles read and a cancel throws Cancelled, keeping nothing.
+    ChartGrid chart_grid(const ChartRequest& request, TaskControl* control = nullptr) const;
+    // True when chart_grid of these quantities answers without reading the tree.
+    bool chart_points_kept(const std::string& key_x, const std::string& key_y) const;
     // axis_domains(*this), kept until the document changes (a whole walk of the tree otherwise).
     AxisDomains kept_axis_domains() const;
 

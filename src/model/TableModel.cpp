@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -127,6 +128,21 @@ int TableModel::rowCount() const { return datatable ? static_cast<int>(datatable
 int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMN_COUNT; }
 
 int TableModel::columnTotal() { return COLUMN_COUNT; }
+
+namespace {
+
+int columns_under(std::string_view prefix)
+{
+    return static_cast<int>(std::count_if(std::begin(COLUMNS), std::end(COLUMNS), [&](const Column& c) {
+        return std::string_view(c.tag_path).substr(0, prefix.size()) == prefix;
+    }));
+}
+
+}  // namespace
+
+int TableModel::axleWeightColumns() { return columns_under("wim/acws/w["); }
+
+int TableModel::axleDistanceColumns() { return columns_under("wim/ads/d["); }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {

@@ -24,6 +24,8 @@ class SWD;
 struct ViewPlan;
 class History;
 class DocumentChecks;
+struct ChartRequest;
+struct ChartGrid;
 using VehicleId = std::uint64_t;
 }  // namespace wimdesk
 struct CorrectionState;
@@ -37,6 +39,9 @@ class TableModel : public QAbstractTableModel {
     // scale (pixels per metre of axle distance).
     Q_PROPERTY(int columnTotal READ columnTotal CONSTANT)
     Q_PROPERTY(int pixelPerMeter READ pixelPerMeter CONSTANT)
+    // How many axle weights (W1...) and axle distances (A1...) the table has columns for.
+    Q_PROPERTY(int axleWeightColumns READ axleWeightColumns CONSTANT)
+    Q_PROPERTY(int axleDistanceColumns READ axleDistanceColumns CONSTANT)
     // Undo and redo of corrections, and whether the document differs from its file.
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
@@ -67,6 +72,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     static int columnTotal();
     static int pixelPerMeter();
+    static int axleWeightColumns();
+    static int axleDistanceColumns();
 
     // --- selection, opening, saving, single values ---
     Q_INVOKABLE int getSelectedRow() const;
@@ -97,6 +104,13 @@ public:
     // vehicles (per cell the identity of one vehicle in it, 0 for none) and total (points binned).
     Q_INVOKABLE QVariantMap chartGrid(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
                                       double xMax, double yMin, double yMax, int columns, int rows) const;
+    // chartGrid read off the GUI thread as a background task (progress in vehicles). Once
+    // backgroundFinished(true) arrives, the points are kept: chartGrid of the same quantities
+    // answers without reading the tree, with the same arguments at once. A cancel keeps nothing.
+    Q_INVOKABLE bool chartGridInBackground(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
+                                           double xMax, double yMin, double yMax, int columns, int rows);
+    // True when chartGrid of these quantities (any lane, range and grid) reads no tree.
+    Q_INVOKABLE bool chartDataKept(const QString& keyX, const QString& keyY) const;
 
     // --- axle edits of the selected vehicle ---
     Q_INVOKABLE QVariantList getAxleDistances() const;
@@ -323,6 +337,10 @@ private:
     void install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path);
     void after_save_as(const QString& filename, bool filtered);
     int apply_plan(wimdesk::ViewPlan plan);
+    static wimdesk::ChartRequest chart_request(const QString& keyX, const QString& keyY, const QString& lane,
+                                               double xMin, double xMax, double yMin, double yMax, int columns,
+                                               int rows);
+    static QVariantMap grid_map(const wimdesk::ChartGrid& grid);
     void refuse_while_reading() const;  // throws while a task reads the tree
     void refuse_while_busy() const;     // throws while any task runs
     struct Background;

@@ -15,6 +15,7 @@
 
 #include "TableModel.h"
 #include "TableModel_corrections.h"
+#include "axis_domains.h"
 #include "checks.h"
 #include "error.h"
 #include "filter_limits.h"
@@ -256,6 +257,32 @@ bool TableModel::checksInBackground()
             [this, error](const std::shared_ptr<std::unique_ptr<wimdesk::DocumentChecks>>& checked) {
                 install_checks(std::move(*checked), *error);
             });
+    });
+}
+
+bool TableModel::chartGridInBackground(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
+                                       double xMax, double yMin, double yMax, int columns, int rows)
+{
+    // Chart data is read, not changed: an earlier message stays until the task says otherwise.
+    return guarded([&] {
+        refuse_while_busy();
+        const auto request = chart_request(keyX, keyY, lane, xMin, xMax, yMin, yMax, columns, rows);
+        const wimdesk::SWD& doc = document();
+        wimdesk::check_chart_request(request);
+        return start_background(
+            QStringLiteral("Reading chart data"), true,
+            [&doc, request](wimdesk::TaskControl& control) {
+                auto grid = std::make_shared<wimdesk::ChartGrid>(doc.chart_grid(request, &control));
+                wimdesk::check_cancel(&control);
+                // The chart's axes need them too: read here, not by a walk on the GUI thread. A
+                // document without them has its axes from the data instead.
+                try {
+                    doc.kept_axis_domains();
+                } catch (const wimdesk::Error&) {}
+                return grid;
+            },
+            // The points and the grid stay in the document for chartGrid.
+            [](const std::shared_ptr<wimdesk::ChartGrid>&) {});
     });
 }
 

@@ -4,8 +4,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <fstream>
-
 #include "app_support.h"
 
 using namespace app_test;
@@ -15,26 +13,6 @@ namespace {
 const int VEHICLES = 100000;
 const int SOME = 20000;  // enough for several workers, for the tests that do not count turns
 const int WAIT_MS = 600000;
-
-// A file of many vehicles beside the catalogue: times in order, a few lanes, classes and
-// weights, unequal groups now and then.
-QString write_many(const Workspace& ws, int count)
-{
-    const QString path = ws.path(QStringLiteral("many_%1.swd").arg(count));
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-    out << "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>Busy</name>\n    <vehicles>\n";
-    for (int i = 0; i < count; ++i) {
-        const int s = i % 60, m = (i / 60) % 60, h = (i / 3600) % 24, d = 1 + i / 86400;
-        char ts[32];
-        std::snprintf(ts, sizeof ts, "2021-05-%02d-%02d-%02d-%02d-%03d", d, h, m, s, i % 1000);
-        out << "      <vehicle><wim><ts>" << ts << "</ts><lane>" << 1 + i % 3 << "</lane><cls>" << 10 * (1 + i % 11)
-            << "</cls><v>" << 20 + i % 17 << "</v><naxles>3</naxles><axgrps>12</axgrps><gvw>" << 100 + (i * 7919) % 300
-            << "</gvw><acws><w>" << 50 + i % 9 << "</w><w>" << 40 + i % 4 << "</w><w>41</w></acws><ads><d>3.5</d><d>1.3"
-            << "</d></ads></wim><other><pb><note>" << (i % 5 ? "" : "n") << "</note></pb></other></vehicle>\n";
-    }
-    out << "    </vehicles>\n  </site>\n</swd>\n";
-    return path;
-}
 
 QByteArray saved(TableModel& model, const Workspace& ws, const QString& name)
 {

@@ -1,4 +1,6 @@
 // Chart data binned to a grid, and vehicle identities of view rows.
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -11,6 +13,8 @@ namespace {
 
 const qlonglong CAR_MS = 1620000000000, SEMI_MS = 1620086399999, BROKEN_MS = 1620118800000;
 const double NONE = std::nan("");
+const int VEHICLES = 100000;
+const int WAIT_MS = 600000;
 
 QVariantList ints(std::initializer_list<qlonglong> values)
 {
@@ -32,13 +36,29 @@ class TestChartGrid : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void grids_data();
     void grids();
     void the_data_own_extent();
     void an_edit_is_seen();
     void grids_that_cannot_be_made();
     void rows_and_identities();
+    void a_cancelled_chart_read_keeps_nothing();
+    void in_the_background_the_loop_turns_and_the_grid_is_the_synchronous_one();
+    void chart_reads_that_do_not_start();
+
+private:
+    Workspace many_ws;
+    // Opened once: the cancel leaves it as it was, for the read after it.
+    TableModel large, direct;
 };
+
+void TestChartGrid::initTestCase()
+{
+    const QString many = write_many(many_ws, VEHICLES);
+    QVERIFY(large.update(many));
+    QVERIFY(direct.update(many));
+}
 
 void TestChartGrid::grids_data()
 {
@@ -151,6 +171,79 @@ void TestChartGrid::rows_and_identities()
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.rowOfVehicle(3), -1);
     for (double id : {0.0, 1.5, -1.0, 6.0, NONE, 1e300}) QCOMPARE(model.rowOfVehicle(id), -1);
+}
+
+void TestChartGrid::in_the_background_the_loop_turns_and_the_grid_is_the_synchronous_one()
+{
+    TableModel& model = large;
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ticks += finished.isEmpty() ? 1 : 0; });
+    timer.start(10);
+    QVERIFY(!model.chartDataKept("wim/ts", "2"));
+    QVERIFY(model.chartGridInBackground("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30));
+    QVERIFY(model.busy());
+    QVERIFY(model.backgroundText().startsWith("Reading chart data"));
+    // The tree is being read: corrections and other tasks wait.
+    QVERIFY(!model.setData(model.index(0, 23), "changed"));
+    QVERIFY(!model.sortInBackground(7));
+    QCOMPARE(model.lastError(), QString("Wait until reading chart data is done"));
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(1).toLongLong(), qlonglong(VEHICLES));
+    QVERIFY(model.chartDataKept("wim/ts", "2"));
+
+    // Every lane is served by that one read, and each is what a read of the points finds.
+    qlonglong lanes_total = 0;
+    for (const QString lane : {"All", "1", "2", "3", "4"}) {
+        const QVariantMap grid = model.chartGrid("wim/ts", "2", lane, NONE, NONE, NONE, NONE, 40, 30);
+        QCOMPARE(grid, direct.chartGrid("wim/ts", "2", lane, NONE, NONE, NONE, NONE, 40, 30));
+        QCOMPARE(grid["total"].toLongLong(),
+                 qlonglong(direct.getAllDataByKeys("wim/ts", "2", lane)[0].toList().size()));
+        if (lane != "All") lanes_total += grid["total"].toLongLong();
+    }
+    QCOMPARE(lanes_total, qlonglong(VEHICLES));
+    QVERIFY(model.chartDataKept("wim/ts", "2"));
+    QVERIFY(model.setData(model.index(0, 23), "changed"));
+    QVERIFY(!model.chartDataKept("wim/ts", "2"));  // an edit makes the kept points stale
+}
+
+void TestChartGrid::a_cancelled_chart_read_keeps_nothing()
+{
+    TableModel& model = large;
+    model.sort(7);
+    model.setSelectedRow(3);
+    const QVariant selected = model.vehicleIdOfRow(3);
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QVERIFY(model.chartGridInBackground("wim/ts", "wim/gvw", "1", NONE, NONE, NONE, NONE, 10, 10));
+    model.cancelBackground();
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(model.lastError(), QString("Reading chart data cancelled"));
+    QVERIFY(!model.busy());
+    QVERIFY(!model.chartDataKept("wim/ts", "wim/gvw"));
+    QCOMPARE(model.rowCount(), VEHICLES);
+    QCOMPARE(model.sortedColumn(), QString("wim/gvw"));
+    QCOMPARE(model.getSelectedRow(), 3);
+    QCOMPARE(QVariant(model.vehicleIdOfRow(3)), selected);
+}
+
+void TestChartGrid::chart_reads_that_do_not_start()
+{
+    StderrCapture err;
+    TableModel model;
+    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1));
+    QCOMPARE(model.lastError(), QString("No file is open"));
+    QVERIFY(!model.chartDataKept("wim/ts", "wim/gvw"));
+    QVERIFY(model.update(fixture("week.swd")));
+    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 0, 1));
+    QVERIFY(model.lastError().startsWith("A chart grid needs"));
+    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1));
+    QVERIFY(!model.busy());
 }
 
 QTEST_MAIN(TestChartGrid)
