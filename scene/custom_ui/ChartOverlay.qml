@@ -209,24 +209,19 @@ Item {
         else if (dx < 0) chart.scrollRight(-dx)
         if (dy > 0) chart.scrollUp(dy)
         else if (dy < 0) chart.scrollDown(-dy)
-        refreshLater.restart()
+        scatter.followZoom()
     }
 
     function zoomTo(rect) {
         chart.zoomIn(Qt.rect(rect.x + x, rect.y + y, rect.width, rect.height))
-        refreshLater.restart()
+        scatter.followZoom()
     }
 
     function zoomAround(px, py, factor) {
         var w = width / factor
         var h = height / factor
         chart.zoomIn(Qt.rect(x + px - w * px / width, y + py - h * py / height, w, h))
-        refreshLater.restart()
-    }
-
-    function reset() {
-        chart.zoomReset()
-        refreshLater.restart()
+        scatter.followZoom()
     }
 
     Rectangle {

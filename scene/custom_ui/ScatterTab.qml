@@ -19,9 +19,9 @@ ScatterTabForm {
             { text: qsTr("Speed (km/h)"), path: "wim/v", kind: "value" },
             { text: qsTr("Temperature (\u00B0C)"), path: "wim/T", kind: "temperature" }
         ]
-        for (var w = 1; w <= 8; ++w)
+        for (var w = 1; w <= TableModel.axleWeightColumns; ++w)
             list.push({ text: qsTr("Axle weight W%1 (t)").arg(w), path: "wim/acws/w[" + w + "]", kind: "value" })
-        for (var a = 1; a <= 7; ++a)
+        for (var a = 1; a <= TableModel.axleDistanceColumns; ++a)
             list.push({ text: qsTr("Axle distance A%1 (m)").arg(a), path: "wim/ads/d[" + a + "]", kind: "value" })
         list.push({ text: qsTr("Class"), path: "wim/cls", kind: "value" })
         return list
@@ -128,8 +128,44 @@ ScatterTabForm {
                  y: q.yKind === "time" ? toData("time", best.y) : best.y }
     }
 
+    // Back to the whole data's range, marks binned for it again.
     function resetZoom() {
-        overlay.reset()
+        chart.zoomReset()
+        if (shown) {
+            setAxis(timeAxisX, valueAxisX, shown.x.kind, shown.rangeX, true, shown.x.text)
+            setAxis(timeAxisY, valueAxisY, shown.y.kind, shown.rangeY, true, shown.y.text)
+        }
+        remarkLaterForZoom.stop()
+        remark()
+    }
+
+    // After a zoom or pan the marks are binned again for the range shown, so the finer
+    // structure appears and the shades count what is in view. Wheel turns come in bursts.
+    function followZoom() {
+        remarkLaterForZoom.restart()
+    }
+    Timer {
+        id: remarkLaterForZoom
+        interval: 60
+        onTriggered: root.remark()
+    }
+
+    function remark() {
+        if (!shown || !visible || !notices.loaded)
+            return
+        var ax = shown.axisX
+        var ay = shown.axisY
+        var kept = { xMin: ax.min, xMax: ax.max, yMin: ay.min, yMax: ay.max }
+        chart.removeAllSeries()
+        drawMarks(shown.x, shown.y, shown.sets, ax, ay, true)
+        ax.min = kept.xMin
+        ax.max = kept.xMax
+        ay.min = kept.yMin
+        ay.max = kept.yMax
+        if (shown.x.kind !== "time")
+            ax.tickInterval = tickStep(ax.max - ax.min)
+        if (shown.y.kind !== "time")
+            ay.tickInterval = tickStep(ay.max - ay.min)
     }
 
     function exportPng(path) {
@@ -170,6 +206,66 @@ ScatterTabForm {
     }
 
     onVisibleChanged: if (visible) reload()
+
+    // Above this many vehicles (the chart draws from the binned grid there anyway) the chart's
+    // data is read off the GUI thread first; once kept, every grid of it answers at once.
+    property int backgroundFrom: 20000
+    property bool reading: false         // this tab's read of chart data runs
+    property bool waitingForTask: false  // another task runs; the read starts when it ends
+    property string readError: ""        // why the last read ended without data
+
+    // True when the data of the current choice is kept or small enough to read at once;
+    // otherwise starts (or waits for) its read, which draws the chart when it ends.
+    function dataReady() {
+        if (totalCount <= backgroundFrom)
+            return true
+        var wanted = [["wim/lane", "wim/ts"], [quantities[xChoice.currentIndex].path, yQuantities[yChoice.currentIndex].path]]
+        for (var i = 0; i < wanted.length; ++i) {
+            if (!TableModel.chartDataKept(wanted[i][0], wanted[i][1])) {
+                startReading(wanted[i][0], wanted[i][1])
+                return false
+            }
+        }
+        readError = ""
+        return true
+    }
+
+    function startReading(keyX, keyY) {
+        if (reading)
+            return      // its end draws again, for the choice made by then
+        readError = ""
+        waitingForTask = TableModel.busy
+        if (waitingForTask)
+            return
+        reading = TableModel.chartGridInBackground(keyX, keyY, "All", NaN, NaN, NaN, NaN, 1, 1)
+        if (!reading)
+            readError = TableModel.lastError()
+    }
+
+    Connections {
+        target: TableModel
+        function onBackgroundFinished(ok) {
+            var ours = root.reading
+            root.reading = false
+            if (ours && !ok) {
+                root.readError = TableModel.lastError()
+                return
+            }
+            if (ours || root.waitingForTask) {
+                root.waitingForTask = false
+                if (root.visible)
+                    root.reload()
+            }
+        }
+    }
+    chartProgress.visible: reading
+    readAgain.visible: readError !== "" && !reading
+    readAgain.onClicked: reload()
+    readingLabel.text: reading ? qsTr("The chart is drawn once its data is read.")
+                       : waitingForTask ? qsTr("The chart is drawn once the running task is done.")
+                       : readError
+    readingLabel.visible: readingLabel.text !== ""
+
     Component.onCompleted: {
         showTable.checked = chartSettings.showTable
         var x = indexOfPath(quantities, chartSettings.xPath)
@@ -373,8 +469,12 @@ ScatterTabForm {
         onTriggered: {
             var cells = root.plotCells()
             if (root.fromGrid && root.gridCells && root.visible
-                    && (cells.columns !== root.gridCells.columns || cells.rows !== root.gridCells.rows))
-                root.reload()
+                    && (cells.columns !== root.gridCells.columns || cells.rows !== root.gridCells.rows)) {
+                if (root.shown)
+                    root.remark()       // keeps a zoom
+                else
+                    root.reload()
+            }
         }
     }
     // pixels of a grid cell: the overlay's density cells, so every shaded cell has its mark
@@ -419,6 +519,8 @@ ScatterTabForm {
     }
 
     function reload() {
+        shown = null
+        remarkLaterForZoom.stop()
         chart.removeAllSeries()
         points = 0
         drawn = 0
@@ -427,8 +529,15 @@ ScatterTabForm {
             setAxis(timeAxisY, valueAxisY, "value", { min: 0, max: 1 }, false)
             return
         }
-        readLanes()
         rememberChoice()
+        if (!dataReady()) {
+            setAxis(timeAxisX, valueAxisX, "value", { min: 0, max: 1 }, false)
+            setAxis(timeAxisY, valueAxisY, "value", { min: 0, max: 1 }, false)
+            shown = null
+            overlay.refresh()
+            return
+        }
+        readLanes()
         var x = quantities[xChoice.currentIndex]
         var y = yQuantities[yChoice.currentIndex]
         var chosenLanes = perLane.checked ? lanes.slice(1) : [laneChoice.currentText]
@@ -459,8 +568,20 @@ ScatterTabForm {
         var needsDomains = ["time", "gvw", "temperature"]
         var domains = needsDomains.indexOf(x.kind) >= 0 || needsDomains.indexOf(y.kind) >= 0
                 ? TableModel.getAxesDomains() : []
-        var axisX = setAxis(timeAxisX, valueAxisX, x.kind, axisRange(x.kind, allX, domains), true, x.text)
-        var axisY = setAxis(timeAxisY, valueAxisY, y.kind, axisRange(y.kind, allY, domains), true, y.text)
+        var rangeX = axisRange(x.kind, allX, domains)
+        var rangeY = axisRange(y.kind, allY, domains)
+        var axisX = setAxis(timeAxisX, valueAxisX, x.kind, rangeX, true, x.text)
+        var axisY = setAxis(timeAxisY, valueAxisY, y.kind, rangeY, true, y.text)
+        shown = { x: x, y: y, sets: sets, axisX: axisX, axisY: axisY, rangeX: rangeX, rangeY: rangeY }
+        drawMarks(x, y, sets, axisX, axisY)
+    }
+
+    // what the last drawing was made of, for drawing it again after a zoom
+    property var shown: null
+
+    // zoomed: a lane without marks in view keeps an empty series, which zoom and pan act on
+    function drawMarks(x, y, sets, axisX, axisY, zoomed) {
+        drawn = 0
         var chosen = fromGrid ? gridMarks(x, y, sets) : marks(sets, axisBounds(axisX, x.kind), axisBounds(axisY, y.kind))
         var entries = []
         for (var s = 0; s < sets.length; ++s) {
@@ -468,7 +589,7 @@ ScatterTabForm {
             var color = seriesColors[s % seriesColors.length]
             entries.push({ name: name, color: color })
             var kept = chosen[s]
-            for (var from = 0; from < kept.length; from += seriesSize) {
+            for (var from = 0; from < kept.length || (zoomed && from === 0); from += seriesSize) {
                 var series = chart.createSeries(ChartView.SeriesTypeScatter, name, axisX, axisY)
                 series.markerSize = 6
                 series.borderWidth = 0
@@ -522,6 +643,7 @@ ScatterTabForm {
             text: modelData.name
         }
     }
-    emptyLabel.text: !notices.loaded ? qsTr("No file is open.") : (points === 0 ? qsTr("No vehicle has both values.") : "")
+    emptyLabel.text: !notices.loaded ? qsTr("No file is open.")
+                     : (points === 0 && shown !== null ? qsTr("No vehicle has both values.") : "")
     emptyLabel.visible: emptyLabel.text !== ""
 }

@@ -26,6 +26,9 @@ Pane {
     property alias exportButton: exportButton
     property alias showTable: showTable
     property alias scopeLabel: scopeLabel
+    property alias chartProgress: chartProgress
+    property alias readingLabel: readingLabel
+    property alias readAgain: readAgain
 
     padding: 8
 
@@ -142,6 +145,32 @@ Pane {
                 anchors.centerIn: parent
                 color: "#6b7280"
                 font.pixelSize: 15
+            }
+
+            // while the chart's data is read, or why it was not
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 8
+
+                Label {
+                    id: readingLabel
+                    objectName: "readingLabel"
+                    color: "#4b5563"
+                    font.pixelSize: 15
+                    textFormat: Text.PlainText
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                BackgroundProgress {
+                    id: chartProgress
+                    objectName: "chartProgress"
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Button {
+                    id: readAgain
+                    objectName: "readAgain"
+                    text: qsTr("Read the chart data")
+                    Layout.alignment: Qt.AlignHCenter
+                }
             }
         }
 

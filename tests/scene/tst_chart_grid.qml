@@ -82,6 +82,51 @@ Item {
             compare(scatter.points, 12)
         }
 
+        // true when every mark sits at the middle of a cell of the grid over the range shown
+        function onLattice(list) {
+            var b = scatter.shownBounds()
+            var h = (b.yMax - b.yMin) / scatter.plotCells().rows
+            for (var i = 0; i < list.length; ++i) {
+                var r = (list[i].y - b.yMin) / h - 0.5
+                if (Math.abs(r - Math.round(r)) > 1e-6 || list[i].y < b.yMin || list[i].y > b.yMax)
+                    return false
+            }
+            return list.length > 0
+        }
+
+        function test_a_zoom_bins_the_range_shown_and_reset_the_whole() {
+            var full = marks().length
+            var before = scatter.valueAxisY.max - scatter.valueAxisY.min
+            // towards the heaviest vehicles: they sit high on the weight axis
+            var overlay = scatter.overlay
+            for (var turn = 0; turn < 3; ++turn)
+                mouseWheel(overlay, overlay.width / 2, overlay.height * 0.15, 0, 120)
+            verify(scatter.valueAxisY.max - scatter.valueAxisY.min < before / 1.5)
+            tryVerify(function () { return onLattice(marks()) }, 2000, "marks on the zoomed grid")
+            var b = scatter.shownBounds()
+            var cells = scatter.plotCells()
+            var grid = TableModel.chartGrid("wim/ts", "wim/gvw", "All", b.xMin, b.xMax, b.yMin, b.yMax,
+                                            cells.columns, cells.rows)
+            compare(marks().length, nonEmpty(grid))
+            verify(nonEmpty(grid) < full)
+            // the shades count what is in view
+            compare(Number(overlay.grid.total), Number(TableModel.chartGrid("wim/ts", "wim/gvw", "All", b.xMin, b.xMax,
+                    b.yMin, b.yMax, 1, 1).total))
+
+            // a pan (towards lower weights) moves the binned range with it
+            mousePress(overlay, 300, 280)
+            mouseMove(overlay, 300, 240, -1, Qt.LeftButton)
+            mouseMove(overlay, 300, 200, -1, Qt.LeftButton)
+            mouseRelease(overlay, 300, 200)
+            verify(scatter.shownBounds().yMin < b.yMin)
+            tryVerify(function () { return onLattice(marks()) }, 2000, "marks on the panned grid")
+
+            mouseClick(findChild(scatter, "resetZoomButton"))
+            compare(scatter.valueAxisY.max - scatter.valueAxisY.min, before)
+            compare(marks().length, full)
+            verify(onLattice(marks()))
+        }
+
         function test_shown_again_it_reflects_corrections() {
             verify(TableModel.setData(TableModel.index(0, 7), "50", Qt.EditRole))   // gross weight, t
             scatter.visible = false
