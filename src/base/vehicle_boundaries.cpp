@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view START = "<vehicle";
 constexpr std::string_view END = "</vehicle";
+// How far the cuts of the parallel parse look around their targets.
+constexpr size_t LOOK = size_t(1) << 16;
 
 // A search that found nothing; distinct from the end of the bytes, where a match may end.
 constexpr size_t NONE = SIZE_MAX;
@@ -29,13 +31,8 @@ public:
         VehicleBoundaries out;
         size_t pos = 0;
         for (;;) {
-            const size_t start = next_start(pos);
+            const size_t start = next_start_tag(pos);
             if (start == size_) break;
-            const size_t after = start + START.size();
-            if (after < size_ && data_[after] != '>' && data_[after] != '/' && !is_blank(data_[after])) {
-                pos = after;  // "<vehicles" or another name
-                continue;
-            }
             ++out.starts;
             pos = read_vehicle(start, out);
             if (pos == NONE) break;
@@ -44,12 +41,51 @@ public:
         return out;
     }
 
+    // The first start tag at or after `from` and before `limit`, seen from the last vehicle end
+    // before `from`, which is taken to stand outside markup unless a closing "-->", "]]>" or
+    // "?>" without its opening follows it; NONE when there is none.
+    size_t cut_at(size_t from, size_t limit)
+    {
+        constexpr std::string_view LAST_END = "</vehicle>";
+        const size_t window = from > LOOK ? from - LOOK : 0;
+        const size_t last_end = std::string_view(data_ + window, from - window).rfind(LAST_END);
+        size_t origin = last_end == std::string_view::npos ? window : window + last_end + LAST_END.size();
+        size_t p = origin;
+        for (;;) {
+            const size_t at = std::min(next_start_tag(p), limit);
+            // Through the candidate's end tag: a comment that holds it closes after it.
+            const std::string_view ahead(data_ + at, std::min(LOOK, limit - at));
+            const size_t seen = std::min(at + std::min(ahead.size(), ahead.find(END)), origin + 2 * LOOK);
+            const size_t stray = stray_closer(origin, std::max(origin, seen));
+            if (stray != NONE) {
+                origin = p = stray;
+                continue;
+            }
+            if (at == limit) return NONE;
+            if (at >= from) return at;
+            p = at + START.size();  // the vehicle that holds `from`
+        }
+    }
+
 private:
     size_t find(std::string_view needle, size_t from) const
     {
         if (from >= size_) return size_;
         const void* hit = ::memmem(data_ + from, size_ - from, needle.data(), needle.size());
         return hit ? size_t(static_cast<const char*>(hit) - data_) : size_;
+    }
+
+    // The next "<vehicle" start tag outside markup (not "<vehicles" or another name), size_
+    // when there is none; one cut off after its name counts.
+    size_t next_start_tag(size_t pos)
+    {
+        for (;;) {
+            const size_t start = next_start(pos);
+            if (start == size_) return size_;
+            const size_t after = start + START.size();
+            if (after == size_ || data_[after] == '>' || data_[after] == '/' || is_blank(data_[after])) return start;
+            pos = after;
+        }
     }
 
     // The next "<vehicle" outside markup. Between two vehicles stand only blanks: when the next
@@ -100,62 +136,48 @@ private:
     bool opens_markup(size_t i) const { return data_[i] == '<' && (data_[i + 1] == '!' || data_[i + 1] == '?'); }
 
     // The first "<!" or "<?" in [from, limit), NONE when there is none.
-    size_t find_markup(size_t from, size_t limit) const
-    {
-        size_t p = from;
-#ifdef __SSE2__
-        const __m128i lt = _mm_set1_epi8('<');
-        const __m128i bang = _mm_set1_epi8('!');
-        const __m128i question = _mm_set1_epi8('?');
-        for (; p + 16 <= limit && p + 17 <= size_; p += 16) {
-            const __m128i a = load(p);
-            const __m128i b = load(p + 1);
-            const int hits = _mm_movemask_epi8(_mm_and_si128(
-                _mm_cmpeq_epi8(a, lt), _mm_or_si128(_mm_cmpeq_epi8(b, bang), _mm_cmpeq_epi8(b, question))));
-            if (hits) return p + size_t(__builtin_ctz(unsigned(hits)));
-        }
-#endif
-        for (; p < limit && p + 1 < size_; ++p)
-            if (opens_markup(p)) return p;
-        return NONE;
-    }
+    size_t find_markup(size_t from, size_t limit) const { return find_stop<false>(from, limit); }
 
     // The first line feed, markup or "</vehicle" at or after `from`, NONE when there is none:
     // one pass over a vehicle's bytes decides whether it is a plain one-line element.
-    size_t find_line_stop(size_t from) const
+    size_t find_line_stop(size_t from) const { return find_stop<true>(from, size_); }
+
+    // The first markup in [from, limit), and with LINE also the first line feed or "</vehicle".
+    template <bool LINE>
+    size_t find_stop(size_t from, size_t limit) const
     {
         size_t p = from;
 #ifdef __SSE2__
-        // A line feed; a "!" or "?" (markup when "<" stands before it); a "<" with an "e" eight
-        // bytes on, as in "</vehicle". Candidates are checked one by one; in a vehicle's bytes
-        // there are few besides the end tag.
-        const __m128i lf = _mm_set1_epi8('\n');
+        // Candidates: a "<" before "!" or "?"; with LINE a line feed, and a "<" with an "e" eight
+        // bytes on, as in "</vehicle", checked one by one (in a vehicle's bytes there are few
+        // besides the end tag).
         const __m128i lt = _mm_set1_epi8('<');
         const __m128i bang = _mm_set1_epi8('!');
         const __m128i question = _mm_set1_epi8('?');
+        const __m128i lf = _mm_set1_epi8('\n');
         const __m128i e = _mm_set1_epi8('e');
-        for (; p + 16 + END.size() <= size_; p += 16) {
+        constexpr size_t reach = LINE ? END.size() : 1;
+        for (; p + 16 <= limit && p + 16 + reach <= size_; p += 16) {
             const __m128i a = load(p);
-            const __m128i c = load(p + END.size() - 1);
-            const __m128i marks =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, bang)), _mm_cmpeq_epi8(a, question));
-            unsigned hits = unsigned(
-                _mm_movemask_epi8(_mm_or_si128(marks, _mm_and_si128(_mm_cmpeq_epi8(a, lt), _mm_cmpeq_epi8(c, e)))));
-            for (; hits; hits &= hits - 1) {
+            const __m128i b = load(p + 1);
+            const __m128i at_lt = _mm_cmpeq_epi8(a, lt);
+            __m128i marks = _mm_and_si128(at_lt, _mm_or_si128(_mm_cmpeq_epi8(b, bang), _mm_cmpeq_epi8(b, question)));
+            if constexpr (LINE) {
+                const __m128i c = load(p + END.size() - 1);
+                marks = _mm_or_si128(marks,
+                                     _mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_and_si128(at_lt, _mm_cmpeq_epi8(c, e))));
+            }
+            for (unsigned hits = unsigned(_mm_movemask_epi8(marks)); hits; hits &= hits - 1) {
                 const size_t i = p + size_t(__builtin_ctz(hits));
-                if (data_[i] == '\n') return i;
-                if (data_[i] == '<') {
-                    if (std::memcmp(data_ + i, END.data(), END.size()) == 0) return i;
-                } else if (i > from && data_[i - 1] == '<') {
-                    return i - 1;
-                }
+                if (!LINE || data_[i] == '\n' || opens_markup(i) || std::memcmp(data_ + i, END.data(), END.size()) == 0)
+                    return i;
             }
         }
 #endif
-        for (; p < size_; ++p) {
-            if (data_[p] == '\n') return p;
+        for (; p < limit; ++p) {
+            if (LINE && data_[p] == '\n') return p;
             if (p + 1 < size_ && opens_markup(p)) return p;
-            if (std::string_view(data_ + p, size_ - p).substr(0, END.size()) == END) return p;
+            if (LINE && std::string_view(data_ + p, size_ - p).substr(0, END.size()) == END) return p;
         }
         return NONE;
     }
@@ -163,6 +185,20 @@ private:
 #ifdef __SSE2__
     __m128i load(size_t at) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at)); }
 #endif
+
+    // One past the first "-->", "]]>" or "?>" in [from, to) that no opening in [from, to)
+    // stands before; NONE when there is none.
+    size_t stray_closer(size_t from, size_t to) const
+    {
+        const std::string_view span(data_ + from, to - from);
+        size_t first = NONE;
+        for (auto [open, close] : {std::pair{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}}) {
+            const size_t c = span.find(close);
+            if (c != std::string_view::npos && c < span.find(open))
+                first = std::min(first, from + c + std::string_view(close).size());
+        }
+        return first;
+    }
 
     // One past the markup that starts at `at`; NONE when it is not closed.
     size_t skip_markup(size_t at) const
@@ -315,6 +351,21 @@ private:
 }  // namespace
 
 VehicleBoundaries scan_vehicle_boundaries(std::string_view bytes) { return Scanner(bytes).scan(); }
+
+std::vector<uint64_t> vehicle_cuts(std::string_view bytes, const std::vector<uint64_t>& targets, uint64_t limit)
+{
+    Scanner scanner(bytes);
+    limit = std::min<uint64_t>(limit, bytes.size());
+    std::vector<uint64_t> cuts;
+    for (const uint64_t target : targets) {
+        const uint64_t from = cuts.empty() ? target : std::max(target, cuts.back() + 1);
+        if (from >= limit) break;
+        const size_t cut = scanner.cut_at(size_t(from), size_t(limit));
+        if (cut == NONE) break;
+        cuts.push_back(cut);
+    }
+    return cuts;
+}
 
 std::vector<VehicleRun> split_at_vehicles(const VehicleBoundaries& boundaries, size_t parts)
 {

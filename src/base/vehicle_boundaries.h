@@ -5,8 +5,8 @@
 #include <vector>
 
 // Where the vehicle elements of an SWD file lie in its bytes, found without parsing the file:
-// the codec reads each span on its own and the document cuts the file into parts at these
-// boundaries to parse them side by side.
+// the codec reads each span on its own, and the document cuts the file into parts at vehicle
+// starts to parse them side by side.
 namespace wimdesk {
 
 // One vehicle element: from its "<" to one past the ">" of its end tag (or of "/>").
@@ -57,5 +57,14 @@ struct VehicleRun {
 // Cuts the vehicles into at most `parts` runs of about equal bytes, in file order; no run is
 // empty, and none when there are no vehicles.
 std::vector<VehicleRun> split_at_vehicles(const VehicleBoundaries& boundaries, size_t parts);
+
+// Where to cut the vehicles list for a parse in parts, without a scan of the whole file: for
+// each target offset (ascending), the first "<vehicle" start tag at or after it and after the
+// previous cut, and before `limit`. Comments, CDATA sections and processing instructions are
+// skipped from the last "</vehicle>" before the target on (looking back a bounded way), or from
+// past a "-->", "]]>" or "?>" that follows it without its opening. Only a guess: a cut may still
+// fall inside markup, and the parse of the parts is the proof. Stops at the first target that
+// has no cut.
+std::vector<uint64_t> vehicle_cuts(std::string_view bytes, const std::vector<uint64_t>& targets, uint64_t limit);
 
 }  // namespace wimdesk

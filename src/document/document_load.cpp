@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "error.h"
@@ -25,6 +26,7 @@
 #include "tag_path.h"
 #include "task_control.h"
 #include "utilities.h"
+#include "vehicle_boundaries.h"
 #include "xml_text.h"
 
 namespace wimdesk {
@@ -358,35 +360,45 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
     return doc;
 }
 
-// A string of a part's own dictionary becomes one the tree owns: the shared dictionary's
-// strings stay, the rest are copied (and freed with their nodes, as the tree frees any string
-// its dictionary does not own).
-template <typename Char>
-void own(Char*& s, xmlDictPtr own_dict, xmlDictPtr shared)
-{
-    if (s && xmlDictOwns(own_dict, s) == 1 && xmlDictOwns(shared, s) != 1) s = xmlStrdup(s);
-}
+// Moves a part's nodes to the tree: a string of the part's own dictionary becomes one the tree
+// owns (the shared dictionary's strings stay, the rest are copied and freed with their nodes, as
+// the tree frees any string its dictionary does not own). Counts the distinct strings copied.
+struct Adoption {
+    xmlDocPtr target;
+    xmlDictPtr own_dict, shared;
+    std::unordered_set<const xmlChar*> copied;
+    size_t copied_bytes = 0;
 
-void adopt_nodes(xmlNodePtr node, xmlDocPtr target, xmlDictPtr own_dict, xmlDictPtr shared)
-{
-    for (; node; node = node->next) {
-        node->doc = target;
-        own(node->name, own_dict, shared);
-        if (node->content != reinterpret_cast<xmlChar*>(&node->properties)) own(node->content, own_dict, shared);
-        if (node->type == XML_ELEMENT_NODE)
-            for (xmlAttrPtr a = node->properties; a; a = a->next) {
-                a->doc = target;
-                own(a->name, own_dict, shared);
-                adopt_nodes(a->children, target, own_dict, shared);
-            }
-        adopt_nodes(node->children, target, own_dict, shared);
+    template <typename Char>
+    void own(Char*& s)
+    {
+        if (!s || xmlDictOwns(own_dict, s) != 1 || xmlDictOwns(shared, s) == 1) return;
+        if (copied.insert(s).second) copied_bytes += size_t(xmlStrlen(s)) + 1;
+        s = xmlStrdup(s);
     }
-}
+
+    void adopt(xmlNodePtr node)
+    {
+        for (; node; node = node->next) {
+            node->doc = target;
+            own(node->name);
+            if (node->content != reinterpret_cast<xmlChar*>(&node->properties)) own(node->content);
+            if (node->type == XML_ELEMENT_NODE)
+                for (xmlAttrPtr a = node->properties; a; a = a->next) {
+                    a->doc = target;
+                    own(a->name);
+                    adopt(a->children);
+                }
+            adopt(node->children);
+        }
+    }
+};
 
 struct Part {
     std::string_view bytes;
     EqualisedElements equalised;
     long first_line = 1;
+    size_t names = 0;         // at least the bytes of the names its own dictionary added
     xmlDocPtr doc = nullptr;  // its wrapper's children moved into the tree once all succeeded
     bool ok = false;
 };
@@ -419,7 +431,13 @@ void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* co
     // IDs and a document type would live in the part's document, not in the tree.
     part.ok = fed && !p.failed() && wrapper && !wrapper->properties && !part.doc->ids && !part.doc->refs &&
               !part.doc->intSubset && part.doc->children == wrapper && !wrapper->next;
-    if (part.ok) adopt_nodes(wrapper->children, target, own_dict, shared);
+    if (!part.ok) return;
+    Adoption adoption{target, own_dict, shared, {}, 0};
+    adoption.adopt(wrapper->children);
+    // The names the part added, exactly when the tree holds every one of them (it may not, as a
+    // namespace prefix); otherwise what the dictionary took, which is more.
+    const size_t added = size_t(xmlDictSize(own_dict) - xmlDictSize(shared));
+    part.names = adoption.copied.size() == added ? adoption.copied_bytes : xmlDictGetUsage(own_dict);
 }
 
 // Lines before each part start: the parts' nodes carry the lines of the whole file. Gives the
@@ -462,53 +480,27 @@ void shift_lines_after(xmlNodePtr list, long by)
     for (xmlNodePtr n = list; n && n->type == XML_ELEMENT_NODE; n = n->parent) shift_lines(n->next, by);
 }
 
-// Whether the bytes since the last vehicle's end tag leave a comment, CDATA section or
-// processing instruction open: a "<vehicle" there is no boundary. Only a guess (the proof is
-// the parse), which spares the one pass for the files that have such text.
-bool looks_inside_markup(std::string_view bytes, size_t at)
-{
-    constexpr size_t WINDOW = size_t(1) << 16;
-    const size_t from = at > WINDOW ? at - WINDOW : 0;
-    std::string_view before = bytes.substr(from, at - from);
-    const size_t last_end = before.rfind("</vehicle>");
-    if (last_end != std::string_view::npos) before.remove_prefix(last_end);
-    for (auto [open, close] : {std::pair{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}}) {
-        const size_t o = before.rfind(open);
-        if (o != std::string_view::npos && before.find(close, o) == std::string_view::npos) return true;
-    }
-    return false;
-}
-
-// The first "<vehicle" start tag at or after `from` and before `to` that looks like a vehicle
-// boundary, or npos. Any other place would do as well for the proof (a cut that is no boundary
-// leaves a part that does not parse on its own), but only a boundary lets the parts succeed.
+// The first vehicle start at or after `from` and before `to`, npos when there is none. Any
+// place would do for the proof (a cut that is no boundary leaves a part that does not parse on
+// its own), but only a boundary lets the parts succeed.
 size_t find_cut(std::string_view bytes, size_t from, size_t to)
 {
-    constexpr std::string_view START = "<vehicle";
-    while (from < to) {
-        const size_t at = bytes.substr(0, to).find(START, from);
-        if (at == std::string_view::npos || at + START.size() >= to) return std::string_view::npos;
-        const char next = bytes[at + START.size()];
-        const bool tag = next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
-        if (tag && !looks_inside_markup(bytes, at)) return at;
-        from = at + START.size();
-    }
-    return std::string_view::npos;
+    const std::vector<uint64_t> cut = vehicle_cuts(bytes, {from}, to);
+    return cut.empty() ? std::string_view::npos : size_t(cut.front());
 }
 
 // The parts between the head's cut and the end of the list, of about equal bytes.
 std::vector<Part> cut_parts(std::string_view bytes, size_t head_cut, size_t list_end, size_t count)
 {
-    std::vector<size_t> cuts{head_cut};
     const size_t length = list_end - head_cut;
-    for (size_t k = 1; k < count; ++k) {
-        const size_t cut = find_cut(bytes, std::max(cuts.back() + 1, head_cut + length / count * k), list_end);
-        if (cut == std::string_view::npos) break;
-        cuts.push_back(cut);
-    }
+    std::vector<uint64_t> targets;
+    for (size_t k = 1; k < count; ++k) targets.push_back(head_cut + std::max<size_t>(1, length / count * k));
+    std::vector<uint64_t> cuts = vehicle_cuts(bytes, targets, list_end);
+    cuts.insert(cuts.begin(), head_cut);
     cuts.push_back(list_end);
     std::vector<Part> parts(cuts.size() - 1);
-    for (size_t k = 0; k + 1 < cuts.size(); ++k) parts[k].bytes = bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
+    for (size_t k = 0; k + 1 < cuts.size(); ++k)
+        parts[k].bytes = bytes.substr(size_t(cuts[k]), size_t(cuts[k + 1] - cuts[k]));
     return parts;
 }
 
@@ -566,6 +558,8 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
     if (!list || !doc->dict) return refuse("the head has no list");
 
     std::vector<Part> parts = cut_parts(bytes, head_cut, list_end, count);
+    if (options.report)
+        for (const Part& part : parts) options.report->cuts.push_back(uint64_t(part.bytes.data() - bytes.data()));
     shift_lines_after(list, number_lines(bytes, parts));
     // Threads that all build trees at once contend for the kernel when malloc grows its heaps in
     // small steps.
@@ -576,6 +570,16 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
     if (!std::all_of(parts.begin(), parts.end(), [](const Part& p) { return p.ok; })) {
         free_parts(parts);
         return refuse("a part cannot be parsed on its own");
+    }
+    // The one pass holds every name in one dictionary, bounded: parts that each stay below the
+    // bound may hold more together. Up to half of it (names met in several parts counted in
+    // each) the one pass's dictionary, growing fourfold, takes every name too; above, the one
+    // pass decides.
+    size_t names = xmlDictGetUsage(doc->dict);
+    for (const Part& part : parts) names += part.names;
+    if (names > NAME_BYTES / 2) {
+        free_parts(parts);
+        return refuse("many names");
     }
 
     append_parts(list, parts);

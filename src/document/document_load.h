@@ -1,6 +1,7 @@
 #pragma once
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +12,9 @@ struct TaskControl;
 
 // What a parse did, for tests and benchmarks.
 struct LoadReport {
-    size_t parts = 1;     // 1: one pass
-    std::string refusal;  // why the file was not parsed in parts, when it was not
+    size_t parts = 1;            // 1: one pass
+    std::string refusal;         // why the file was not parsed in parts, when it was not
+    std::vector<uint64_t> cuts;  // where each part begins (the head ends at the first), once cut
 };
 
 // Each vehicle that equalisation changed, with its weight texts as read, in document order.

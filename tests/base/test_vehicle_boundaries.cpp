@@ -1,7 +1,8 @@
 // The vehicle-boundary scan: which start tags it counts, which elements it finds, where the
-// list ends, and how it cuts the vehicles into runs.
+// list ends, how it cuts the vehicles into runs, and where the parallel parse cuts the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,4 +131,61 @@ TEST(VehicleBoundaries, RunsCoverEveryVehicleOnceInOrder)
         }
     }
     EXPECT_TRUE(split_at_vehicles(scan_vehicle_boundaries(file("")), 4).empty());
+}
+
+// The cheap cuts of the parallel parse fall where the full scan puts vehicle starts, wherever
+// the targets lie: vehicles in comments, CDATA and processing instructions are no cuts.
+TEST(VehicleCuts, AgreeWithTheFullScan)
+{
+    std::string body;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 7 == 1) body += "<!-- " + B + " <vehicle> -->\n";
+        if (i % 9 == 2) body += "<?pi " + B + "?>";
+        body += i % 5 == 3 ? "<vehicle><note><![CDATA[" + B + "<!--]]></note></vehicle>" : A;
+        body += i % 4 ? "\n" : " <!-- -->\n";
+    }
+    const std::string bytes = file(body);
+    const VehicleBoundaries all = scan_vehicle_boundaries(bytes);
+    ASSERT_EQ(all.vehicles.size(), 40u);
+    const uint64_t limit = all.list_end;
+    for (uint64_t target = 0; target < bytes.size(); ++target) {
+        const std::vector<uint64_t> cuts = vehicle_cuts(bytes, {target}, limit);
+        auto next = std::find_if(all.vehicles.begin(), all.vehicles.end(),
+                                 [&](const VehicleElement& v) { return v.begin >= target; });
+        if (next == all.vehicles.end()) {
+            EXPECT_TRUE(cuts.empty()) << "target " << target;
+        } else {
+            ASSERT_EQ(cuts.size(), 1u) << "target " << target;
+            EXPECT_EQ(cuts[0], next->begin) << "target " << target;
+        }
+    }
+}
+
+TEST(VehicleCuts, Cases)
+{
+    const std::string bytes = file(A + "\n" + B + "\n" + A + "\n");
+    const uint64_t first = bytes.find("<vehicle>"), second = bytes.find(B), third = bytes.rfind(A);
+    const uint64_t end = bytes.find("</vehicles>");
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> targets;
+        uint64_t limit;
+        std::vector<uint64_t> cuts;
+    };
+    const Case cases[] = {
+        {"from the start of the file", {0}, end, {first}},
+        {"at a start", {second}, end, {second}},
+        {"inside a vehicle", {first + 3, second + 20}, end, {second, third}},
+        {"two targets in one vehicle", {first + 1, first + 2}, end, {second, third}},
+        {"a target before the previous cut", {third, second}, end, {third}},
+        {"stops at the first target without a cut", {second, third + 1, first}, end, {second}},
+        {"nothing at or past the limit", {second + 1}, third, {}},
+        {"a limit past the bytes", {third}, UINT64_MAX, {third}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vehicle_cuts(bytes, c.targets, c.limit), c.cuts);
+    }
+    const std::string open_comment = file(A + "\n<!-- " + B + "\n" + A + "\n");
+    EXPECT_TRUE(vehicle_cuts(open_comment, {open_comment.find(B) - 3}, open_comment.size()).empty());
 }

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "document_load.h"
 #include "error.h"
@@ -50,10 +52,10 @@ std::string save_stream(const SWD& swd)
     return out;
 }
 
-std::string parse_error(const std::string& path, size_t parts)
+std::string parse_error(const std::string& path, size_t parts, LoadReport* report = nullptr)
 {
     try {
-        Doc doc(parse_swd_file(path, {parts, nullptr}));
+        Doc doc(parse_swd_file(path, {parts, report}));
     } catch (const Error& e) {
         return e.what();
     }
@@ -141,6 +143,35 @@ protected:
     const std::filesystem::path folder = scratch.path;
 };
 
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The line of the file at `offset`, as the parser counts.
+std::string line_at(const std::string& text, size_t offset)
+{
+    return "line " + std::to_string(1 + std::count(text.begin(), text.begin() + long(offset), '\n')) + ": ";
+}
+
+// Parts whose parse fails make the one pass run, which then gives its own message; the
+// refusal shows that the parts were tried.
+void expect_one_pass_failure(const std::string& path, const std::string& line, const std::string& cause)
+{
+    const std::string serial = parse_error(path, 1);
+    EXPECT_NE(serial.find(line + cause), std::string::npos) << serial;
+    LoadReport report;
+    EXPECT_EQ(parse_error(path, 6, &report), serial);
+    EXPECT_FALSE(report.cuts.empty());
+    EXPECT_EQ(report.refusal, "a part cannot be parsed on its own");
+}
+
 TEST_F(ParallelLoad, fixtures_give_the_same_tree)
 {
     for (const char* dir : {"app", "document", "editing", "scene", "codec"})
@@ -221,6 +252,111 @@ TEST_F(ParallelLoad, what_the_parts_cannot_prove_is_parsed_in_one_pass)
             continue;
         }
         expect_same_tree(path, 4, false);
+    }
+}
+
+TEST_F(ParallelLoad, hostile_vehicles_in_a_part_fail_as_in_one_pass)
+{
+    const std::string names = "more than 64 KiB of distinct element and attribute names";
+    std::string attributes;
+    for (int i = 0; i < 40000; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+    struct Case {
+        const char* name;
+        std::string vehicle;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"thousands of attributes", "<vehicle" + attributes + "><wim/></vehicle>", names},
+        {"a text past the parser's limit",
+         "<vehicle><other><pb><note>" + std::string(10'000'001, 'x') + "</note></pb></other></vehicle>",
+         "a text longer than 10000000 bytes, the most the XML parser (libxml2) takes in one text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write_vehicles(folder, 3000, c.vehicle + "\n");
+        const std::string text = read_file(path);
+        expect_one_pass_failure(path, line_at(text, text.rfind("<vehicle")), c.cause);
+    }
+}
+
+// Each part holds fewer names than the bound, all of them together more: the one pass refuses
+// the file, and so must the parts.
+TEST_F(ParallelLoad, names_spread_over_the_parts_are_bounded_as_in_one_pass)
+{
+    std::string text = read_file(write_vehicles(folder, 3000));
+    const size_t spread = 8;
+    for (size_t k = spread; k-- > 0;) {
+        std::string attributes;
+        for (int i = 0; i < 1500; ++i) attributes += " n" + std::to_string(k) + "_" + std::to_string(i) + "=\"1\"";
+        const size_t at = text.find("<vehicle>", text.size() / (spread + 1) * (k + 1));
+        text.insert(at, "<vehicle" + attributes + "><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim></vehicle>\n");
+    }
+    const std::string path = (folder / "spread.swd").string();
+    write_file(path, text);
+    const std::string serial = parse_error(path, 1);
+    EXPECT_NE(serial.find("more than 64 KiB of distinct element and attribute names"), std::string::npos) << serial;
+    LoadReport report;
+    EXPECT_EQ(parse_error(path, spread, &report), serial);
+    EXPECT_EQ(report.refusal, "many names");
+}
+
+// A fault right at a cut: the bytes on both sides of it belong to different parsers.
+TEST_F(ParallelLoad, a_fault_at_a_cut_fails_as_in_one_pass)
+{
+    const std::string path = write_vehicles(folder, 3000);
+    const std::string good = read_file(path);
+    LoadReport report;
+    Doc doc(parse_swd_file(path, {6, &report}));
+    ASSERT_EQ(report.cuts.size(), 6u);
+    struct Case {
+        const char* name;
+        // The fault, of the same length as what it replaces, so that the cuts stay where they are.
+        std::function<size_t(std::string&, size_t cut)> make;  // gives the offset the parser reports
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"the end tag before the cut broken",
+         [](std::string& t, size_t cut) {
+             const size_t at = t.rfind("</vehicle>", cut);
+             t.replace(at, 10, "</vehiclx>");
+             return at;
+         },
+         "Opening and ending tag mismatch"},
+        {"a stray ampersand just before the cut",
+         [](std::string& t, size_t cut) {
+             t[cut - 1] = '&';
+             return cut - 1;
+         },
+         "xmlParseEntityRef: no name"},
+        {"the start tag at the cut broken",
+         [](std::string& t, size_t cut) {
+             t.replace(cut, 9, "<vehicle ");
+             return cut;
+         },
+         "error parsing attribute name"},
+        {"a comment opened just before the cut",
+         [](std::string& t, size_t cut) {
+             t.replace(cut - 4, 4, "<!--");
+             return t.find("<!--", cut);  // the next comment's "--" is the first fault
+         },
+         "Comment must not contain '--'"},
+    };
+    for (size_t cut_index : {size_t(0), size_t(3)}) {
+        const size_t cut = size_t(report.cuts[cut_index]);
+        ASSERT_EQ(good.substr(cut, 9), "<vehicle>");
+        ASSERT_EQ(good.substr(cut - 4, 4), "    ");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at cut " + std::to_string(cut_index));
+            std::string text = good;
+            const size_t at = c.make(text, cut);
+            write_file(path, text);
+            const std::string serial = parse_error(path, 1);
+            EXPECT_NE(serial.find(c.cause), std::string::npos) << serial;
+            EXPECT_NE(serial.find(line_at(text, at)), std::string::npos) << serial;
+            LoadReport faulty;
+            EXPECT_EQ(parse_error(path, 6, &faulty), serial);
+            EXPECT_FALSE(faulty.refusal.empty());
+        }
     }
 }
 
