@@ -112,6 +112,23 @@ Conversion get_conversion_partial(const std::string& tag_path, OpSet ops)
     return [cell, scale](const std::string& text) { return convert(cell, scale, text); };
 }
 
+KeyForm objectified_form(const std::string& tag_path)
+{
+    const Family& family = family_of(tag_path);
+    const Cell cell = family.cells[OBJECTIFIED];
+    if (cell.scaled && family.scale != Scale::None) return KeyForm::Other;
+    switch (cell.form) {
+    case Form::Raw: return KeyForm::Text;
+    case Form::Number: return KeyForm::Real;
+    case Form::Integer: return KeyForm::Integer;
+    case Form::Date: return KeyForm::Date;
+    case Form::Ms:
+    case Form::NumText:
+    case Form::Fixed2: break;
+    }
+    return KeyForm::Other;
+}
+
 std::optional<std::string> deformat_string(const std::optional<std::string>& value, const std::string& tag_path)
 {
     if (!value || value->empty()) return value;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "number_text.h"
 #include "parallel.h"
+#include "record_time.h"
 #include "tag_path.h"
 #include "task_control.h"
 #include "utilities.h"
@@ -12,7 +14,7 @@ namespace wimdesk {
 namespace {
 
 constexpr size_t VEHICLES_PER_WORKER = 50'000;
-constexpr size_t PROGRESS_STEP = 4096;
+constexpr size_t BLOCK = 4096;  // vehicles read between two looks at Cancel
 
 // In the order of DateTime's comparison: each field within its range, year first.
 std::int64_t ordered(const DateTime& t)
@@ -26,22 +28,33 @@ std::int64_t ordered(const DateTime& t)
     return v * 1'000'000 + t.microsecond;
 }
 
-// The converted value at the tag path of every vehicle, read on every core.
+// Offers read(i, text) the text at the tag path of every vehicle that has a non-empty one, on
+// every core.
+template <typename Read>
+void read_texts(const SWD& doc, const std::string& tag_path, TaskControl* control, Read&& read)
+{
+    const ResolvedPath path(doc.doc, tag_path);
+    const size_t n = doc.vehicles.size();
+    for_each_part(n, worker_count(n, VEHICLES_PER_WORKER), [&](size_t, size_t begin, size_t end) {
+        std::vector<std::optional<std::string_view>> texts(BLOCK);
+        for (size_t first = begin; first < end; first += BLOCK) {
+            const size_t count = std::min(BLOCK, end - first);
+            check_cancel(control);
+            path.texts(doc.vehicles.data() + first, count, texts.data());
+            for (size_t k = 0; k < count; ++k)
+                if (texts[k] && !texts[k]->empty()) read(first + k, *texts[k]);
+            add_done(control, count);
+        }
+    });
+}
+
+// The converted value at the tag path of every vehicle, for conversions read no other way.
 std::vector<FieldValue> key_values(const SWD& doc, const std::string& tag_path, TaskControl* control)
 {
     const Conversion conversion = get_conversion_partial(tag_path, OBJECTIFIED);
-    const size_t n = doc.vehicles.size();
-    std::vector<FieldValue> values(n);
-    for_each_part(n, worker_count(n, VEHICLES_PER_WORKER), [&](size_t, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            if ((i - begin) % PROGRESS_STEP == 0) {
-                check_cancel(control);
-                add_done(control, std::min(PROGRESS_STEP, end - i));
-            }
-            auto text = find_text(doc.vehicles[i], tag_path);
-            if (text && !text->empty()) values[i] = conversion(*text);
-        }
-    });
+    std::vector<FieldValue> values(doc.vehicles.size());
+    read_texts(doc, tag_path, control,
+               [&](size_t i, std::string_view text) { values[i] = conversion(std::string(text)); });
     return values;
 }
 
@@ -75,6 +88,50 @@ std::vector<std::int64_t> integer_keys(const std::vector<FieldValue>& values, co
 
 SortKeys::SortKeys(const SWD& doc, const std::string& tag_path, TaskControl* control)
 {
+    // Read straight from the tree's text into the typed keys: no field value, no copy of a
+    // number's text.
+    const size_t n = doc.vehicles.size();
+    switch (objectified_form(tag_path)) {
+    case KeyForm::Real:
+        kind_ = Kind::Real;
+        present_.assign(n, 0);
+        reals_.assign(n, 0.0);
+        read_texts(doc, tag_path, control, [&](size_t i, std::string_view text) {
+            if (auto x = parse_number(text)) reals_[i] = *x, present_[i] = 1;
+        });
+        return;
+    case KeyForm::Integer:
+        kind_ = Kind::Integer;
+        present_.assign(n, 0);
+        integers_.assign(n, 0);
+        read_texts(doc, tag_path, control, [&](size_t i, std::string_view text) {
+            if (auto x = parse_integer(text)) integers_[i] = *x, present_[i] = 1;
+        });
+        return;
+    case KeyForm::Date:
+        kind_ = Kind::Integer;
+        present_.assign(n, 0);
+        integers_.assign(n, 0);
+        read_texts(doc, tag_path, control, [&](size_t i, std::string_view text) {
+            if (auto t = parse_record_time(text)) integers_[i] = ordered(*t), present_[i] = 1;
+        });
+        return;
+    case KeyForm::Text:
+        kind_ = Kind::Text;
+        present_.assign(n, 0);
+        texts_.resize(n);
+        read_texts(doc, tag_path, control, [&](size_t i, std::string_view text) {
+            texts_[i] = text;
+            present_[i] = 1;
+        });
+        return;
+    case KeyForm::Other: break;
+    }
+    read_values(doc, tag_path, control);
+}
+
+void SortKeys::read_values(const SWD& doc, const std::string& tag_path, TaskControl* control)
+{
     std::vector<FieldValue> values = key_values(doc, tag_path, control);
     const size_t n = values.size();
     present_.resize(n);
@@ -101,36 +158,81 @@ SortKeys::SortKeys(const SWD& doc, const std::string& tag_path, TaskControl* con
     }
 }
 
-void sort_by_keys(std::vector<size_t>& view, const SortKeys& keys, bool descending, TaskControl* control, size_t grain)
+namespace {
+
+// A stable sort of items on several threads: sorted runs merged pairwise, each merge keeping the
+// earlier run's element first among equals, so the whole stays stable.
+template <typename Item, typename Less>
+void stable_sort_in_runs(std::vector<Item>& items, Less less, TaskControl* control, size_t grain)
 {
-    auto ascending = [&](size_t a, size_t b) { return keys.less(a, b); };
-    auto reversed = [&](size_t a, size_t b) { return keys.less(b, a); };
-    const size_t parts = worker_count(view.size(), grain);
-    // Sorted runs merged pairwise: each merge keeps the earlier run's element first among equals,
-    // so the whole stays stable.
+    const size_t parts = worker_count(items.size(), grain);
     std::vector<size_t> bounds(parts + 1);
-    for (size_t k = 0; k <= parts; ++k) bounds[k] = view.size() * k / parts;
+    for (size_t k = 0; k <= parts; ++k) bounds[k] = items.size() * k / parts;
+    auto at = [&](size_t k) { return items.begin() + std::ptrdiff_t(bounds[k]); };
     check_cancel(control);
-    for_each_part(parts, parts, [&](size_t k, size_t, size_t) {
-        auto first = view.begin() + std::ptrdiff_t(bounds[k]), last = view.begin() + std::ptrdiff_t(bounds[k + 1]);
-        if (descending)
-            std::stable_sort(first, last, reversed);
-        else
-            std::stable_sort(first, last, ascending);
-    });
+    for_each_part(parts, parts, [&](size_t k, size_t, size_t) { std::stable_sort(at(k), at(k + 1), less); });
     for (size_t width = 1; width < parts; width *= 2) {
         check_cancel(control);
         const size_t merges = (parts + 2 * width - 1) / (2 * width);
         for_each_part(merges, merges, [&](size_t m, size_t, size_t) {
             const size_t lo = m * 2 * width, mid = std::min(lo + width, parts), hi = std::min(lo + 2 * width, parts);
-            if (mid >= hi) return;
-            auto at = [&](size_t k) { return view.begin() + std::ptrdiff_t(bounds[k]); };
-            if (descending)
-                std::inplace_merge(at(lo), at(mid), at(hi), reversed);
-            else
-                std::inplace_merge(at(lo), at(mid), at(hi), ascending);
+            if (mid < hi) std::inplace_merge(at(lo), at(mid), at(hi), less);
         });
     }
+}
+
+// Missing keys apart in view order, the present ones sorted as (key, vehicle) pairs side by side
+// in memory rather than through the vehicle index; missing first ascending, last descending:
+// the order of the stable sort with key_less, in fewer cache misses.
+template <typename KeyOf, typename Less>
+void sort_present(std::vector<size_t>& view, const std::vector<unsigned char>& present, KeyOf key_of, bool descending,
+                  Less key_less, TaskControl* control, size_t grain)
+{
+    std::vector<std::pair<decltype(key_of(size_t())), size_t>> items;
+    items.reserve(view.size());
+    std::vector<size_t> missing;
+    for (size_t i : view)
+        if (present[i])
+            items.emplace_back(key_of(i), i);
+        else
+            missing.push_back(i);
+    if (descending)
+        stable_sort_in_runs(
+            items, [&](const auto& a, const auto& b) { return key_less(b.first, a.first); }, control, grain);
+    else
+        stable_sort_in_runs(
+            items, [&](const auto& a, const auto& b) { return key_less(a.first, b.first); }, control, grain);
+    auto out = view.begin();
+    if (!descending) out = std::copy(missing.begin(), missing.end(), out);
+    for (const auto& item : items) *out++ = item.second;
+    if (descending) std::copy(missing.begin(), missing.end(), out);
+}
+
+}  // namespace
+
+void sort_by_keys(std::vector<size_t>& view, const SortKeys& keys, bool descending, TaskControl* control, size_t grain)
+{
+    const auto less = [](auto a, auto b) { return a < b; };
+    switch (keys.kind_) {
+    case SortKeys::Kind::Real:
+        return sort_present(
+            view, keys.present_, [&](size_t i) { return keys.reals_[i]; }, descending, less, control, grain);
+    case SortKeys::Kind::Integer:
+        return sort_present(
+            view, keys.present_, [&](size_t i) { return keys.integers_[i]; }, descending, less, control, grain);
+    case SortKeys::Kind::Text:
+        // Texts stay where they are; the pairs point at them.
+        return sort_present(
+            view, keys.present_, [&](size_t i) { return &keys.texts_[i]; }, descending,
+            [](const std::string* a, const std::string* b) { return *a < *b; }, control, grain);
+    case SortKeys::Kind::Mixed: break;
+    }
+    if (descending)
+        stable_sort_in_runs(
+            view, [&](size_t a, size_t b) { return keys.less(b, a); }, control, grain);
+    else
+        stable_sort_in_runs(
+            view, [&](size_t a, size_t b) { return keys.less(a, b); }, control, grain);
 }
 
 }  // namespace wimdesk

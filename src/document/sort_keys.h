@@ -32,6 +32,9 @@ public:
     size_t size() const { return present_.size(); }
 
 private:
+    friend void sort_by_keys(std::vector<size_t>&, const SortKeys&, bool, TaskControl*, size_t);
+    void read_values(const SWD& doc, const std::string& tag_path, TaskControl* control);
+
     enum class Kind { Real, Integer, Text, Mixed };
     Kind kind_ = Kind::Real;
     std::vector<unsigned char> present_;

@@ -28,6 +28,12 @@ using Conversion = std::function<FieldValue(const std::string&)>;
 
 Conversion get_conversion_partial(const std::string& tag_path, OpSet ops);
 
+// What "objectified" makes of a tag path's texts, so that keys can be read without building
+// field values: the text itself, a real number or an integer as read, a date-time; Other for a
+// conversion that does more.
+enum class KeyForm { Text, Real, Integer, Date, Other };
+KeyForm objectified_form(const std::string& tag_path);
+
 // A value typed in display units back to the text to store (tonnes to kN, km/h to m/s, ...).
 // Throws Error where a number is needed and the value is none.
 std::optional<std::string> deformat_string(const std::optional<std::string>& value, const std::string& tag_path);

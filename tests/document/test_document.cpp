@@ -199,6 +199,51 @@ TEST(DocumentHelpers, TagPathsTakeTheFirstTextInDocumentOrder)
     xmlFreeDoc(tree);
 }
 
+// The resolved path reads what find_text reads, one vehicle at a time and side by side, also
+// where names are not in the document's dictionary and where the walk has to turn back.
+TEST(DocumentHelpers, ResolvedPathsReadWhatTheWalkReads)
+{
+    const std::string vehicles[] = {
+        "<vehicle><wim><acws><w/><w>2</w></acws><acws><w>3</w><w>4</w></acws></wim></vehicle>",
+        "<vehicle><wim/><wim><gvw>7</gvw></wim><wim><gvw>8</gvw></wim></vehicle>",
+        "<vehicle><wim><gvw><!-- c --><x/><![CDATA[5]]></gvw><v></v><v>9</v></wim></vehicle>",
+        "<vehicle>\n <other><pb><note> a </note></pb><pb><note>b</note></pb></other> </vehicle>",
+        "<vehicle/>",
+        "<vehicle><wim><ads><d>1</d>text<d>2</d></ads><acws/></wim><wim><acws><w>6</w></acws></wim></vehicle>",
+        "<vehicle><a><b><c><d><e><f><g><h><i>deep</i></h></g></f></e></d></c></b></a></vehicle>",
+    };
+    const char* paths[] = {"wim/acws/w",        "wim/acws/w[1]",
+                           "wim/acws[2]/w[2]",  "wim/gvw",
+                           "wim[2]/gvw",        "wim/v",
+                           "wim/ads/d[2]",      "other/pb/note",
+                           "other/pb[2]/note",  "wim/acws/w[5]",
+                           "wim/acws/w[0]",     "wim//w",
+                           "wim/acws/",         "",
+                           "wim/acws/w[x]",     "wim/nothing",
+                           "a/b/c/d/e/f/g/h/i", "a/b/c/d/e/f/g/h"};
+    std::string xml = "<vehicles>";
+    for (int copy = 0; copy < 5; ++copy)  // more vehicles than are walked side by side
+        for (const std::string& v : vehicles) xml += v;
+    xml += "</vehicles>";
+    for (int options : {0, int(XML_PARSE_NODICT)}) {
+        xmlDocPtr tree = xmlReadMemory(xml.data(), int(xml.size()), nullptr, nullptr, options);
+        std::vector<xmlNodePtr> list;
+        for (xmlNodePtr v = xmlDocGetRootElement(tree)->children; v; v = v->next) list.push_back(v);
+        for (const char* path : paths) {
+            SCOPED_TRACE(std::string(path) + (options ? " without dictionary" : ""));
+            const ResolvedPath resolved(tree, path);
+            std::vector<std::optional<std::string_view>> side_by_side(list.size());
+            resolved.texts(list.data(), list.size(), side_by_side.data());
+            for (size_t i = 0; i < list.size(); ++i) {
+                const auto walked = find_text(list[i], path);
+                EXPECT_EQ(resolved.text(list[i]), walked) << "vehicle " << i;
+                EXPECT_EQ(side_by_side[i], walked) << "vehicle " << i;
+            }
+        }
+        xmlFreeDoc(tree);
+    }
+}
+
 TEST(DocumentOpening, FilesWithoutTheVehicleListOpenEmpty)
 {
     for (const char* content : {"<other><site><vehicles><vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim>"
