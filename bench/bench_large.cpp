@@ -69,8 +69,15 @@ int main(int argc, char** argv)
     report("save", seconds([&] {
                write_file_replacing(out, [&](const ChunkSink& sink) { doc->get_swd_generator(sink, false); });
            }));
-    // The previous path: one vehicle after the other on the calling thread.
+    // The previous path: one vehicle after the other on the calling thread, every node through
+    // libxml2.
     report("save_serial", seconds([&] {
+               write_file_replacing(out, [&](const ChunkSink& sink) {
+                   doc->write_vehicles(doc->save_order(false), sink, 1, VehicleSerialiser::Libxml2);
+               });
+           }));
+    // The vehicles written directly, on the calling thread alone.
+    report("save_direct_serial", seconds([&] {
                write_file_replacing(
                    out, [&](const ChunkSink& sink) { doc->write_vehicles(doc->save_order(false), sink, 1); });
            }));

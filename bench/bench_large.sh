@@ -15,7 +15,7 @@ RUNS=${RUNS:-3}
 
 command -v xmllint >/dev/null || { echo "xmllint not found (package libxml2-utils)" >&2; exit 1; }
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DWIMDESK_SANITIZE=OFF -DWIMDESK_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target swdtool bench_large bench_codec -j"$(nproc)" >/dev/null
+cmake --build "$BUILD" --target swdtool bench_large bench_codec -j"${JOBS:-6}" >/dev/null
 SWDTOOL="$BUILD/app/swdtool"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -66,6 +66,7 @@ for n in $SIZES; do
     row "chart data (800 x 400)" "$(m chart)" "open (in parts)" "$open" "≤ 0.35"
     row "chart data again (kept)" "$(m chart_again)" "open (in parts)" "$open" ""
     row "save" "$(m save)" "save in one thread" "$(m save_serial)" "≤ 0.5"
+    row "save in one thread, written directly" "$(m save_direct_serial)" "save in one thread" "$(m save_serial)" ""
     row "freeing the tree (skipped at exit)" "$(m free_tree)" "open (in parts)" "$open" ""
     row "codec span scan" "$(m span_scan_s)" "grep -c '<vehicle>'" "$(m grep)" "≤ 1.5"
     unset all

@@ -18,6 +18,9 @@
 
 namespace wimdesk {
 
+// How the save stream writes a vehicle element (see VehicleText).
+enum class VehicleSerialiser { Direct, Libxml2 };
+
 // Operation set flags: how a stored text becomes a field value.
 enum : unsigned { OBJECTIFIED = 1u, CONVERTED = 2u, FORMATTED = 4u };
 using OpSet = unsigned;
@@ -162,9 +165,10 @@ public:
     // --- save stream: every chunk in order to the sink; throws before the first when no site name ---
     void get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered = false) const;
     // The vehicles' texts in the given order, written on every core, one chunk per vehicle.
-    // `workers` 0: one per core.
+    // `workers` 0: one per core; Libxml2: every node through libxml2, value line feeds raw (the
+    // reference the direct writing is compared with).
     void write_vehicles(const std::vector<size_t>& order, const std::function<void(std::string_view)>& sink,
-                        size_t workers = 0) const;
+                        size_t workers = 0, VehicleSerialiser serialiser = VehicleSerialiser::Direct) const;
     // The vehicles (indices into `vehicles`) in the order a save writes them.
     std::vector<size_t> save_order(bool filtered) const;
 

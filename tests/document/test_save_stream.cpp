@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 
 #include "error.h"
 #include "scratch_folder.h"
@@ -74,6 +76,113 @@ TEST(SaveStream, FailsBeforeTheFirstChunkWithoutASiteName)
         EXPECT_THROW(doc.get_swd_generator([&](std::string_view) { called = true; }), Error) << site;
         EXPECT_FALSE(called) << site;
     }
+}
+
+std::vector<std::string> vehicle_chunks(const SWD& doc, size_t workers, VehicleSerialiser serialiser)
+{
+    std::vector<std::string> chunks;
+    doc.write_vehicles(
+        doc.save_order(false), [&](std::string_view c) { chunks.emplace_back(c); }, workers, serialiser);
+    return chunks;
+}
+
+// Nodes the direct writing writes itself and those it hands to libxml2, beside each other.
+std::string hostile_vehicles()
+{
+    std::ostringstream s;
+    s << "<?xml version=\"1.0\" ?>\n<!DOCTYPE swd [<!ENTITY e \"entity &amp; text\">]>\n"
+         "<swd version=\"1\"><site><name>s</name><vehicles>\n";
+    const char* const insides[] = {
+        "<note>Caf\xc3\xa9 \xe2\x80\x93 \xf0\x9f\x9a\x9a &amp; &lt;b&gt; \"q\" 'a' &#13;\t</note>",
+        "<note a=\"x &amp; &lt; &quot; \xc3\xa9 &#10;&#9;&#13;\" b='2'>v</note><empty/><e></e><e> </e>",
+        "<p:note xmlns:p=\"urn:x\">ns</p:note><note xmlns=\"urn:y\">default</note><n q:a=\"1\" xmlns:q=\"urn:q\"/>",
+        "<!-- c\xc3\xa9 --><?pi data \xc3\xa9?><note><![CDATA[<raw> & \xc3\xa9]]></note><note>&e;</note>",
+        "<caf\xc3\xa9>name</caf\xc3\xa9>mixed <b>text</b> tail\xc3\xa9",
+        "\n    <pb>\n      <note>laid out</note>\n    </pb>\n  ",
+    };
+    for (size_t i = 0; i < 60; ++i)
+        s << "<vehicle><wim><ts>2021-05-03-10-00-0" << i % 10
+          << "-000</ts><axgrps>1</axgrps><acws><w>1</w></acws></wim>"
+          << "<other>" << insides[i % std::size(insides)] << "</other></vehicle>" << (i % 4 ? "\n  " : "\t\n")
+          << (i % 9 == 0 ? "<!-- between -->\n" : "");
+    s << "</vehicles></site></swd>\n";
+    return s.str();
+}
+
+// The direct writing gives libxml2's bytes on every file we have and on nodes of every kind.
+TEST(SaveStream, VehiclesAreWrittenAsLibxml2WritesThem)
+{
+    const ScratchFolder folder("save_bytes");
+    const std::string hostile = folder.file("hostile.swd");
+    std::ofstream(hostile, std::ios::binary) << hostile_vehicles();
+    std::vector<std::pair<std::string, std::string>> files{
+        {hostile, CLASSES},
+        {std::string(WIMDESK_EXAMPLES) + "/sample.swd", std::string(WIMDESK_EXAMPLES) + "/vehicle_classes.conf"}};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(WIMDESK_FIXTURES))
+        if (entry.path().extension() == ".swd") files.emplace_back(entry.path().string(), CLASSES);
+    size_t opened = 0;
+    for (const auto& [path, classes] : files) {
+        SCOPED_TRACE(path);
+        std::unique_ptr<SWD> doc;
+        try {
+            doc = std::make_unique<SWD>(path, classes);
+        } catch (const Error&) {
+            continue;  // files made to be refused
+        }
+        ++opened;
+        const std::vector<std::string> reference = vehicle_chunks(*doc, 1, VehicleSerialiser::Libxml2);
+        EXPECT_EQ(vehicle_chunks(*doc, 1, VehicleSerialiser::Direct), reference);
+        EXPECT_EQ(vehicle_chunks(*doc, 3, VehicleSerialiser::Direct), reference);
+    }
+    EXPECT_GT(opened, 10u);
+}
+
+// Many batches through a ring of few slots, in order; a failing sink stops the save.
+TEST(SaveStream, VehiclesWrittenAheadReachTheSinkInOrder)
+{
+    const ScratchFolder folder("save_order");
+    std::ostringstream s;
+    s << "<swd><site><name>s</name><vehicles>\n";
+    for (int i = 0; i < 12000; ++i)
+        s << "<vehicle><wim><ts>2021-05-03-10-00-00-000</ts><axgrps>1</axgrps><acws><w>" << i
+          << "</w></acws></wim></vehicle>\n";
+    s << "</vehicles></site></swd>\n";
+    const std::string path = folder.file("many.swd");
+    std::ofstream(path, std::ios::binary) << s.str();
+    SWD doc(path, CLASSES, LoadOptions{1});
+    const std::vector<std::string> one = vehicle_chunks(doc, 1, VehicleSerialiser::Direct);
+    ASSERT_EQ(one.size(), 12000u);
+    EXPECT_EQ(one[11999], "<vehicle><wim><ts>2021-05-03-10-00-00-000</ts><axgrps>1</axgrps><acws><w>11999</w></acws>"
+                          "</wim></vehicle>\n");
+    EXPECT_EQ(vehicle_chunks(doc, 2, VehicleSerialiser::Direct), one);
+    EXPECT_EQ(vehicle_chunks(doc, 5, VehicleSerialiser::Direct), one);
+
+    size_t given = 0;
+    auto failing = [&](std::string_view) {
+        if (++given == 5000) throw Error("disk full");
+    };
+    EXPECT_THROW(doc.write_vehicles(doc.save_order(false), failing, 3), Error);
+    EXPECT_EQ(given, 5000u);
+}
+
+// A value's line feed stays a reference, so that each vehicle stays on its line; line breaks
+// between elements, and a carriage return as before, are written as they were.
+TEST(SaveStream, LineFeedsOfValuesAreWrittenAsReferences)
+{
+    const ScratchFolder folder("save_lines");
+    const std::string path = folder.file("lines.swd");
+    std::ofstream(path, std::ios::binary)
+        << "<swd><site><name>s</name><vehicles>\n"
+           "<vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim><other><pb><note>a&#10;b&#13;&#10;c</note>"
+           "<note>&#10;</note></pb></other></vehicle>\n"
+           "<vehicle>\n  <wim>\n    <axgrps>1</axgrps><acws><w>2</w></acws>\n  </wim>\n</vehicle>\n"
+           "</vehicles></site></swd>\n";
+    SWD doc(path, CLASSES);
+    EXPECT_EQ(vehicle_chunks(doc, 1, VehicleSerialiser::Direct),
+              (std::vector<std::string>{"<vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim><other><pb>"
+                                        "<note>a&#10;b&#13;&#10;c</note><note>&#10;</note></pb></other></vehicle>\n",
+                                        "<vehicle>\n  <wim>\n    <axgrps>1</axgrps><acws><w>2</w></acws>\n  </wim>\n"
+                                        "</vehicle>\n"}));
 }
 
 }  // namespace
