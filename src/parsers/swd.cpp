@@ -1,22 +1,17 @@
 #include "swd.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
+#include <iterator>
 #include <system_error>
-#include <thread>
 
 #include "codec_diagnostics.h"
 #include "error.h"
+#include "mapped_file.h"
 #include "replacing_file.h"
+#include "swd_batches.h"
 #include "swd_layout.h"
 #include "swd_tag_generators.h"
 #include "swd_tag_parsers.h"
@@ -26,8 +21,6 @@ namespace wimdesk {
 
 namespace {
 
-constexpr unsigned WORKERS = 12;
-
 std::string system_message(int error) { return std::generic_category().message(error); }
 
 [[noreturn]] void fail_with_errno(const std::string& what, const std::string& filename)
@@ -35,50 +28,6 @@ std::string system_message(int error) { return std::generic_category().message(e
     int error = errno;
     throw Error(what + " " + filename + ": " + system_message(error));
 }
-
-// The whole file, mapped read-only for one scan.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& filename)
-    {
-        fd_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) fail_with_errno("Cannot open", filename);
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            int error = errno;
-            ::close(fd_);
-            throw Error("Cannot open " + filename + ": " + system_message(error));
-        }
-        size_ = size_t(st.st_size);
-        if (size_ == 0) {
-            ::close(fd_);
-            throw Error("Cannot read " + filename + ": the file is empty");
-        }
-        void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
-        if (map == MAP_FAILED) {
-            int error = errno;
-            ::close(fd_);
-            throw Error("Cannot map " + filename + ": " + system_message(error));
-        }
-        data_ = static_cast<const char*>(map);
-        ::madvise(map, size_, MADV_SEQUENTIAL);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    ~MappedFile()
-    {
-        ::munmap(const_cast<char*>(data_), size_);
-        ::close(fd_);
-    }
-
-    const char* data() const { return data_; }
-    size_t size() const { return size_; }
-
-private:
-    int fd_ = -1;
-    const char* data_ = nullptr;
-    size_t size_ = 0;
-};
 
 const char* find_bytes(const char* first, const char* last, const std::string& needle)
 {
@@ -145,15 +94,13 @@ std::string position_text(size_t index, const Span& span)
     return "Vehicle " + std::to_string(index + 1) + " (byte " + std::to_string(span.start) + ")";
 }
 
-// The next free name beside the target; created exclusively, with the permissions that a new
-// file of the umask gets.
 }  // namespace
 
 std::string VehicleReadError::where() const { return position_text(vehicle, span); }
 
 // ---- writer ----------------------------------------------------------------------------------
 
-void write_swd_text(const ChunkSink& put, const RecordSource& next, const std::string& sitename)
+std::string swd_head(const std::string& sitename)
 {
     std::string name;
     try {
@@ -161,21 +108,33 @@ void write_swd_text(const ChunkSink& put, const RecordSource& next, const std::s
     } catch (const Error& e) {
         throw Error(std::string("The site name: ") + e.what());
     }
-    put("<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    " + name + "\n    <vehicles>\n");
+    return "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    " + name + "\n    <vehicles>\n";
+}
+
+void append_swd_vehicle_line(std::string& text, const VehicleRecord& vehicle, size_t number)
+{
+    text += "      ";
+    try {
+        text += generate_xml_vehicle(vehicle);
+    } catch (const Error& e) {
+        throw Error("Vehicle " + std::to_string(number) + ": " + e.what());
+    }
+    text += '\n';
+}
+
+const char* swd_tail() { return "    </vehicles>\n  </site>\n</swd>\n"; }
+
+void write_swd_text(const ChunkSink& put, const RecordSource& next, const std::string& sitename)
+{
+    put(swd_head(sitename));
     std::string line;
     size_t number = 0;
     while (const VehicleRecord* vehicle = next()) {
-        ++number;
-        line = "      ";
-        try {
-            line += generate_xml_vehicle(*vehicle);
-        } catch (const Error& e) {
-            throw Error("Vehicle " + std::to_string(number) + ": " + e.what());
-        }
-        line += '\n';
+        line.clear();
+        append_swd_vehicle_line(line, *vehicle, ++number);
         put(line);
     }
-    put("    </vehicles>\n  </site>\n</swd>\n");
+    put(swd_tail());
 }
 
 void write_swd(const std::vector<VehicleRecord>& vehicles, const std::string& filename, const std::string& sitename)
@@ -264,141 +223,15 @@ VehicleStringGenerator vehicle_string_generator(std::FILE* file, std::vector<Spa
 
 // ---- all records at once ---------------------------------------------------------------------
 
-namespace {
-
-// The spans lie in file order: one read from the first to the last takes them all in, far
-// faster than a read for each of a million vehicles; each text is a view into `bytes`.
-std::vector<std::string_view> read_vehicle_texts(const std::string& filename, const std::vector<Span>& spans,
-                                                 std::string& bytes)
-{
-    std::vector<std::string_view> texts;
-    texts.reserve(spans.size());
-    if (spans.empty()) return texts;
-    const uint64_t first = spans.front().start;
-    bytes.resize(size_t(spans.back().end - first));
-    FilePtr file = open_for_reading(filename);
-    if (std::fseek(file.get(), long(first), SEEK_SET) != 0 ||
-        std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        fail_with_errno("Cannot read", filename);
-    for (const Span& span : spans)
-        texts.emplace_back(bytes.data() + (span.start - first), size_t(span.end - span.start));
-    return texts;
-}
-
-// WORKERS threads take chunks of vehicle texts in order and parse them into `records`; the first
-// failure in file order wins.
-class ParallelParse {
-public:
-    ParallelParse(const std::vector<std::string_view>& texts, double g, std::vector<VehicleRecord>& records)
-        : texts_(texts), g_(g), records_(records), total_(texts.size())
-    {}
-
-    void run(const ParseProgress& progress)
-    {
-        std::vector<std::thread> pool;
-        pool.reserve(WORKERS);
-        try {
-            for (unsigned i = 0; i < WORKERS; ++i) pool.emplace_back([this] { work(); });
-        } catch (...) {
-            stop_ = true;
-            for (std::thread& t : pool) t.join();
-            throw;
-        }
-        if (progress) report_until_done(progress);
-        for (std::thread& t : pool) t.join();
-    }
-
-    size_t first_failure() const { return first_failure_.load(); }
-    const std::string& failure_message() const { return failure_message_; }
-
-private:
-    static constexpr size_t CHUNK = 64;
-
-    void fail(size_t index, std::string message)
-    {
-        std::lock_guard<std::mutex> lock(failure_mutex_);
-        if (index < first_failure_.load()) {
-            first_failure_.store(index);
-            failure_message_ = std::move(message);
-        }
-    }
-
-    void parse_one(size_t i)
-    {
-        try {
-            const DiagnosticVehicle where(i);
-            records_[i] = parse_vehicle_xml(texts_[i], g_);
-        } catch (const std::exception& e) {
-            fail(i, e.what());
-        } catch (...) {
-            fail(i, "unknown error");
-        }
-        done_.fetch_add(1, std::memory_order_relaxed);
-    }
-
-    void parse_chunks()
-    {
-        for (;;) {
-            size_t begin = next_index_.fetch_add(CHUNK);
-            if (begin >= total_ || stop_.load()) return;
-            size_t end = std::min(total_, begin + CHUNK);
-            for (size_t i = begin; i < end; ++i) {
-                // Indices are handed out in order, so every vehicle before a failure is still read
-                // and the failure reported is the first in file order.
-                if (i > first_failure_.load()) return;
-                parse_one(i);
-            }
-        }
-    }
-
-    void work()
-    {
-        parse_chunks();
-        std::lock_guard<std::mutex> lock(running_mutex_);
-        if (--running_ == 0) all_done_.notify_one();
-    }
-
-    // The caller sleeps between progress reports; the last worker to finish wakes it.
-    void report_until_done(const ParseProgress& progress)
-    {
-        std::unique_lock<std::mutex> lock(running_mutex_);
-        while (running_ > 0 && done_.load() < total_ && first_failure_.load() == SIZE_MAX) {
-            lock.unlock();
-            progress(done_.load(), total_);
-            lock.lock();
-            all_done_.wait_for(lock, std::chrono::milliseconds(200), [&] { return running_ == 0; });
-        }
-    }
-
-    const std::vector<std::string_view>& texts_;
-    const double g_;
-    std::vector<VehicleRecord>& records_;
-    const size_t total_;
-    std::atomic<size_t> next_index_{0};
-    std::atomic<size_t> done_{0};
-    std::atomic<size_t> first_failure_{SIZE_MAX};
-    std::atomic<bool> stop_{false};
-    std::mutex failure_mutex_;
-    std::string failure_message_;
-    std::mutex running_mutex_;
-    std::condition_variable all_done_;
-    size_t running_ = WORKERS;
-};
-
-}  // namespace
-
 std::vector<VehicleRecord> parse_swd(const std::string& filename, double g, const ParseProgress& progress)
 {
-    prepare_xml_parser();
-    std::vector<Span> spans = checked_vehicle_spans(filename);  // the map is released on return
-    std::string bytes;
-    const std::vector<std::string_view> texts = read_vehicle_texts(filename, spans, bytes);
-    std::vector<VehicleRecord> records(texts.size());
-    ParallelParse parse(texts, g, records);
-    parse.run(progress);
-    if (size_t failed = parse.first_failure(); failed != SIZE_MAX)
-        throw VehicleReadError(parse.failure_message(), failed, spans[failed]);
-    if (progress) progress(texts.size(), texts.size());
+    const SwdVehicles vehicles(filename);
+    std::vector<VehicleRecord> records;
+    records.reserve(vehicles.size());
+    using Batch = std::vector<VehicleRecord>;
+    vehicles.read<Batch>(
+        g, [](Batch& batch, size_t) { return std::move(batch); },
+        [&](Batch& batch, size_t) { std::move(batch.begin(), batch.end(), std::back_inserter(records)); }, progress);
     return records;
 }
 

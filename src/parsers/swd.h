@@ -25,6 +25,13 @@ void write_swd(const std::vector<VehicleRecord>& vehicles, const std::string& fi
 using RecordSource = std::function<const VehicleRecord*()>;
 void write_swd_text(const ChunkSink& put, const RecordSource& next, const std::string& sitename);
 
+// The pieces of that text, for writers that make the vehicles' lines elsewhere: the head up to
+// the vehicles list (throws for a site name no file can hold), one vehicle's line appended to
+// `text` (its failure names the 1-based `number`), and the tail.
+std::string swd_head(const std::string& sitename);
+void append_swd_vehicle_line(std::string& text, const VehicleRecord& vehicle, size_t number);
+const char* swd_tail();
+
 // A span of bytes in a file: [start, end).
 struct Span {
     uint64_t start = 0;

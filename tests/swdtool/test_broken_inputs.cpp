@@ -91,11 +91,39 @@ TEST(SwdtoolBrokenInputs, ARepeatedWarningIsPrintedOnceWithItsCountAndFirstVehic
         lines.push_back(i < 1000 ? "<vehicle><wim><lane>1</lane></wim></vehicle>"
                                  : "<vehicle><wim><lane>1</lane><probe/></wim></vehicle>");
     write_text(folder.file("in.swd"), swd_text(lines));
-    for (const char* reader : {"--sequential", ""}) {
-        std::vector<std::string> args{"convert", folder.file("in.swd"), folder.file("out.swd")};
-        if (*reader) args.push_back(reader);
+    // export reads the file twice and still counts each vehicle once
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"convert", folder.file("in.swd"), folder.file("out.swd"), "--sequential"},
+          {"convert", folder.file("in.swd"), folder.file("out.swd")},
+          {"export", folder.file("in.swd"), "-o", folder.file("out.csv")}}) {
         const ToolRun run = run_swdtool(args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "UNKNOWN TAG IN WIM: probe (2001 times, the first in vehicle 1000)\n") << reader;
+        EXPECT_EQ(run.err, "UNKNOWN TAG IN WIM: probe (2001 times, the first in vehicle 1000)\n") << args.back();
     }
+}
+
+TEST(SwdtoolBrokenInputs, AFaultOfTheFileIsReportedBeforeAFaultOfTheWrite)
+{
+    // The output is written while the vehicles are read; a vehicle that cannot be read far
+    // into the file is still the message, as when every vehicle was read first.
+    ScratchFolder folder;
+    std::vector<std::string> lines(3000, "<vehicle><wim><lane>1</lane></wim></vehicle>");
+    lines[2499] = "<vehicle><wim><lane>z</lane></wim></vehicle>";
+    write_text(folder.file("in.swd"), swd_text(lines));
+    write_text(folder.file("name.swd"), swd_text(lines, "a\x01"
+                                                        "b"));
+    const std::string missing = folder.file("missing/out.swd");
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"convert", folder.file("in.swd"), missing},
+             {"convert", folder.file("in.swd"), missing, "--sequential"},
+             {"convert", folder.file("name.swd"), folder.file("out.swd")},
+             {"convert", folder.file("name.swd"), folder.file("out.swd"), "--sequential"},
+             {"export", folder.file("in.swd"), "-o", missing},
+         }) {
+        const ToolRun run = run_swdtool(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("Vehicle 2500 (byte ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("): Cannot read wim_lane as an integer: 'z'"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::ifstream(folder.file("out.swd")).good());
 }

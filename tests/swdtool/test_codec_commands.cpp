@@ -57,6 +57,28 @@ TEST(SwdtoolExport, AFailureLeavesTheOutputAsItWas)
     EXPECT_EQ(swdtool("export " + folder.file("bad.swd") + " --format xml", folder).status, 1);
 }
 
+TEST(SwdtoolExport, AColumnSeenFirstLateInTheFileStandsLastAndEmptyBefore)
+{
+    // The rows are written batch by batch, after a first pass has found every column.
+    ScratchFolder folder;
+    std::vector<std::string> lines(3000, "<vehicle><wim><lane>1</lane></wim></vehicle>");
+    lines[2899] = "<vehicle><wim><lane>2</lane></wim><other><pb><note>late</note></pb></other></vehicle>";
+    write_text(folder.file("in.swd"), swd_text(lines));
+    ToolRun csv = swdtool("export " + folder.file("in.swd"), folder);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::string expected = "wim_lane,other_pb_note\n";
+    for (int i = 1; i <= 3000; ++i) expected += i == 2900 ? "2,late\n" : "1,\n";
+    EXPECT_TRUE(csv.out == expected) << csv.out.substr(0, 200);
+
+    ToolRun json = swdtool("export " + folder.file("in.swd") + " --format jsonl", folder);
+    ASSERT_EQ(json.status, 0) << json.err;
+    expected.clear();
+    for (int i = 1; i <= 3000; ++i)
+        expected +=
+            i == 2900 ? "{\"wim_lane\":2,\"other_pb_note\":\"late\"}\n" : "{\"wim_lane\":1,\"other_pb_note\":null}\n";
+    EXPECT_TRUE(json.out == expected) << json.out.substr(0, 200);
+}
+
 TEST(SwdtoolConvert, BothReadersReproduceTheWritersOwnFile)
 {
     ScratchFolder folder;
