@@ -2,11 +2,14 @@
 // Exit status as diff's: 0 the same vehicles and values, 1 they differ, 2 a failure.
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "commands.h"
@@ -15,6 +18,7 @@
 #include "json.h"
 #include "leave_at_exit.h"
 #include "number_text.h"
+#include "parallel.h"
 #include "tag_path.h"
 
 namespace wimdesk {
@@ -39,12 +43,14 @@ bool is_list(const xmlChar* name)
     return lists.count(reinterpret_cast<const char*>(name)) > 0;
 }
 
-void collect(xmlNodePtr element, const std::string& path, ElementValues& out)
+// Hands each leaf to emit(path, text) in document order.
+template <class Emit>
+void collect(xmlNodePtr element, const std::string& path, const Emit& emit)
 {
     for (xmlAttrPtr a = element->properties; a; a = a->next) {
         xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
-        out.emplace_back(path + "/@" + reinterpret_cast<const char*>(a->name),
-                         std::string(value ? reinterpret_cast<const char*>(value) : ""));
+        emit(path + "/@" + reinterpret_cast<const char*>(a->name),
+             std::optional<std::string>(value ? reinterpret_cast<const char*>(value) : ""));
         xmlFree(value);
     }
     // A vehicle's elements have few children: counting names in a short list beats a map per element.
@@ -69,60 +75,23 @@ void collect(xmlNodePtr element, const std::string& path, ElementValues& out)
         step += reinterpret_cast<const char*>(c->name);
         Name& n = entry(c->name);
         if (list || n.count > 1) step += "[" + std::to_string(++n.number) + "]";
-        collect(c, step, out);
+        collect(c, step, emit);
     }
-    if (leaf && !path.empty()) out.emplace_back(path, element_text(element));
-}
-
-ElementValues element_values(xmlNodePtr vehicle)
-{
-    ElementValues out;
-    collect(vehicle, "", out);
-    return out;
-}
-
-bool same_text(const xmlChar* a, const xmlChar* b) { return (!a && !b) || (a && b && xmlStrEqual(a, b)); }
-
-bool same_siblings(xmlNodePtr a, xmlNodePtr b);
-
-// True only when both nodes are alike down to every descendant, so that their values are equal
-// without reading them out; anything unusual is left to the full comparison.
-bool same_node(xmlNodePtr a, xmlNodePtr b)
-{
-    if (a->type != b->type) return false;
-    switch (a->type) {
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-    case XML_COMMENT_NODE: return same_text(a->content, b->content);
-    case XML_ELEMENT_NODE: {
-        if (!xmlStrEqual(a->name, b->name)) return false;
-        xmlAttrPtr pa = a->properties, pb = b->properties;
-        for (; pa && pb; pa = pa->next, pb = pb->next)
-            if (!xmlStrEqual(pa->name, pb->name) || !same_siblings(pa->children, pb->children)) return false;
-        return !pa && !pb && same_siblings(a->children, b->children);
-    }
-    default: return false;
-    }
-}
-
-bool same_siblings(xmlNodePtr a, xmlNodePtr b)
-{
-    for (; a && b; a = a->next, b = b->next)
-        if (!same_node(a, b)) return false;
-    return !a && !b;
+    if (leaf && !path.empty()) emit(path, element_text(element));
 }
 
 std::string trimmed(const std::optional<std::string>& text) { return std::string(trim_blanks(text.value_or(""))); }
 
-// Only the element is kept per vehicle; its key and values are read again when needed, so the
-// diff holds little beside the two trees.
+// Only the element is kept per vehicle of the corrected file; its key and values are read again
+// when needed.
 struct Vehicle {
     xmlNodePtr node;
     std::string time() const { return trimmed(find_text(node, "wim/ts")); }
     std::string lane() const { return trimmed(find_text(node, "wim/lane")); }
-    // Timestamp and lane in one string; no text of a parsed file holds the separator.
-    std::string key() const { return time() + std::string(1, '\0') + lane(); }
 };
+
+// Timestamp and lane in one string; no text of a parsed file holds the separator.
+std::string key_of(const std::string& time, const std::string& lane) { return time + std::string(1, '\0') + lane; }
 
 // The vehicles of a file opened as the app opens it, group weights equalised: both files, so that
 // what opening does by itself shows as no change.
@@ -135,6 +104,98 @@ std::vector<Vehicle> read_vehicles(const std::string& path, Doc& keep)
     for (xmlNodePtr v : select_elements(root, "site/vehicles/vehicle")) out.push_back({v});
     return out;
 }
+
+void put_text(std::string& bytes, std::string_view text)
+{
+    for (size_t n = text.size();; n >>= 7) {  // the length, seven bits a byte
+        bytes += char((n & 0x7f) | (n >= 0x80 ? 0x80 : 0));
+        if (n < 0x80) break;
+    }
+    bytes += text;
+}
+
+std::string_view get_text(std::string_view& bytes)
+{
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto c = static_cast<unsigned char>(bytes.front());
+        bytes.remove_prefix(1);
+        n |= size_t(c & 0x7f) << shift;
+        if (!(c & 0x80)) break;
+    }
+    std::string_view text = bytes.substr(0, n);
+    bytes.remove_prefix(n);
+    return text;
+}
+
+// A vehicle's element values in a few bytes: path, whether it has a text, the text.
+void put_values(std::string& bytes, xmlNodePtr vehicle)
+{
+    collect(vehicle, "", [&bytes](const std::string& path, const std::optional<std::string>& value) {
+        put_text(bytes, path);
+        bytes += value ? '\1' : '\0';
+        if (value) put_text(bytes, *value);
+    });
+}
+
+ElementValues get_values(std::string_view bytes)
+{
+    ElementValues out;
+    while (!bytes.empty()) {
+        std::string path(get_text(bytes));
+        const bool has_text = bytes.front() == '\1';
+        bytes.remove_prefix(1);
+        if (has_text)
+            out.emplace_back(std::move(path), std::string(get_text(bytes)));
+        else
+            out.emplace_back(std::move(path), std::nullopt);
+    }
+    return out;
+}
+
+// The original's vehicles flattened into one buffer (time, lane, element values), so that its
+// tree is freed before the corrected file is read: the diff holds one tree, not two. (Flattened
+// on the calling thread: buffers grown by workers stay in their own heaps and add to the peak.)
+class FlatVehicles {
+public:
+    explicit FlatVehicles(const std::string& path)
+    {
+        Doc doc;
+        for (const Vehicle& v : read_vehicles(path, doc)) {
+            starts_.push_back(bytes_.size());
+            put_text(bytes_, v.time());
+            put_text(bytes_, v.lane());
+            put_values(bytes_, v.node);
+        }
+        starts_.push_back(bytes_.size());
+    }
+    size_t size() const { return starts_.size() - 1; }
+    std::string time(size_t i) const { return std::string(fields(i).time); }
+    std::string lane(size_t i) const { return std::string(fields(i).lane); }
+    std::string key(size_t i) const
+    {
+        const Fields f = fields(i);
+        return key_of(std::string(f.time), std::string(f.lane));
+    }
+    // The element values as put_values wrote them.
+    std::string_view values(size_t i) const { return fields(i).values; }
+
+private:
+    struct Fields {
+        std::string_view time, lane, values;
+    };
+    Fields fields(size_t i) const
+    {
+        std::string_view rest(bytes_.data() + starts_[i], starts_[i + 1] - starts_[i]);
+        Fields f;
+        f.time = get_text(rest);
+        f.lane = get_text(rest);
+        f.values = rest;
+        return f;
+    }
+    std::string bytes_;
+    std::vector<size_t> starts_;
+};
 
 struct Change {
     std::string path;
@@ -171,15 +232,16 @@ class Report {
 public:
     explicit Report(bool jsonl) : jsonl_(jsonl) {}
 
-    void vehicle(const char* status, const Vehicle& v, int part, const std::vector<Change>& cs)
+    void vehicle(const char* status, const std::string& time, const std::string& lane, int part,
+                 const std::vector<Change>& cs)
     {
         differ = true;
         if (!jsonl_) {
-            out(v.time() + "  lane " + v.lane() + "  " + status + (part ? " part " + std::to_string(part) : "") + "\n");
+            out(time + "  lane " + lane + "  " + status + (part ? " part " + std::to_string(part) : "") + "\n");
             for (const Change& c : cs) out("  " + c.path + ": " + text(c.before) + " -> " + text(c.after) + "\n");
             return;
         }
-        std::string line = "{\"time\":" + json_string(v.time()) + ",\"lane\":" + json_string(v.lane()) +
+        std::string line = "{\"time\":" + json_string(time) + ",\"lane\":" + json_string(lane) +
                            ",\"status\":" + json_string(status) +
                            ",\"part\":" + (part ? std::to_string(part) : std::string("null")) + ",\"changes\":[";
         for (size_t i = 0; i < cs.size(); ++i)
@@ -200,13 +262,17 @@ private:
     bool jsonl_;
 };
 
-int compare(const std::string& original_path, const std::string& corrected_path, bool jsonl)
-{
-    Doc keep_a, keep_b;
-    const std::vector<Vehicle> original = read_vehicles(original_path, keep_a);
-    const std::vector<Vehicle> corrected = read_vehicles(corrected_path, keep_b);
+// Which corrected records each original takes, matched by timestamp and lane in file order among
+// equal keys: the next of its key, or for the last original of a key every record left of it
+// (the parts of a division); none when the key ran out.
+struct Matches {
+    std::vector<size_t> records;  // corrected records, original by original
+    std::vector<size_t> starts;   // original i takes records[starts[i]] up to records[starts[i + 1]]
+    size_t count(size_t i) const { return starts[i + 1] - starts[i]; }
+};
 
-    // Matched by timestamp and lane, in file order among equal keys.
+Matches match(const FlatVehicles& original, const std::vector<Vehicle>& corrected)
+{
     struct Keyed {
         std::vector<size_t> candidates;  // corrected records of the key, in file order
         size_t next = 0;                 // the first candidate not yet taken
@@ -214,45 +280,82 @@ int compare(const std::string& original_path, const std::string& corrected_path,
     };
     std::unordered_map<std::string, Keyed> keyed;
     keyed.reserve(corrected.size());
-    for (size_t j = 0; j < corrected.size(); ++j) keyed[corrected[j].key()].candidates.push_back(j);
+    for (size_t j = 0; j < corrected.size(); ++j)
+        keyed[key_of(corrected[j].time(), corrected[j].lane())].candidates.push_back(j);
     std::vector<Keyed*> of_original(original.size());
     for (size_t i = 0; i < original.size(); ++i) {
-        Keyed& k = keyed[original[i].key()];
+        Keyed& k = keyed[original.key(i)];
         ++k.left;
         of_original[i] = &k;  // stable: unordered_map never moves its elements
     }
+    Matches m;
+    m.starts.reserve(original.size() + 1);
+    for (size_t i = 0; i < original.size(); ++i) {
+        m.starts.push_back(m.records.size());
+        Keyed& k = *of_original[i];
+        const bool last_of_key = --k.left == 0;
+        while (k.next < k.candidates.size()) {
+            m.records.push_back(k.candidates[k.next++]);
+            if (!last_of_key) break;
+        }
+    }
+    m.starts.push_back(m.records.size());
+    return m;
+}
+
+// Nearly every record is unchanged; finding which, side by side, is most of the work.
+std::vector<char> unchanged_records(const FlatVehicles& original, const std::vector<Vehicle>& corrected,
+                                    const Matches& m)
+{
+    std::vector<char> unchanged(original.size(), 0);
+    for_each_part(original.size(), worker_count(original.size(), 2000), [&](size_t, size_t begin, size_t end) {
+        std::string flat;
+        for (size_t i = begin; i < end; ++i) {
+            if (m.count(i) != 1) continue;
+            flat.clear();
+            put_values(flat, corrected[m.records[m.starts[i]]].node);
+            unchanged[i] = flat == original.values(i);
+        }
+    });
+    return unchanged;
+}
+
+int compare(const std::string& original_path, const std::string& corrected_path, bool jsonl)
+{
+    const FlatVehicles original(original_path);
+    Doc keep_b;
+    const std::vector<Vehicle> corrected = read_vehicles(corrected_path, keep_b);
+    const Matches m = match(original, corrected);
+    const std::vector<char> unchanged = unchanged_records(original, corrected, m);
+
     std::vector<bool> matched(corrected.size(), false);
     std::vector<size_t> removed;
     Report report(jsonl);
-
+    std::string flat;
     for (size_t i = 0; i < original.size(); ++i) {
-        const Vehicle& a = original[i];
-        Keyed& k = *of_original[i];
-        const bool last_of_key = --k.left == 0;
-        if (k.next >= k.candidates.size()) {
+        const size_t parts = m.count(i);
+        if (parts == 0) {
             removed.push_back(i);
             continue;
         }
-        // The last original of a key takes every record left of it: the parts of a division.
-        const size_t parts = last_of_key ? k.candidates.size() - k.next : 1;
         std::optional<ElementValues> values;  // read only when a record differs
         for (size_t p = 0; p < parts; ++p) {
-            const size_t j = k.candidates[k.next++];
+            const size_t j = m.records[m.starts[i] + p];
             matched[j] = true;
-            xmlNodePtr b = corrected[j].node;
-            if (parts == 1 && same_node(a.node, b)) continue;
-            if (!values) values = element_values(a.node);
-            std::vector<Change> cs = changes(*values, element_values(b));
+            if (unchanged[i]) continue;
+            flat.clear();
+            put_values(flat, corrected[j].node);
+            if (!values) values = get_values(original.values(i));
+            std::vector<Change> cs = changes(*values, get_values(flat));
             if (parts > 1)
-                report.vehicle("divided", a, int(p + 1), cs);
+                report.vehicle("divided", original.time(i), original.lane(i), int(p + 1), cs);
             else if (!cs.empty())
-                report.vehicle("changed", a, 0, cs);
+                report.vehicle("changed", original.time(i), original.lane(i), 0, cs);
         }
     }
-    for (size_t i : removed) report.vehicle("only in original", original[i], 0, {});
+    for (size_t i : removed) report.vehicle("only in original", original.time(i), original.lane(i), 0, {});
     for (size_t j = 0; j < corrected.size(); ++j)
-        if (!matched[j]) report.vehicle("only in corrected", corrected[j], 0, {});
-    leave_at_exit(keep_a);
+        if (!matched[j]) report.vehicle("only in corrected", corrected[j].time(), corrected[j].lane(), 0, {});
     leave_at_exit(keep_b);
     return report.differ ? 1 : 0;
 }
