@@ -9,37 +9,12 @@
 # Environment: VEHICLES (default 1000000), RUNS (default 3; the best run counts).
 set -euo pipefail
 
-build=${1:-build}
-file=${2:-}
-vehicles=${VEHICLES:-1000000}
-runs=${RUNS:-3}
-
+default_vehicles=1000000
+source "$(dirname "$0")/common.sh"
 cmake --build "$build" --target bench_checks swdtool >/dev/null
 bench=$build/bench/bench_checks
-swdtool=$build/app/swdtool
-command -v xmllint >/dev/null || { echo "xmllint not found (package libxml2-utils)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if [ -z "$file" ]; then
-    file=$work/bench.swd
-    echo "generating $vehicles vehicles with swdtool generate"
-    # a month of a busy three-lane site: about 33,000 vehicles a day
-    "$swdtool" generate --vehicles "$vehicles" --seed 1 --lanes 3 --days 30 -o "$file" >/dev/null
-fi
-
-best_time() {
-    local best=""
-    for _ in $(seq "$runs"); do
-        local start end t
-        start=$(date +%s.%N)
-        "$@" >/dev/null
-        end=$(date +%s.%N)
-        t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
-        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-    done
-    echo "$best"
-}
+# a month of a busy three-lane site: about 33,000 vehicles a day
+generate_unless_given --lanes 3 --days 30
 
 echo "file: $file ($(du -h "$file" | cut -f1)), $(nproc) cores"
 out=$("$bench" "$file" "$runs")

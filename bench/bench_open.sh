@@ -9,37 +9,10 @@
 # Environment: VEHICLES (default 100000), RUNS (default 3; the best run counts).
 set -euo pipefail
 
-build=${1:-build}
-swdtool=$build/app/swdtool
-file=${2:-}
-vehicles=${VEHICLES:-100000}
-runs=${RUNS:-3}
-
+default_vehicles=100000
+source "$(dirname "$0")/common.sh"
 [ -x "$swdtool" ] || { echo "no $swdtool; build the swdtool target first" >&2; exit 1; }
-command -v xmllint >/dev/null || { echo "xmllint not found (package libxml2-utils)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-if [ -z "$file" ]; then
-    file=$work/bench.swd
-    echo "generating $vehicles vehicles with swdtool generate"
-    "$swdtool" generate --vehicles "$vehicles" --seed 1 -o "$file" >/dev/null
-fi
-
-# Best wall-clock time of RUNS runs, in seconds.
-best_time() {
-    local best=""
-    for _ in $(seq "$runs"); do
-        local start end t
-        start=$(date +%s.%N)
-        "$@" >/dev/null
-        end=$(date +%s.%N)
-        t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
-        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-    done
-    echo "$best"
-}
+generate_unless_given
 
 echo "file: $file ($(du -h "$file" | cut -f1))"
 "$swdtool" info "$file"
