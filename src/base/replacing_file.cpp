@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "error.h"
 
@@ -67,7 +68,8 @@ constexpr const char* TEMP_MARK = ".tmp~";
 // process is gone and the file is older than an hour.
 void remove_stale_temporaries(const std::string& folder)
 {
-    DIR* dir = ::opendir(folder.c_str());
+    const std::unique_ptr<DIR, int (*)(DIR*)> opened(::opendir(folder.c_str()), ::closedir);
+    DIR* dir = opened.get();
     if (!dir) return;
     std::string mark = TEMP_MARK;
     mark += host_name();
@@ -87,7 +89,6 @@ void remove_stale_temporaries(const std::string& folder)
         path += name;
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < hour_ago) ::unlink(path.c_str());
     }
-    ::closedir(dir);
 }
 
 // The new file beside the target. Where the file system allows it, it has no name until it is
@@ -216,6 +217,8 @@ void PreparedFile::commit()
     if (!temp_ || temp_->file.renamed) throw Error("Cannot write: the file was put in place already");
     TempFile& file = temp_->file;
     const std::string& target = temp_->target;
+    // Before the rename: after it, nothing may fail the save that took place.
+    const std::string folder = folder_of(target);
     file.name_it();
     const int fd = file.fd;
     file.fd = -1;
@@ -224,7 +227,7 @@ void PreparedFile::commit()
     file.renamed = true;
 
     // Make the rename itself durable; the data is already safe, so a failure here is not one of the save.
-    const int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

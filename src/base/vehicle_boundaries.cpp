@@ -148,38 +148,53 @@ private:
     {
         size_t p = from;
 #ifdef __SSE2__
-        // Candidates: a "<" before "!" or "?"; with LINE a line feed, and a "<" with an "e" eight
-        // bytes on, as in "</vehicle", checked one by one (in a vehicle's bytes there are few
-        // besides the end tag).
+        // Markup alone: a "<" before "!" or "?", exact. With LINE, candidates from one load each:
+        // a line feed; a "!" or "?" (markup when "<" stands before it); a "<" with an "e" eight
+        // bytes on, as in "</vehicle". They are checked one by one; in a vehicle's bytes there
+        // are few besides the end tag.
         const __m128i lt = _mm_set1_epi8('<');
         const __m128i bang = _mm_set1_epi8('!');
         const __m128i question = _mm_set1_epi8('?');
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i e = _mm_set1_epi8('e');
         constexpr size_t reach = LINE ? END.size() : 1;
         for (; p + 16 <= limit && p + 16 + reach <= size_; p += 16) {
             const __m128i a = load(p);
-            const __m128i b = load(p + 1);
-            const __m128i at_lt = _mm_cmpeq_epi8(a, lt);
-            __m128i marks = _mm_and_si128(at_lt, _mm_or_si128(_mm_cmpeq_epi8(b, bang), _mm_cmpeq_epi8(b, question)));
+            __m128i marks;
             if constexpr (LINE) {
                 const __m128i c = load(p + END.size() - 1);
-                marks = _mm_or_si128(marks,
-                                     _mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_and_si128(at_lt, _mm_cmpeq_epi8(c, e))));
+                marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, _mm_set1_epi8('\n')),
+                                                  _mm_or_si128(_mm_cmpeq_epi8(a, bang), _mm_cmpeq_epi8(a, question))),
+                                     _mm_and_si128(_mm_cmpeq_epi8(a, lt), _mm_cmpeq_epi8(c, _mm_set1_epi8('e'))));
+            } else {
+                const __m128i b = load(p + 1);
+                marks = _mm_and_si128(_mm_cmpeq_epi8(a, lt),
+                                      _mm_or_si128(_mm_cmpeq_epi8(b, bang), _mm_cmpeq_epi8(b, question)));
             }
             for (unsigned hits = unsigned(_mm_movemask_epi8(marks)); hits; hits &= hits - 1) {
                 const size_t i = p + size_t(__builtin_ctz(hits));
-                if (!LINE || data_[i] == '\n' || opens_markup(i) || std::memcmp(data_ + i, END.data(), END.size()) == 0)
-                    return i;
+                if (!LINE) return i;
+                const size_t stop = line_candidate(i, from);
+                if (stop != NONE) return stop;
             }
         }
 #endif
-        for (; p < limit; ++p) {
-            if (LINE && data_[p] == '\n') return p;
-            if (p + 1 < size_ && opens_markup(p)) return p;
-            if (LINE && std::string_view(data_ + p, size_ - p).substr(0, END.size()) == END) return p;
-        }
+        for (; p < limit; ++p)
+            if (stops_at<LINE>(p)) return p;
         return NONE;
+    }
+
+    // Where a candidate of the line search stops it, NONE for none.
+    size_t line_candidate(size_t i, size_t from) const
+    {
+        if (data_[i] == '\n') return i;
+        if (data_[i] == '<') return std::memcmp(data_ + i, END.data(), END.size()) == 0 ? i : NONE;
+        return i > from && data_[i - 1] == '<' ? i - 1 : NONE;
+    }
+
+    template <bool LINE>
+    bool stops_at(size_t p) const
+    {
+        if (p + 1 < size_ && opens_markup(p)) return true;
+        return LINE && (data_[p] == '\n' || std::string_view(data_ + p, size_ - p).substr(0, END.size()) == END);
     }
 
 #ifdef __SSE2__

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -59,11 +60,25 @@ struct LoadState {
     EqualisedElements* equalised = nullptr;
     TaskControl* control = nullptr;
     std::optional<std::string> xml_error;  // the first fatal error of the parser
+    std::exception_ptr thrown;             // what our callbacks threw (memory), rethrown after the parse
 };
 
 // Entity content is parsed by libxml2 with a context of its own, so the state is found here
 // rather than through the context.
 thread_local LoadState* current_state = nullptr;
+
+// Nothing may be thrown through libxml2's frames: our callbacks keep what they threw and stop the
+// parse.
+template <typename Work>
+void within_callback(LoadState* state, xmlParserCtxtPtr ctxt, Work&& work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+        if (!state->thrown) state->thrown = std::current_exception();
+        if (ctxt) xmlStopParser(ctxt);
+    }
+}
 
 void end_element(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
 {
@@ -76,15 +91,19 @@ void end_element(void* ctx, const xmlChar* localname, const xmlChar* prefix, con
         return;
     if (state->vehicle_error) return;
     if (state->control) state->control->items.fetch_add(1, std::memory_order_relaxed);
-    try {
-        std::vector<std::string> original;
-        if (equalise_group_weights(closing, state->equalised ? &original : nullptr) && state->equalised)
-            state->equalised->emplace_back(closing, std::move(original));
-    } catch (const Error& e) {
-        state->vehicle_error = "line " + std::to_string(xmlGetLineNo(closing)) + ": vehicle: " + e.what();
-        xmlStopParser(ctxt);
-    }
+    within_callback(state, ctxt, [&] {
+        try {
+            std::vector<std::string> original;
+            if (equalise_group_weights(closing, state->equalised ? &original : nullptr) && state->equalised)
+                state->equalised->emplace_back(closing, std::move(original));
+        } catch (const Error& e) {
+            state->vehicle_error = "line " + std::to_string(xmlGetLineNo(closing)) + ": vehicle: " + e.what();
+            xmlStopParser(ctxt);
+        }
+    });
 }
+
+void check_entity(LoadState* state, void* ctx, const xmlChar* name, xmlEntityPtr entity);
 
 // Every external entity is refused: one the file uses would open with its text missing and be
 // saved without it. The file is refused instead, naming the entity.
@@ -92,7 +111,13 @@ xmlEntityPtr get_entity(void* ctx, const xmlChar* name)
 {
     LoadState* state = current_state;
     xmlEntityPtr entity = state->get_entity(ctx, name);
-    if (state->entity_error) return entity;
+    if (state->entity_error || state->thrown) return entity;
+    within_callback(state, static_cast<xmlParserCtxtPtr>(ctx), [&] { check_entity(state, ctx, name, entity); });
+    return entity;
+}
+
+void check_entity(LoadState* state, void* ctx, const xmlChar* name, xmlEntityPtr entity)
+{
     const std::string reference = "&" + escape_controls(reinterpret_cast<const char*>(name)) + ";";
     if (!entity)
         state->entity_error =
@@ -102,13 +127,12 @@ xmlEntityPtr get_entity(void* ctx, const xmlChar* name)
         state->entity_error = "the entity " + reference + " stands for the file " +
                               escape_controls(entity->SystemID ? reinterpret_cast<const char*>(entity->SystemID) : "") +
                               ", which is never read";
-    if (!state->entity_error) return entity;
+    if (!state->entity_error) return;
     auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     const int line = ctxt && ctxt->input ? ctxt->input->line : 0;
     *state->entity_error = "line " + std::to_string(line) + ": " + *state->entity_error +
                            "; the file is refused rather than opened with text missing";
     xmlStopParser(ctxt);
-    return entity;
 }
 
 // Names stored once per document (elements, attributes, short blank texts): a bound on their
@@ -122,10 +146,17 @@ void bound_names(xmlDictPtr dict, LoadState& state)
     state.names = dict;
 }
 
+void note_error(LoadState* state, xmlErrorPtr error);
+
 void collect_error(void*, xmlErrorPtr error)
 {
     LoadState* state = current_state;
-    if (!state || !error || state->xml_error) return;
+    if (!state || !error || state->xml_error || state->thrown) return;
+    within_callback(state, nullptr, [&] { note_error(state, error); });
+}
+
+void note_error(LoadState* state, xmlErrorPtr error)
+{
     std::string message = error->message ? error->message : "unknown error";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     message = escape_controls(message);
@@ -219,6 +250,10 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
     Reading reading{fd, control};
     xmlDocPtr doc = xmlCtxtReadIO(ctxt.get(), read_counted, keep_open, &reading, path.c_str(), nullptr, PARSE_OPTIONS);
     current_state = nullptr;
+    if (state.thrown) {
+        xmlFreeDoc(doc);
+        std::rethrow_exception(state.thrown);
+    }
     if (control && control->cancel) {
         xmlFreeDoc(doc);
         throw Cancelled();
@@ -310,7 +345,8 @@ struct PushContext {
     }
     bool failed() const
     {
-        return !ctxt || !ctxt->wellFormed || state.vehicle_error || state.xml_error || state.entity_error;
+        return !ctxt || !ctxt->wellFormed || state.vehicle_error || state.xml_error || state.entity_error ||
+               state.thrown;
     }
 };
 

@@ -41,7 +41,13 @@ void History::free_step(Step& step)
 void History::remember_opened(VehicleId id)
 {
     if (opened_.count(id) || !swd_.position_in_file(id)) return;
-    opened_.emplace(id, swd_.copy_of_vehicle(id));
+    xmlNodePtr copy = swd_.copy_of_vehicle(id);
+    try {
+        opened_.emplace(id, copy);
+    } catch (...) {
+        xmlFreeNode(copy);
+        throw;
+    }
 }
 
 xmlNodePtr History::as_opened(VehicleId id) const
@@ -60,43 +66,49 @@ void History::push(Step step)
     for (size_t c = 0; c < steps_.back().changes.size(); ++c) last_order_.emplace_back(done_ - 1, c);
 }
 
+// The step is made, with room to push it, before the edit: memory that runs out leaves the
+// vehicle as it was, never edited without its step.
+void History::make_room(size_t changes)
+{
+    steps_.reserve(done_ + 1);
+    last_order_.reserve(changes);
+}
+
 void History::record_edit(VehicleId id, const std::function<void()>& edit, const std::string& description)
 {
     remember_opened(id);
-    xmlNodePtr before = swd_.copy_of_vehicle(id);
+    Step step;
+    step.description = description;
+    step.changes.resize(1);
+    step.changes[0].id = id;
+    make_room(step.changes.size());
+    step.changes[0].held = swd_.copy_of_vehicle(id);
     try {
         edit();
     } catch (...) {
-        xmlFreeNode(before);
+        xmlFreeNode(step.changes[0].held);
         throw;
     }
-    Step step;
-    step.description = description;
-    step.changes.emplace_back();
-    step.changes.back().id = id;
-    step.changes.back().held = before;
     push(std::move(step));
 }
 
 void History::record_division(VehicleId id, const std::function<VehicleId()>& divide, const std::string& description)
 {
     remember_opened(id);
-    xmlNodePtr before = swd_.copy_of_vehicle(id);
-    VehicleId part = 0;
-    try {
-        part = divide();
-    } catch (...) {
-        xmlFreeNode(before);
-        throw;
-    }
     Step step;
     step.description = description;
     step.changes.resize(2);
     step.changes[0].id = id;
-    step.changes[0].held = before;
-    step.changes[1].id = part;
     step.changes[1].part = true;
     step.changes[1].origin = id;
+    make_room(step.changes.size());
+    step.changes[0].held = swd_.copy_of_vehicle(id);
+    try {
+        step.changes[1].id = divide();
+    } catch (...) {
+        xmlFreeNode(step.changes[0].held);
+        throw;
+    }
     push(std::move(step));
 }
 

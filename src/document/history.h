@@ -79,6 +79,7 @@ private:
     void toggle(Change& change, const RowNotices& notices);
     void remember_opened(VehicleId id);
     void push(Step step);
+    void make_room(size_t changes);  // so that the next push allocates nothing
     static void free_step(Step& step);
 
     SWD& swd_;

@@ -136,11 +136,12 @@ ViewChange SWD::reorder_view(const std::function<long long(SWD&)>& reorder)
     change.before = sorted_indices;
     try {
         change.selected_row = reorder(*this);
+        change.after = change.before;  // the view shows the old order until show_view
     } catch (...) {
-        sorted_indices = change.before;  // a failed reordering leaves the view as it was
+        sorted_indices.swap(change.before);  // a failed reordering leaves the view as it was
         throw;
     }
-    change.after = std::exchange(sorted_indices, change.before);
+    change.after.swap(sorted_indices);
     return change;
 }
 

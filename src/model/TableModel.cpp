@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -68,6 +69,33 @@ void TableModel::report_failure(const char* message, const std::string& detail) 
     std::cerr << message << std::endl;
     last_error = QString::fromUtf8(message);
     last_error_detail = QString::fromStdString(detail);
+}
+
+void TableModel::report_current_failure(const char* doing) const noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const wimdesk::Error& e) {
+            report_failure(e.what(), e.detail());
+        } catch (const std::bad_alloc&) {
+            // Called from a lambda, the compiler names no invokable.
+            const std::string name = doing ? doing : "";
+            const std::string what =
+                "the system refused the memory this needs (is the file or the drawing very large?)";
+            const bool named = !name.empty() && name.find("operator") == std::string::npos;
+            report_failure(((named ? "Out of memory while running " + name + ": " : "Out of memory: ") + what).c_str());
+        } catch (const std::exception& e) {
+            report_failure(e.what());
+        } catch (...) {
+            report_failure("Unexpected failure");
+        }
+    } catch (...) {
+        // Too little memory even for the sentence: the plain words, which need none.
+        std::fputs("Out of memory\n", stderr);
+        last_error = QStringLiteral("Out of memory");
+        last_error_detail = QString();
+    }
 }
 
 void TableModel::note_silent_failure(const QString& message) const
@@ -240,7 +268,18 @@ void TableModel::install_document(std::unique_ptr<wimdesk::SWD> opened, const QS
     opened_swd_xml = path;
     drop_checks();
     emit layoutChanged();
-    start_corrections(path);
+    try {
+        start_corrections(path);
+    } catch (...) {
+        // A document without its corrections' state cannot be corrected (memory ran out): it
+        // goes, rather than stay open half set up.
+        emit layoutAboutToBeChanged();
+        forget_corrections();
+        datatable.reset();
+        opened_swd_xml.clear();
+        emit layoutChanged();
+        throw;
+    }
 }
 
 bool TableModel::update(const QString& swd_xml)

@@ -270,12 +270,14 @@ private:
     // Every operation the scene calls runs through here: a failure puts its message on the
     // error output and into lastError(), announces nothing and hands back the default of the
     // result type. Calls that change the document or the view go through changing(), which
-    // clears the last failure first; reading calls leave it.
+    // clears the last failure first; reading calls leave it. `doing` is the invokable that
+    // called, named when memory runs out.
     template <typename F>
-    auto guarded(F&& operation) const -> decltype(operation());
+    auto guarded(F&& operation, const char* doing = __builtin_FUNCTION()) const -> decltype(operation());
     template <typename F>
-    auto changing(F&& operation) -> decltype(operation());
+    auto changing(F&& operation, const char* doing = __builtin_FUNCTION()) -> decltype(operation());
     void report_failure(const char* message, const std::string& detail = {}) const;
+    void report_current_failure(const char* doing) const noexcept;  // in a catch handler
     // A failure that the error output does not hear of (the contract keeps it silent there).
     void note_silent_failure(const QString& message) const;
 
@@ -354,31 +356,26 @@ private:
 };
 
 template <typename F>
-auto TableModel::guarded(F&& operation) const -> decltype(operation())
+auto TableModel::guarded(F&& operation, const char* doing) const -> decltype(operation())
 {
     using Result = decltype(operation());
     try {
         return operation();
-    } catch (const wimdesk::Error& e) {
-        report_failure(e.what(), e.detail());
-    } catch (const std::bad_alloc&) {
-        report_failure(
-            "Out of memory: the system refused the memory this needs (is the file or the drawing very large?)");
-    } catch (const std::exception& e) {
-        report_failure(e.what());
     } catch (...) {
-        report_failure("Unexpected failure");
+        report_current_failure(doing);
     }
     if constexpr (!std::is_void_v<Result>) return Result{};
 }
 
 template <typename F>
-auto TableModel::changing(F&& operation) -> decltype(operation())
+auto TableModel::changing(F&& operation, const char* doing) -> decltype(operation())
 {
     last_error.clear();
     last_error_detail.clear();
-    return guarded([&] {
-        refuse_while_reading();
-        return operation();
-    });
+    return guarded(
+        [&] {
+            refuse_while_reading();
+            return operation();
+        },
+        doing);
 }

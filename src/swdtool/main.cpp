@@ -1,17 +1,14 @@
 // swdtool: batch work on SWD files and catalogues.
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app_folder.h"
 #include "commands.h"
 #include "document_load.h"
-#include "warning_channel.h"
-#include "xml_text.h"
+#include "run_command.h"
 
 namespace wimdesk {
 
@@ -59,19 +56,5 @@ int main(int argc, char** argv)
         print_usage(stderr);
         return 2;
     }
-    std::vector<std::string> args(argv + 2, argv + argc);
-    WarningChannel warnings;
-    std::string failure;
-    try {
-        return it->second.run(args);
-    } catch (const std::bad_alloc&) {
-        std::string command = argv[1];
-        for (const std::string& a : args) command += " " + a;
-        failure = "swdtool: out of memory (the system refused more) while running '" + escape_controls(command) + "'";
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    warnings.print(stderr);  // before the failure, which ends the output
-    std::fprintf(stderr, "%s\n", failure.c_str());
-    return 1;
+    return run_command(argv[1], std::vector<std::string>(argv + 2, argv + argc), it->second.run, stderr);
 }

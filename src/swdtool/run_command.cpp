@@ -1,0 +1,45 @@
+#include "run_command.h"
+
+#include <exception>
+#include <new>
+#include <optional>
+
+#include "warning_channel.h"
+#include "xml_text.h"
+
+namespace wimdesk {
+
+int run_command(const std::string& name, const std::vector<std::string>& args, CommandFunction run, std::FILE* err)
+{
+    std::optional<WarningChannel> warnings;
+    std::string failure;
+    bool memory = false;
+    try {
+        warnings.emplace();
+        return run(args);
+    } catch (const std::bad_alloc&) {
+        memory = true;
+    } catch (const std::exception& e) {
+        try {
+            failure = e.what();
+        } catch (const std::bad_alloc&) {
+            memory = true;
+        }
+    }
+    const char* shown = failure.c_str();
+    if (memory) {
+        shown = "swdtool: out of memory (the system refused more)";
+        // What failed is gone by now, so this much memory is there again, most likely.
+        try {
+            std::string command = name;
+            for (const std::string& a : args) command += " " + a;
+            failure = std::string(shown) + " while running '" + escape_controls(command) + "'";
+            shown = failure.c_str();
+        } catch (const std::bad_alloc&) {}
+    }
+    if (warnings) warnings->print(err);  // before the failure, which ends the output
+    std::fprintf(err, "%s\n", shown);
+    return 1;
+}
+
+}  // namespace wimdesk
