@@ -14,7 +14,7 @@ namespace wimdesk {
 namespace {
 
 constexpr size_t VEHICLES_PER_WORKER = 50'000;
-constexpr size_t PROGRESS_STEP = 4096;
+constexpr size_t BLOCK = 4096;  // vehicles read between two looks at Cancel
 
 std::optional<size_t> safe_get(const std::vector<size_t>& view, long long row)
 {
@@ -31,17 +31,16 @@ std::optional<long long> row_of(const std::vector<size_t>& view, std::optional<s
 }
 
 struct LimitTest {
-    std::string tag_path;
+    ResolvedPath path;
     Conversion conversion;
     std::optional<FieldValue> lower, upper;  // converted once; none inside when it can't be read
 };
 
 // A comparison that cannot be made (value or limit none) ends this tag path's test as a pass.
-bool within(xmlNodePtr vehicle, const LimitTest& test)
+bool within(const std::optional<std::string_view>& text, const LimitTest& test)
 {
-    auto text = find_text(vehicle, test.tag_path);
     if (!text) return true;
-    FieldValue value = test.conversion(*text);
+    FieldValue value = test.conversion(std::string(*text));
     if (is_none(value)) return true;
     if (test.lower) {
         if (is_none(*test.lower)) return true;
@@ -52,6 +51,19 @@ bool within(xmlNodePtr vehicle, const LimitTest& test)
         if (key_less(*test.upper, value)) return false;
     }
     return true;
+}
+
+// Whether each of count vehicles passes every test. The tests only read, so each reads the
+// block's texts side by side (see ResolvedPath::texts) rather than stopping at the first failure.
+void passes(const std::vector<LimitTest>& tests, const xmlNodePtr* vehicles, size_t count,
+            std::optional<std::string_view>* texts, unsigned char* keep)
+{
+    std::fill(keep, keep + count, 1);
+    for (const LimitTest& test : tests) {
+        test.path.texts(vehicles, count, texts);
+        for (size_t k = 0; k < count; ++k)
+            if (keep[k] && !within(texts[k], test)) keep[k] = 0;
+    }
 }
 
 }  // namespace
@@ -95,7 +107,8 @@ ViewPlan SWD::plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskC
 {
     std::vector<LimitTest> tests;
     for (const auto& [tag_path, limits] : tag_paths_limits) {
-        LimitTest test{tag_path, get_conversion_partial(tag_path, OBJECTIFIED), std::nullopt, std::nullopt};
+        LimitTest test{ResolvedPath(doc, tag_path), get_conversion_partial(tag_path, OBJECTIFIED), std::nullopt,
+                       std::nullopt};
         if (limits.first) test.lower = test.conversion(*limits.first);
         if (limits.second) test.upper = test.conversion(*limits.second);
         tests.push_back(std::move(test));
@@ -105,14 +118,15 @@ ViewPlan SWD::plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskC
     const size_t n = vehicles.size(), parts = worker_count(n, VEHICLES_PER_WORKER);
     std::vector<std::vector<size_t>> kept(parts);
     for_each_part(n, parts, [&](size_t part, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            if ((i - begin) % PROGRESS_STEP == 0) {
-                check_cancel(control);
-                add_done(control, std::min(PROGRESS_STEP, end - i));
-            }
-            bool keep =
-                std::all_of(tests.begin(), tests.end(), [&](const LimitTest& t) { return within(vehicles[i], t); });
-            if (keep != reverse) kept[part].push_back(i);
+        std::vector<std::optional<std::string_view>> texts(BLOCK);
+        std::vector<unsigned char> keep(BLOCK);
+        for (size_t first = begin; first < end; first += BLOCK) {
+            const size_t count = std::min(BLOCK, end - first);
+            check_cancel(control);
+            passes(tests, vehicles.data() + first, count, texts.data(), keep.data());
+            for (size_t k = 0; k < count; ++k)
+                if (bool(keep[k]) != reverse) kept[part].push_back(first + k);
+            add_done(control, count);
         }
     });
     ViewPlan plan{{}, sorted_column, reverse_sort};

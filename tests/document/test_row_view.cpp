@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "error.h"
+#include "scratch_folder.h"
+#include "tag_path.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -163,6 +168,53 @@ TEST_F(RowView, AFailedReorderingLeavesTheView)
     }),
                  Error);
     EXPECT_EQ(doc.sorted_indices, shown);
+}
+
+// The filter reads its tag paths a block of vehicles at a time; the view is the one of testing
+// each vehicle's texts one after the other, also across blocks.
+TEST(RowViewBlocks, FilterKeepsWhatTestingEachVehicleKeeps)
+{
+    const ScratchFolder folder("row_view");
+    std::ostringstream s;
+    s << "<swd><site><name>s</name><vehicles>\n";
+    for (int i = 0; i < 9000; ++i) {
+        s << "<vehicle><wim><lane>" << i % 12 << "</lane>";
+        if (i % 13) s << "<gvw>" << (i % 17 ? std::to_string(i % 400) : std::string("x")) << "</gvw>";
+        s << "<cls>" << i % 7 << "</cls><axgrps>1</axgrps><acws><w>" << i % 50 << "</w></acws></wim></vehicle>\n";
+    }
+    s << "</vehicles></site></swd>\n";
+    const std::string path = folder.file("blocks.swd");
+    std::ofstream(path) << s.str();
+    SWD doc(path, DIR + "vehicle_classes.conf");
+
+    const TagLimits cases[] = {
+        {{"wim/gvw", {T("100"), T("300")}}},
+        {{"wim/gvw", {T("100"), nullopt}}, {"wim/lane", {T("1"), T("3")}}, {"wim/cls", {nullopt, T("4")}}},
+        {{"wim/acws/w[1]", {T("10"), T("20")}}, {"wim/gvw", {T("x"), T("50")}}},
+    };
+    for (const TagLimits& limits : cases)
+        for (bool reverse : {false, true}) {
+            View expected;
+            for (size_t i = 0; i < doc.vehicles.size(); ++i) {
+                bool keep = true;
+                for (const auto& [tag_path, pair] : limits) {
+                    const Conversion conversion = get_conversion_partial(tag_path, OBJECTIFIED);
+                    const auto text = find_text(doc.vehicles[i], tag_path);
+                    if (!text) continue;
+                    const FieldValue value = conversion(*text);
+                    if (is_none(value)) continue;
+                    const FieldValue lower = pair.first ? conversion(*pair.first) : FieldValue{};
+                    if (pair.first && is_none(lower)) continue;
+                    if (pair.first && key_less(value, lower)) keep = false;
+                    const FieldValue upper = pair.second ? conversion(*pair.second) : FieldValue{};
+                    if (keep && pair.second && !is_none(upper) && key_less(upper, value)) keep = false;
+                    if (!keep) break;
+                }
+                if (keep != reverse) expected.push_back(i);
+            }
+            doc.filter_by_column(limits, -1, reverse);
+            EXPECT_EQ(doc.sorted_indices, expected) << limits.size() << " tag paths" << (reverse ? ", reversed" : "");
+        }
 }
 
 }  // namespace
