@@ -3,6 +3,7 @@
 // "name seconds" lines for bench_large.sh, which pairs them with their anchors.
 //
 // usage: bench_large open_serial|open_parallel|all FILE.swd (vehicle_classes.conf beside it)
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -65,7 +66,13 @@ int main(int argc, char** argv)
     ChartRequest chart{"wim/ts", "wim/gvw", std::nullopt, none, none, none, none, 800, 400};
     report("chart", seconds([&] { doc->chart_grid(chart); }));
     report("chart_again", seconds([&] { doc->chart_grid(chart); }));
-    const std::string out = path + ".saved";
+    // Saved into a folder of its own: the generated files and their folder are shared and only read.
+    std::string folder = (std::filesystem::temp_directory_path() / "bench_large-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string out = folder + "/saved.swd";
     report("save", seconds([&] {
                write_file_replacing(out, [&](const ChunkSink& sink) { doc->get_swd_generator(sink, false); });
            }));
@@ -81,7 +88,7 @@ int main(int argc, char** argv)
                write_file_replacing(
                    out, [&](const ChunkSink& sink) { doc->write_vehicles(doc->save_order(false), sink, 1); });
            }));
-    std::filesystem::remove(out);
+    std::filesystem::remove_all(folder);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_kb %ld\n", usage.ru_maxrss);
