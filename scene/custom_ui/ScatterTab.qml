@@ -156,6 +156,7 @@ ScatterTabForm {
         var ax = shown.axisX
         var ay = shown.axisY
         var kept = { xMin: ax.min, xMax: ax.max, yMin: ay.min, yMax: ay.max }
+        drawing = null
         chart.removeAllSeries()
         drawMarks(shown.x, shown.y, shown.sets, ax, ay, true)
         ax.min = kept.xMin
@@ -415,10 +416,11 @@ ScatterTabForm {
 
     // A series spends time on every point already in it for each point added, so a whole
     // file in one series would take minutes. Points that would cover the same pixels are
-    // drawn once (that looks the same), the rest go into series of a few hundred points each,
-    // and beyond markLimit marks an even sample of them is drawn.
+    // drawn once (that looks the same), the rest go into series of a hundred points each (a
+    // third of the time per mark of five hundred), and beyond markLimit marks an even sample
+    // of them is drawn.
     readonly property int markLimit: 40000
-    readonly property int seriesSize: 500
+    readonly property int seriesSize: 100
     readonly property var seriesColors: ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2", "#7f7f7f"]
     property var legendEntries: []
     property bool sampled: false
@@ -480,46 +482,43 @@ ScatterTabForm {
     // pixels of a grid cell: the overlay's density cells, so every shaded cell has its mark
     readonly property int gridCell: 4
 
-    // One mark at the middle of every non-empty cell of the model's grid over the axes' range;
-    // the overlay shades the cells by count.
-    function gridMarks(x, y, sets) {
+    // One mark at the middle of every non-empty cell of the model's grid over the axes' range
+    // for one set (its lane); the overlay shades the cells by count. Gives the marks' indices.
+    function gridMarksOf(x, y, set) {
         var b = shownBounds()
         var cells = plotCells()
         gridCells = cells
-        var chosen = []
-        var total = 0
-        for (var s = 0; s < sets.length; ++s) {
-            var g = TableModel.chartGrid(x.path, y.path, sets[s].lane, b.xMin, b.xMax, b.yMin, b.yMax,
-                                         cells.columns, cells.rows)
-            var counts = g.counts
-            var columns = Number(g.columns)
-            var w = (g.xMax - g.xMin) / columns
-            var h = (g.yMax - g.yMin) / Number(g.rows)
-            // a time becomes a chart value through a Date: once per column and row, not per mark
-            var middleX = []
-            for (var c = 0; c < columns; ++c)
-                middleX.push(toChart(x.kind, g.xMin + (c + 0.5) * w))
-            var middleY = []
-            for (var r = 0; r < Number(g.rows); ++r)
-                middleY.push(toChart(y.kind, g.yMin + (r + 0.5) * h))
-            var xs = []
-            var ys = []
-            for (var k = 0; k < counts.length; ++k) {
-                if (Number(counts[k]) === 0)
-                    continue
-                xs.push(middleX[k % columns])
-                ys.push(middleY[Math.floor(k / columns)])
-            }
-            sets[s].xs = xs
-            sets[s].ys = ys
-            chosen.push(xs.map(function (v, i) { return i }))
-            total += xs.length
+        var g = TableModel.chartGrid(x.path, y.path, set.lane, b.xMin, b.xMax, b.yMin, b.yMax,
+                                     cells.columns, cells.rows)
+        var counts = g.counts
+        var columns = Number(g.columns)
+        var w = (g.xMax - g.xMin) / columns
+        var h = (g.yMax - g.yMin) / Number(g.rows)
+        // a time becomes a chart value through a Date: once per column and row, not per mark
+        var middleX = []
+        for (var c = 0; c < columns; ++c)
+            middleX.push(toChart(x.kind, g.xMin + (c + 0.5) * w))
+        var middleY = []
+        for (var r = 0; r < Number(g.rows); ++r)
+            middleY.push(toChart(y.kind, g.yMin + (r + 0.5) * h))
+        var xs = []
+        var ys = []
+        var kept = []
+        for (var k = 0; k < counts.length; ++k) {
+            if (Number(counts[k]) === 0)
+                continue
+            kept.push(xs.length)
+            xs.push(middleX[k % columns])
+            ys.push(middleY[Math.floor(k / columns)])
         }
-        return sampleEvenly(chosen, total)
+        set.xs = xs
+        set.ys = ys
+        return kept
     }
 
     function reload() {
         shown = null
+        drawing = null
         remarkLaterForZoom.stop()
         chart.removeAllSeries()
         points = 0
@@ -579,30 +578,91 @@ ScatterTabForm {
     // what the last drawing was made of, for drawing it again after a zoom
     property var shown: null
 
+    // A large document's marks are made in slices of about sliceMs each, so that tens of
+    // thousands of them never hold the window; a small one's at once. A new drawing drops the
+    // one under way.
+    readonly property int sliceMs: 40
+    property var drawing: null
+    Timer {
+        id: nextSlice
+        interval: 0
+        onTriggered: root.drawSlice()
+    }
+
     // zoomed: a lane without marks in view keeps an empty series, which zoom and pan act on
     function drawMarks(x, y, sets, axisX, axisY, zoomed) {
         drawn = 0
-        var chosen = fromGrid ? gridMarks(x, y, sets) : marks(sets, axisBounds(axisX, x.kind), axisBounds(axisY, y.kind))
-        var entries = []
-        for (var s = 0; s < sets.length; ++s) {
-            var name = sets[s].lane === "All" ? y.text : qsTr("Lane %1").arg(sets[s].lane)
-            var color = seriesColors[s % seriesColors.length]
-            entries.push({ name: name, color: color })
-            var kept = chosen[s]
-            for (var from = 0; from < kept.length || (zoomed && from === 0); from += seriesSize) {
-                var series = chart.createSeries(ChartView.SeriesTypeScatter, name, axisX, axisY)
-                series.markerSize = 6
-                series.borderWidth = 0
-                series.borderColor = "transparent"
-                series.color = color
-                var to = Math.min(kept.length, from + seriesSize)
-                for (var i = from; i < to; ++i)
-                    series.append(sets[s].xs[kept[i]], sets[s].ys[kept[i]])
+        nextSlice.stop()
+        drawing = { x: x, y: y, sets: sets, axisX: axisX, axisY: axisY, zoomed: zoomed,
+                    binned: [], total: 0, chosen: null, set: 0, from: 0, entries: [] }
+        drawSlice()
+    }
+
+    function drawSlice() {
+        var d = drawing
+        if (!d)
+            return
+        var start = Date.now()
+        var sliced = totalCount > backgroundFrom
+        while (!sliced || Date.now() - start < sliceMs) {
+            if (d.chosen === null) {
+                binStep(d)
+                continue
             }
-            drawn += kept.length
+            if (d.set >= d.sets.length) {
+                finishDrawing(d)
+                return
+            }
+            seriesStep(d)
         }
-        legendEntries = perLane.checked ? entries : []
-        drawnSets = sets.map(function (set, k) { return { xs: set.xs, ys: set.ys, kept: chosen[k] } })
+        nextSlice.restart()
+    }
+
+    // the marks of the next set (on the grid) or of all of them; sampled once all are known
+    function binStep(d) {
+        if (fromGrid && d.binned.length < d.sets.length) {
+            var kept = gridMarksOf(d.x, d.y, d.sets[d.binned.length])
+            d.binned.push(kept)
+            d.total += kept.length
+            return
+        }
+        if (fromGrid) {
+            d.chosen = sampleEvenly(d.binned, d.total)
+            return
+        }
+        d.chosen = marks(d.sets, axisBounds(d.axisX, d.x.kind), axisBounds(d.axisY, d.y.kind))
+    }
+
+    // one series of at most seriesSize marks
+    function seriesStep(d) {
+        var set = d.sets[d.set]
+        var kept = d.chosen[d.set]
+        var name = set.lane === "All" ? d.y.text : qsTr("Lane %1").arg(set.lane)
+        var color = seriesColors[d.set % seriesColors.length]
+        if (d.from === 0)
+            d.entries.push({ name: name, color: color })
+        if (d.from < kept.length || (d.zoomed && d.from === 0)) {
+            var series = chart.createSeries(ChartView.SeriesTypeScatter, name, d.axisX, d.axisY)
+            series.markerSize = 6
+            series.borderWidth = 0
+            series.borderColor = "transparent"
+            series.color = color
+            var to = Math.min(kept.length, d.from + seriesSize)
+            for (var i = d.from; i < to; ++i)
+                series.append(set.xs[kept[i]], set.ys[kept[i]])
+            drawn += to - d.from
+        }
+        d.from += seriesSize
+        if (d.from >= kept.length) {
+            d.set += 1
+            d.from = 0
+        }
+    }
+
+    function finishDrawing(d) {
+        drawing = null
+        legendEntries = perLane.checked ? d.entries : []
+        drawnSets = d.sets.map(function (set, k) { return { xs: set.xs, ys: set.ys, kept: d.chosen[k] } })
         overlay.refresh()
     }
 

@@ -34,7 +34,7 @@ Item {
             compare(scatter.chart.count, 0)
             verify(findChild(scatter, "chartProgress").visible)
             verify(TableModel.backgroundText.indexOf("Reading chart data") === 0, TableModel.backgroundText)
-            tryCompare(scatter, "reading", false)
+            tryVerify(function () { return !scatter.reading && scatter.drawing === null })
             // the lanes were read first, then the chosen quantities
             verify(TableModel.chartDataKept("wim/lane", "wim/ts"))
             verify(TableModel.chartDataKept("wim/ts", "wim/gvw"))
@@ -44,6 +44,7 @@ Item {
             // kept: a preset of the same quantities per lane draws at once
             scatter.preset("wim/ts", "wim/gvw", true)
             verify(!scatter.reading)
+            tryVerify(function () { return scatter.drawing === null })
             compare(scatter.chart.series(0).name, "Lane 1")
         }
 
@@ -58,7 +59,7 @@ Item {
             verify(again.visible)
             compare(findChild(scatter, "readingLabel").text, "Reading chart data cancelled")
             mouseClick(again)
-            tryVerify(function () { return !scatter.reading && scatter.chart.count > 0 })
+            tryVerify(function () { return !scatter.reading && scatter.drawing === null && scatter.chart.count > 0 })
             compare(scatter.points, 12)
             verify(!again.visible)
         }
@@ -68,7 +69,9 @@ Item {
             scatter.preset("wim/ts", "1", false)
             verify(scatter.waitingForTask)
             verify(!scatter.reading)
-            tryVerify(function () { return !scatter.waitingForTask && !scatter.reading && scatter.chart.count > 0 })
+            tryVerify(function () {
+                return !scatter.waitingForTask && !scatter.reading && scatter.drawing === null && scatter.chart.count > 0
+            })
             verify(TableModel.chartDataKept("wim/ts", "1"))
         }
     }
