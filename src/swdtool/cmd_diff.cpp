@@ -154,8 +154,9 @@ ElementValues get_values(std::string_view bytes)
 }
 
 // The original's vehicles flattened into one buffer (time, lane, element values), so that its
-// tree is freed before the corrected file is read: the diff holds one tree, not two. (Flattened
-// on the calling thread: buffers grown by workers stay in their own heaps and add to the peak.)
+// tree is freed before the corrected file is read: the diff holds one tree, not two. Flattened on
+// the calling thread: after workers did it, the corrected file's parse took heaps other than
+// those the freed tree left, and the peak grew by half.
 class FlatVehicles {
 public:
     explicit FlatVehicles(const std::string& path)
