@@ -2,18 +2,15 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // Asks before the Delete key removes the chosen axle; Enter deletes, Escape keeps it.
-Dialog {
+KeyedDialog {
     id: root
 
     property int axle: -1
     property int row: -1
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     title: qsTr("Delete axle")
     standardButtons: Dialog.Yes | Dialog.Cancel
+    defaultButton: Dialog.Yes
     // a width of its own: sized by its buttons, whose width follows the dialog's, it loops
     width: Math.min(440, parent ? parent.width - 40 : 440)
 
@@ -23,7 +20,5 @@ Dialog {
         wrapMode: Text.Wrap
         focus: true
         text: qsTr("Delete axle %1 of the vehicle in row %2?").arg(root.axle + 1).arg(root.row + 1)
-        Keys.onReturnPressed: root.accept()
-        Keys.onEnterPressed: root.accept()
     }
 }

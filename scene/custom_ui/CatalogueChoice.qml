@@ -4,7 +4,7 @@ import QtQuick.Layouts 1.15
 
 // Save As into a folder without a catalogue: the saved file could not be opened there. Copying
 // the catalogue along is the default (Enter); saving without it is the explicit other choice.
-Dialog {
+KeyedDialog {
     id: root
 
     property string path
@@ -14,10 +14,6 @@ Dialog {
     signal copyChosen()
     signal withoutChosen()
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     title: qsTr("No vehicle class catalogue there")
     width: Math.min(580, parent ? parent.width - 40 : 580)
 
@@ -27,8 +23,6 @@ Dialog {
         width: root.availableWidth
         spacing: 8
         focus: true
-        Keys.onReturnPressed: root.accept()
-        Keys.onEnterPressed: root.accept()
 
         Label {
             Layout.fillWidth: true

@@ -51,11 +51,21 @@ Popup {
         close()
     }
 
+    // shortcuts: keys reach the wheels only while one of them has the focus
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.visible
+        onActivated: {
+            if (cancelButton.activeFocus)
+                root.close()
+            else
+                root.use()
+        }
+    }
+
     contentItem: ColumnLayout {
         spacing: 6
         focus: true
-        Keys.onReturnPressed: root.use()
-        Keys.onEnterPressed: root.use()
 
         RowLayout {
             spacing: 4
@@ -150,6 +160,8 @@ Popup {
                 onClicked: root.use()
             }
             Button {
+                id: cancelButton
+                objectName: "pickerCancel"
                 text: qsTr("Cancel")
                 onClicked: root.close()
             }

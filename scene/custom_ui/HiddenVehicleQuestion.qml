@@ -3,16 +3,12 @@ import QtQuick.Controls 2.15
 
 // A vehicle chosen on the chart that the table's filter hides: clear the filter (Enter) to
 // select it, or leave the table as it is.
-Dialog {
+KeyedDialog {
     id: root
 
     property double vehicle: 0
     property bool showTable: false
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     title: qsTr("Hidden by the filter")
     standardButtons: Dialog.Ok | Dialog.Cancel
     width: Math.min(520, parent ? parent.width - 40 : 520)
@@ -22,7 +18,5 @@ Dialog {
         wrapMode: Text.Wrap
         focus: true
         text: qsTr("The table's filter hides this vehicle. Clear the filter and select it?")
-        Keys.onReturnPressed: root.accept()
-        Keys.onEnterPressed: root.accept()
     }
 }

@@ -2,17 +2,13 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // A message with an OK button, inside the window.
-Dialog {
+KeyedDialog {
     id: root
 
     property alias text: label.text
     // the cause, as the program gives it; it may quote file content, so it is plain text
     property alias detail: detailLabel.text
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     standardButtons: Dialog.Ok
     width: Math.min(560, parent ? parent.width - 40 : 560)
 
@@ -26,8 +22,6 @@ Dialog {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             focus: true
-            Keys.onReturnPressed: root.accept()
-            Keys.onEnterPressed: root.accept()
         }
         Label {
             id: detailLabel

@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 
 // Before a value the file allows but no vehicle has is stored: the reason, and whether to store
 // it anyway. Enter and Escape keep the old value; storing takes a deliberate choice.
-Dialog {
+KeyedDialog {
     id: root
     objectName: "plausibilityQuestion"
 
@@ -12,11 +12,8 @@ Dialog {
     // what runs when the operator stores it anyway
     property var store: null
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     title: qsTr("Store it anyway?")
+    defaultAction: function () { root.reject() }
     width: Math.min(560, parent ? parent.width - 40 : 560)
 
     function ask(reasonText, valueText, action) {
@@ -52,8 +49,6 @@ Dialog {
         width: root.availableWidth
         spacing: 8
         focus: true
-        Keys.onReturnPressed: root.reject()
-        Keys.onEnterPressed: root.reject()
 
         Label {
             id: reasonLabel

@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 
 // After opening a file whose journal holds corrections that were never saved: restore them
 // (the default), discard them, or decide at the next opening.
-Dialog {
+KeyedDialog {
     id: root
     objectName: "restoreQuestion"
 
@@ -14,10 +14,6 @@ Dialog {
     signal restoreChosen()
     signal discardChosen()
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     closePolicy: Popup.CloseOnEscape
     title: qsTr("Unsaved corrections found")
     width: Math.min(600, parent ? parent.width - 40 : 600)
@@ -53,8 +49,6 @@ Dialog {
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         focus: true
-        Keys.onReturnPressed: root.accept()
-        Keys.onEnterPressed: root.accept()
         text: (root.count === 1 ? qsTr("1 unsaved correction from %1 was found for this file.").arg(root.date)
                                 : qsTr("%1 unsaved corrections from %2 were found for this file.").arg(Number(root.count).toLocaleString(Qt.locale(), "f", 0)).arg(root.date))
               + "\n" + qsTr("Decide later keeps them for the next time this file is opened; new corrections are kept apart.")

@@ -3,17 +3,13 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
 // Before Save As: all vehicles of the file, or only those the table shows.
-Dialog {
+KeyedDialog {
     id: root
 
     property int allCount: 0
     property int visibleCount: 0
     readonly property bool filtered: visibleOnly.checked
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     title: qsTr("Save As")
     standardButtons: Dialog.Ok | Dialog.Cancel
 
@@ -22,8 +18,6 @@ Dialog {
     ColumnLayout {
         spacing: 6
         focus: true
-        Keys.onReturnPressed: root.accept()
-        Keys.onEnterPressed: root.accept()
 
         Label {
             text: qsTr("Which vehicles go into the new file?")

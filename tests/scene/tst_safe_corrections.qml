@@ -33,7 +33,7 @@ Item {
 
         function cleanup() {
             var dialogs = [workspace.notice, workspace.saveQuestion, workspace.saveChoice, workspace.catalogueChoice,
-                           workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.editMenu]
+                           workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.hiddenQuestion, workspace.editMenu]
             for (var i = 0; i < dialogs.length; ++i)
                 dialogs[i].close()
             for (i = 0; i < dialogs.length; ++i)
@@ -88,7 +88,8 @@ Item {
                     {tag: "catalogue choice", open: function () { workspace.catalogueChoice.open() }, dialog: function () { return workspace.catalogueChoice }},
                     {tag: "plausibility question", open: function () { workspace.plausibilityQuestion.ask("reason", "-5", function () {}) },
                      dialog: function () { return workspace.plausibilityQuestion }},
-                    {tag: "restore question", open: function () { workspace.restoreQuestion.open() }, dialog: function () { return workspace.restoreQuestion }}]
+                    {tag: "restore question", open: function () { workspace.restoreQuestion.open() }, dialog: function () { return workspace.restoreQuestion }},
+                    {tag: "hidden vehicle question", open: function () { workspace.hiddenQuestion.open() }, dialog: function () { return workspace.hiddenQuestion }}]
         }
 
         function test_keys_stay_in_each_dialog(data) {

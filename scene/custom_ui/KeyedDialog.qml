@@ -1,0 +1,50 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+
+// A dialog of the window. Enter presses the button that has the focus, else the default one;
+// Escape cancels (the popup's own key, heard wherever the focus is). Enter is a shortcut of the
+// dialog's: a key reaches the dialog's items only while one of them has the focus, and without a
+// window manager often none has.
+Dialog {
+    id: root
+
+    // what Enter does while no button of the dialog has the focus
+    property var defaultAction: function () { root.accept() }
+    // the standard button that stands out as the default (dialogs with buttons of their own
+    // highlight theirs)
+    property int defaultButton: Dialog.Ok
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+
+    onAboutToShow: {
+        var button = standardButton(defaultButton)
+        if (button)
+            button.highlighted = true
+    }
+
+    function insideFooter(item) {
+        for (var i = item; i; i = i.parent)
+            if (i === root.footer)
+                return true
+        return false
+    }
+
+    function pressDefault() {
+        var item = root.contentItem ? root.contentItem.Window.activeFocusItem : null
+        if (item && item.enabled && item.clicked !== undefined && insideFooter(item)) {
+            item.clicked()
+            return
+        }
+        root.defaultAction()
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.visible
+        onActivated: root.pressDefault()
+    }
+}

@@ -1,0 +1,190 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "../../scene/custom_ui"
+
+// Every dialog of the window answers the keyboard: Enter presses the default button (or the
+// button that has the focus), Escape cancels; each as the operator reaches it.
+Item {
+    id: window
+    width: 1280
+    height: 720
+
+    Workspace {
+        id: workspace
+        anchors.fill: parent
+    }
+
+    TestCase {
+        name: "DialogKeys"
+        when: windowShown
+
+        property string path
+        property int ran: 0
+
+        function open(file) {
+            workspace.openFile(file)
+            tryCompare(workspace, "busy", false)
+        }
+
+        function init() {
+            path = Fixtures.freshCopy()
+            open(path)
+            ran = 0
+            tryVerify(function () { return findChild(workspace.tableTab.tableView, "cell_0_0") !== null }, 5000)
+            workspace.tableTab.tableView.forceActiveFocus()
+        }
+
+        function cleanup() {
+            var dialogs = [workspace.notice, workspace.saveQuestion, workspace.saveChoice, workspace.catalogueChoice,
+                           workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.hiddenQuestion,
+                           workspace.tableTab.schema.deleteQuestion, timeField().picker]
+            for (var i = 0; i < dialogs.length; ++i)
+                dialogs[i].close()
+            workspace.saveDialog.close()
+            for (i = 0; i < dialogs.length; ++i)
+                tryCompare(dialogs[i], "visible", false)
+            tryVerify(function () { return !workspace.keyboardOwned }, 3000)
+            workspace.tableTab.filterPanel.clearFields()
+        }
+
+        function timeField() { return workspace.tableTab.filterPanel.quantities[0].field.lower }
+        function folderOf(file) { return file.substring(0, file.lastIndexOf("/")) }
+        function corrected() { verify(TableModel.setData(TableModel.index(0, 23), "checked")); verify(workspace.dirty) }
+        function axles() { return Number(TableModel.data(TableModel.index(1, 4))) }
+
+        // the lane-2 vehicle of row 1, asked for on the chart while the filter shows lane 1 only
+        function hiddenVehicle() {
+            var id = TableModel.vehicleIdOfRow(1)
+            var lanes = workspace.tableTab.filterPanel.lanePair
+            lanes.lower.text = "1"
+            lanes.upper.text = "1"
+            verify(workspace.tableTab.filterPanel.apply())
+            verify(TableModel.rowOfVehicle(id) < 0)
+            workspace.selectVehicle(id, false)
+            return id
+        }
+
+        function askToDeleteAxle() {
+            TableModel.selectedRow = 1
+            compare(axles(), 5)
+            var schema = workspace.tableTab.schema
+            schema.forceActiveFocus()
+            schema.chosenAxle = 2
+            schema.askDelete()
+        }
+
+        // dialog: what opens it and which popup it is; focus: the button given the focus first
+        // (none: the dialog's own); then: what must have happened after the key
+        function test_keys_answer_each_dialog_data() {
+            var w = workspace
+            return [
+                {tag: "message, Enter", key: Qt.Key_Return, dialog: function () { w.tell("A message", "text"); return w.notice },
+                 then: function () {}},
+                {tag: "message, Escape", key: Qt.Key_Escape, dialog: function () { w.tell("A message", "text"); return w.notice },
+                 then: function () {}},
+                {tag: "unsaved question, Enter saves", key: Qt.Key_Return,
+                 dialog: function () { corrected(); w.confirmDiscard(function () { ran++ }); return w.saveQuestion },
+                 then: function () {
+                     compare(ran, 1)
+                     verify(!TableModel.modified)
+                     verify(Fixtures.readText(path).indexOf("checked") >= 0)
+                 }},
+                {tag: "unsaved question, Enter on Discard", key: Qt.Key_Return,
+                 focus: function () { return w.saveQuestion.standardButton(Dialog.Discard) },
+                 dialog: function () { corrected(); w.confirmDiscard(function () { ran++ }); return w.saveQuestion },
+                 then: function () {
+                     compare(ran, 1)
+                     verify(Fixtures.readText(path).indexOf("checked") < 0)
+                 }},
+                {tag: "unsaved question, Escape", key: Qt.Key_Escape,
+                 dialog: function () { corrected(); w.confirmDiscard(function () { ran++ }); return w.saveQuestion },
+                 then: function () {
+                     compare(ran, 0)
+                     verify(w.dirty)
+                     verify(Fixtures.readText(path).indexOf("checked") < 0)
+                 }},
+                {tag: "restore question, Enter restores", key: Qt.Key_Return,
+                 dialog: function () { corrected(); open(path); return w.restoreQuestion },
+                 then: function () { compare(TableModel.data(TableModel.index(0, 23)), "checked") }},
+                {tag: "restore question, Escape decides later", key: Qt.Key_Escape,
+                 dialog: function () { corrected(); open(path); return w.restoreQuestion },
+                 then: function () {
+                     compare(TableModel.data(TableModel.index(0, 23)), "")
+                     compare(TableModel.pendingCorrections(), 1)
+                 }},
+                {tag: "Save As choice, Enter", key: Qt.Key_Return, dialog: function () { w.requestSaveAs(); return w.saveChoice },
+                 then: function () {
+                     tryCompare(w.saveDialog, "visible", true)
+                     verify(!w.saveChoice.filtered)
+                 }},
+                {tag: "Save As choice, Escape", key: Qt.Key_Escape, dialog: function () { w.requestSaveAs(); return w.saveChoice },
+                 then: function () { verify(!w.saveDialog.visible) }},
+                {tag: "catalogue choice, Enter copies it", key: Qt.Key_Return,
+                 dialog: function () {
+                     verify(!w.saveAsChecked(folderOf(Fixtures.freshCopy(false)) + "/saved.swd", false))
+                     return w.catalogueChoice
+                 },
+                 then: function () {
+                     verify(Fixtures.exists(folderOf(w.catalogueChoice.path) + "/vehicle_classes.conf"))
+                     verify(Fixtures.exists(w.catalogueChoice.path))
+                 }},
+                {tag: "catalogue choice, Escape saves nothing", key: Qt.Key_Escape,
+                 dialog: function () {
+                     verify(!w.saveAsChecked(folderOf(Fixtures.freshCopy(false)) + "/saved.swd", false))
+                     return w.catalogueChoice
+                 },
+                 then: function () { verify(!Fixtures.exists(w.catalogueChoice.path)) }},
+                {tag: "plausibility question, Enter keeps the old value", key: Qt.Key_Return,
+                 dialog: function () { w.plausibilityQuestion.ask("reason", "-5", function () { ran++ }); return w.plausibilityQuestion },
+                 then: function () { compare(ran, 0) }},
+                {tag: "plausibility question, Enter on Store", key: Qt.Key_Return,
+                 focus: function () { return findChild(w.plausibilityQuestion.footer, "storeButton") },
+                 dialog: function () { w.plausibilityQuestion.ask("reason", "-5", function () { ran++ }); return w.plausibilityQuestion },
+                 then: function () { compare(ran, 1) }},
+                {tag: "plausibility question, Escape", key: Qt.Key_Escape,
+                 dialog: function () { w.plausibilityQuestion.ask("reason", "-5", function () { ran++ }); return w.plausibilityQuestion },
+                 then: function () { compare(ran, 0) }},
+                {tag: "axle delete question, Enter deletes", key: Qt.Key_Return,
+                 dialog: function () { askToDeleteAxle(); return w.tableTab.schema.deleteQuestion },
+                 then: function () { compare(axles(), 4) }},
+                {tag: "axle delete question, Escape keeps it", key: Qt.Key_Escape,
+                 dialog: function () { askToDeleteAxle(); return w.tableTab.schema.deleteQuestion },
+                 then: function () { compare(axles(), 5) }},
+                {tag: "hidden vehicle question, Enter clears the filter", key: Qt.Key_Return,
+                 dialog: function () { ran = hiddenVehicle(); return w.hiddenQuestion },
+                 then: function () {
+                     compare(w.totalCount, TableModel.rowCount())
+                     compare(TableModel.selectedRow, TableModel.rowOfVehicle(ran))
+                 }},
+                {tag: "hidden vehicle question, Escape keeps the filter", key: Qt.Key_Escape,
+                 dialog: function () { ran = hiddenVehicle(); return w.hiddenQuestion },
+                 then: function () { verify(TableModel.rowOfVehicle(ran) < 0) }},
+                {tag: "time picker, Enter uses the time", key: Qt.Key_Return,
+                 dialog: function () { timeField().picker.start("2021-05-03-07-30-10-500", ""); return timeField().picker },
+                 then: function () { compare(timeField().editText, "2021-05-03-07-30-10-000") }},
+                {tag: "time picker, Enter on Cancel", key: Qt.Key_Return,
+                 focus: function () { return findChild(timeField().picker.contentItem, "pickerCancel") },
+                 dialog: function () { timeField().picker.start("2021-05-03-07-30-10-500", ""); return timeField().picker },
+                 then: function () { compare(timeField().editText, "") }},
+                {tag: "time picker, Escape", key: Qt.Key_Escape,
+                 dialog: function () { timeField().picker.start("2021-05-03-07-30-10-500", ""); return timeField().picker },
+                 then: function () { compare(timeField().editText, "") }}
+            ]
+        }
+
+        function test_keys_answer_each_dialog(data) {
+            var dialog = data.dialog()
+            tryCompare(dialog, "opened", true)
+            if (data.focus) {
+                var button = data.focus()
+                verify(button)
+                button.forceActiveFocus()
+                verify(button.activeFocus)
+            }
+            keyClick(data.key)
+            tryCompare(dialog, "visible", false)
+            data.then()
+        }
+    }
+}
