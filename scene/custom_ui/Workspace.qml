@@ -27,6 +27,11 @@ WorkspaceForm {
     // a sentence for the status line about what the window now edits; empty: the path alone
     property string statusNote: ""
     readonly property alias saveQuestion: question
+    // Equalisation changed vehicles at opening: Save writes them, but the operator corrected
+    // nothing, and the marker says so until a correction or a save.
+    property bool equalisedOnOpening: false
+    property int historySteps: 0
+    readonly property bool onlyEqualised: dirty && equalisedOnOpening && historySteps === 0
 
     ModelNotices {
         id: notices
@@ -43,6 +48,7 @@ WorkspaceForm {
         }
         function onRowsRemoved(parent, first, last) { root.totalCount -= last - first + 1 }
         function onModelReset() { root.totalCount = TableModel.rowCount() }
+        function onHistoryChanged() { root.historySteps = TableModel.historyPosition() }
     }
 
     function tell(title, text, detail) {
@@ -122,6 +128,8 @@ WorkspaceForm {
         TableModel.rememberFile(openedPath)
         fileSettings.lastFolder = Conv.folderOf(openedPath)
         dirty = TableModel.modified
+        historySteps = TableModel.historyPosition()
+        equalisedOnOpening = dirty && historySteps === 0
         statusNote = ""
         totalCount = TableModel.rowCount()
         TableModel.selectedRow = totalCount > 0 ? 0 : -1
@@ -146,6 +154,7 @@ WorkspaceForm {
             return false
         }
         dirty = TableModel.modified
+        equalisedOnOpening = false
         statusNote = ""
         return true
     }
@@ -164,6 +173,7 @@ WorkspaceForm {
         TableModel.rememberFile(openedPath)
         fileSettings.lastFolder = Conv.folderOf(openedPath)
         dirty = TableModel.modified
+        equalisedOnOpening = false
         statusNote = filtered ? qsTr("Now editing %1 — Save writes all %2 vehicles here")
                                 .arg(fileName).arg(Number(totalCount).toLocaleString(Qt.locale(), "f", 0))
                               : ""
@@ -206,7 +216,10 @@ WorkspaceForm {
             return
         }
         pendingAction = action
-        question.text = qsTr("The corrections to %1 have not been saved.").arg(fileName)
+        question.text = onlyEqualised
+                ? qsTr("%1 had axle groups with unequal weights; they were equalised on opening and have not been saved. "
+                       + "Nothing was corrected by hand.").arg(fileName)
+                : qsTr("The corrections to %1 have not been saved.").arg(fileName)
         question.open()
     }
 
@@ -387,7 +400,10 @@ WorkspaceForm {
     saveAsButton.onClicked: requestSaveAs()
     saveAsButton.enabled: notices.loaded && !busy
 
-    dirtyLabel.text: dirty ? qsTr("Unsaved corrections") : ""
+    dirtyLabel.text: !dirty ? "" : onlyEqualised ? qsTr("Groups equalised, not saved") : qsTr("Unsaved corrections")
+    dirtyTip: onlyEqualised ? qsTr("Axle groups with unequal weights were set to the group mean on opening; "
+                                   + "no correction was made. Save writes the equalised groups.")
+                            : ""
     countLabel.text: notices.loaded ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(notices.rowCount)).arg(Conv.grouped(totalCount))
                                     : qsTr("No file")
     pathLabel.text: flashText !== "" ? flashText : statusNote !== "" ? statusNote : openedPath
@@ -550,13 +566,15 @@ WorkspaceForm {
     readonly property alias plausibilityQuestion: plausibilityQuestion
     readonly property alias restoreQuestion: restoreQuestion
     readonly property alias openDialog: openDialog
+    readonly property alias saveDialog: saveDialog
 
     // A dialog owns the keyboard while it is open: nothing of the window behind it (table,
     // filter, drawing, tool bar, shortcuts) takes a key. File dialogs are windows of their own;
     // meanwhile the editors are disabled as well.
     readonly property bool keyboardOwned: notice.visible || question.visible || saveChoice.visible
                                           || catalogueChoice.visible || plausibilityQuestion.visible
-                                          || restoreQuestion.visible || tableTab.schema.questionOpen
+                                          || restoreQuestion.visible || hiddenQuestion.visible
+                                          || tableTab.schema.questionOpen
                                           || openDialog.visible || saveDialog.visible
 
     tableTab.enabled: !keyboardOwned

@@ -16,6 +16,8 @@ Page {
     // what Undo and Redo would do, for their tooltips; empty: none
     property string undoTip
     property string redoTip
+    // what the unsaved marker stands for, for its tooltip; empty: none
+    property string dirtyTip
     property alias tabBar: tabBar
     property alias tableTab: tableTab
     property alias scatterTab: scatterTab
@@ -107,6 +109,13 @@ Page {
                 color: "#b45309"
                 font.bold: true
                 Layout.rightMargin: 10
+                ToolTip.visible: dirtyHover.hovered && page.dirtyTip !== ""
+                ToolTip.text: page.dirtyTip
+                ToolTip.delay: 400
+
+                HoverHandler {
+                    id: dirtyHover
+                }
             }
         }
     }

@@ -124,6 +124,39 @@ Item {
             verify(Fixtures.readText(path).indexOf("<w>98.10000000000001</w>") >= 0)
         }
 
+        // A file that equalisation changed can be saved at once, but nothing was corrected:
+        // the marker and the question say what it is, until a correction or a save.
+        function test_groups_equalised_on_opening_are_no_correction() {
+            var sample = Fixtures.sampleCopy()
+            open(sample)
+            verify(workspace.dirty)
+            verify(workspace.saveButton.enabled)
+            compare(workspace.dirtyLabel.text, "Groups equalised, not saved")
+            workspace.confirmDiscard(function () {})
+            tryCompare(workspace.saveQuestion, "opened", true)
+            verify(workspace.saveQuestion.text.indexOf("equalised on opening") >= 0, workspace.saveQuestion.text)
+            workspace.saveQuestion.reject()
+            tryCompare(workspace.saveQuestion, "visible", false)
+
+            verify(TableModel.setData(TableModel.index(0, 3), "80"), TableModel.lastError())
+            compare(workspace.dirtyLabel.text, "Unsaved corrections")
+            workspace.confirmDiscard(function () {})
+            tryCompare(workspace.saveQuestion, "opened", true)
+            verify(workspace.saveQuestion.text.indexOf("corrections to sample.swd") >= 0, workspace.saveQuestion.text)
+            workspace.saveQuestion.reject()
+            tryCompare(workspace.saveQuestion, "visible", false)
+            verify(workspace.undo())
+            compare(workspace.dirtyLabel.text, "Groups equalised, not saved")
+
+            verify(workspace.save())
+            compare(workspace.dirtyLabel.text, "")
+            verify(TableModel.setData(TableModel.index(0, 3), "70"))
+            verify(workspace.undo())                      // back to what was saved
+            compare(workspace.dirtyLabel.text, "")
+            verify(workspace.redo())
+            compare(workspace.dirtyLabel.text, "Unsaved corrections")
+        }
+
         function test_save_takes_the_cell_being_edited() {
             var cell = null
             tryVerify(function () {
