@@ -12,11 +12,25 @@ Pane {
     readonly property var checks: notices.loaded && TableModel.findingsRevision >= 0 ? TableModel.checkList() : []
     readonly property string settingsError: notices.loaded && notices.layouts >= 0 ? TableModel.checksError() : ""
     property string status: ""
+    // The check of the whole document did not run to its end (cancelled, or it could not start
+    // beside another task): the counts are not known, and nothing starts it again by itself.
+    readonly property bool incomplete: notices.loaded && !TableModel.checking && TableModel.findingsRevision >= 0
+                                       && !TableModel.findingsComplete()
 
     // the view must be filtered again: a tick changed while only the findings are shown
     signal narrowingChanged()
     // a step selected this row
     signal stepped(int row)
+    signal refused(string message, string detail)
+
+    function runChecks() {
+        if (!TableModel.checksInBackground()) {
+            refused(qsTr("The checks could not start."), TableModel.lastError())
+            return false
+        }
+        status = ""
+        return true
+    }
 
     padding: 2
     leftPadding: 10
@@ -82,7 +96,7 @@ Pane {
             boundsBehavior: Flickable.StopAtBounds
             implicitHeight: contentWidth > width ? 40 : 30
             Layout.fillWidth: true
-            visible: !TableModel.checking
+            visible: !TableModel.checking && !root.incomplete
             // by number, so that new counts do not make the buttons anew (and the list keep its place)
             model: root.checks.length
             cacheBuffer: 4000
@@ -114,6 +128,25 @@ Pane {
                         root.narrowingChanged()
                 }
             }
+        }
+
+        Label {
+            objectName: "checksIncomplete"
+            visible: root.incomplete
+            text: qsTr("The checks of this file have not run to the end; the counts are not known.")
+            color: "#6b7280"
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "runChecks"
+            visible: root.incomplete
+            text: qsTr("Run checks")
+            highlighted: true
+            padding: 4
+            leftPadding: 10
+            rightPadding: 10
+            onClicked: root.runChecks()
         }
 
         Label {

@@ -423,6 +423,7 @@ WorkspaceForm {
     tableTab.onRefused: tell(qsTr("Edit refused"), message, detail)
     tableTab.filterPanel.onRefused: tell(qsTr("Filter"), message, detail)
     tableTab.schema.onRefused: tell(qsTr("Axle edit refused"), message, detail)
+    tableTab.checksPanel.onRefused: tell(qsTr("Checks"), message, detail)
 
     Shortcut {
         sequence: StandardKey.Open

@@ -55,6 +55,9 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(QString backgroundText READ backgroundText NOTIFY backgroundProgress)
     // The task that runs is a check of the whole document.
     Q_PROPERTY(bool checking READ checking NOTIFY busyChanged)
+    // From this many vehicles on, the first check of a document runs in the background.
+    Q_PROPERTY(
+        int checksInBackgroundFrom READ checksInBackgroundFrom WRITE setChecksInBackgroundFrom NOTIFY findingsChanged)
 
 public:
     static constexpr int SchemaRole = Qt::UserRole + 1;
@@ -218,6 +221,12 @@ public:
     // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}.
     Q_INVOKABLE QVariantMap siteHealth() const;
     int findingsRevision() const;
+    // The findings cover the whole document; false while its first check has not run to the end
+    // (it runs, was cancelled, or could not start beside another task): checksInBackground()
+    // completes them.
+    Q_INVOKABLE bool findingsComplete() const;
+    int checksInBackgroundFrom() const;
+    void setChecksInBackgroundFrom(int vehicles);
     // --- long work off the GUI thread, one task at a time ---
     // Each gives true when the task has started; false, with nothing changed and lastError()
     // saying why, when another task runs or the request is refused. backgroundFinished(ok)

@@ -23,15 +23,14 @@ struct TableModel::CheckState {
     QString error;                            // a settings file that could not be read
     std::vector<wimdesk::VehicleId> leaving;  // vehicles of rows about to be removed
     int revision = 0;
+    // Beyond this many vehicles the first check of a document runs in the background: on the
+    // GUI thread it would hold the window for a noticeable time.
+    size_t background_from = 200000;
 };
 
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// Beyond this many vehicles the first check of a document runs in the background: on the GUI
-// thread it would hold the window for a noticeable time.
-constexpr size_t CHECK_IN_BACKGROUND = 200000;
 
 const char* check_name(const std::string& id)
 {
@@ -112,7 +111,7 @@ wimdesk::DocumentChecks& TableModel::checks(bool settled) const
     CheckState& s = *check_state;
     if (s.checks) return *s.checks;
     const wimdesk::SWD& doc = document();
-    if (!settled && (checking() || (!background && doc.vehicles.size() >= CHECK_IN_BACKGROUND))) {
+    if (!settled && (checking() || (!background && doc.vehicles.size() >= s.background_from))) {
         if (!s.waiting) {
             s.waiting = unchecked_checks(s.error);
             // Started once the read that asked has been answered.
@@ -153,6 +152,23 @@ void TableModel::recheck_rows(int first, int last)
 }
 
 int TableModel::findingsRevision() const { return check_state->revision; }
+
+bool TableModel::findingsComplete() const
+{
+    const CheckState& s = *check_state;
+    if (!datatable || s.checks) return true;
+    // a small document is checked whole at its first read
+    return !checking() && !s.waiting && datatable->vehicles.size() < s.background_from;
+}
+
+int TableModel::checksInBackgroundFrom() const { return static_cast<int>(check_state->background_from); }
+
+void TableModel::setChecksInBackgroundFrom(int vehicles)
+{
+    check_state->background_from = static_cast<size_t>(std::max(vehicles, 1));
+    ++check_state->revision;
+    emit findingsChanged();
+}
 
 QString TableModel::checksError() const
 {

@@ -20,6 +20,17 @@ Item {
         signalName: "refused"
     }
 
+    // cancels each check of the whole document as it starts, as the operator's Cancel would
+    Connections {
+        id: canceller
+        target: TableModel
+        enabled: false
+        function onBusyChanged() {
+            if (TableModel.checking)
+                TableModel.cancelBackground()
+        }
+    }
+
     TestCase {
         name: "Checks"
         when: windowShown
@@ -34,6 +45,34 @@ Item {
             refusedSpy.clear()
             tab.tableView.forceActiveFocus()
             waitForRendering(tab)
+        }
+
+        // A cancelled first check of a large document leaves no counts, and says so; Run checks
+        // starts it again.
+        function test_cancelled_checks_can_be_run_again() {
+            var runButton = findChild(tab.checksPanel, "runChecks")
+            var unclassified = count("unclassified")
+            verify(unclassified > 0)
+            verify(!runButton.visible)
+            try {
+                TableModel.checksInBackgroundFrom = 100
+                canceller.enabled = true
+                verify(TableModel.update(path))
+                tryVerify(function () { return tab.checksPanel.incomplete }, 5000)
+                verify(!TableModel.findingsComplete())
+                verify(runButton.visible)
+                verify(!findChild(tab.checksPanel, "checkList").visible)
+                compare(count("unclassified"), 0)
+                canceller.enabled = false
+                mouseClick(runButton)
+                tryVerify(function () { return !TableModel.checking && TableModel.findingsComplete() }, 30000)
+                compare(count("unclassified"), unclassified)
+                verify(!runButton.visible)
+                verify(findChild(tab.checksPanel, "checkList").visible)
+            } finally {
+                canceller.enabled = false
+                TableModel.checksInBackgroundFrom = 200000
+            }
         }
 
         function tickOnly(ids) {
