@@ -161,6 +161,8 @@ Pane {
         CheckBox {
             id: onlyBox
             objectName: "onlyFindings"
+            implicitHeight: 30
+            padding: 2
             text: qsTr("Show only these")
             enabled: notices.loaded
             onToggled: root.narrowingChanged()
@@ -168,6 +170,7 @@ Pane {
 
         ToolButton {
             objectName: "previousFinding"
+            implicitHeight: 30
             text: qsTr("\u25C0 Previous")
             enabled: notices.loaded
             ToolTip.visible: hovered
@@ -177,6 +180,7 @@ Pane {
 
         ToolButton {
             objectName: "nextFinding"
+            implicitHeight: 30
             text: qsTr("Next \u25B6")
             enabled: notices.loaded
             ToolTip.visible: hovered

@@ -13,6 +13,10 @@ TextField {
     signal submitted()
 
     implicitWidth: 52
+    // compact, so that the filter's rows leave the table its room in a small window
+    implicitHeight: 30
+    topPadding: 4
+    bottomPadding: 4
     font.pixelSize: 12
     selectByMouse: true
     horizontalAlignment: TextInput.AlignHCenter

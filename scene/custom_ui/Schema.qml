@@ -233,7 +233,13 @@ SchemaForm {
     divideButton.enabled: distanceValid
     divideButton.onClicked: root.divideVehicle()
 
-    hint.visible: root.height > 250
+    // The hint only where the drawing at 1x, the values and the tools leave room for it: in a
+    // short pane it would be cut off mid-line. Summed from the parts, not from the column's
+    // height, which the hint changes.
+    readonly property real heightWithHint: caption.implicitHeight + drawingMinimumHeight
+                                           + (valuesLabel.visible ? valuesLabel.implicitHeight + column.spacing : 0)
+                                           + tools.implicitHeight + hint.implicitHeight + 3 * column.spacing
+    hint.visible: hint.text !== "" && column.height >= heightWithHint
     valuesLabel.visible: valid
     valuesLabel.text: valid ? valuesText() : ""
 

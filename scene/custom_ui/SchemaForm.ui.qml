@@ -20,6 +20,8 @@ Pane {
     property alias addAxleButton: addAxleButton
     property alias divideButton: divideButton
     property alias hint: hint
+    property alias column: column
+    property alias tools: tools
     property alias valuesLabel: valuesLabel
     property int drawingMinimumHeight: 60
 

@@ -29,7 +29,7 @@ Pane {
     Flow {
         id: flow
         width: pane.availableWidth
-        spacing: 10
+        spacing: 8
 
         ColumnLayout {
             id: timeLimits
@@ -98,6 +98,8 @@ Pane {
 
                 CheckBox {
                     id: invertSwitch
+                    implicitHeight: 30
+                    padding: 2
                     text: qsTr("Invert")
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Show exactly the vehicles that the limits leave out")
@@ -105,10 +107,12 @@ Pane {
                 Button {
                     id: applyButton
                     objectName: "applyButton"
+                    implicitHeight: 30
                     text: qsTr("Apply")
                 }
                 Button {
                     id: clearButton
+                    implicitHeight: 30
                     text: qsTr("Clear")
                 }
             }

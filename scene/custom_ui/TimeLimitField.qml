@@ -12,6 +12,7 @@ ComboBox {
     signal submitted()
 
     editable: true
+    implicitHeight: 30
     font.pixelSize: 12
     // as wide as a whole record time, whatever the font
     implicitWidth: Math.ceil(sample.advanceWidth) + leftPadding + indicator.width + 26 + 18

@@ -104,10 +104,18 @@ Page {
             Item {
                 Layout.fillWidth: true
             }
+            // a longer marker wraps onto two lines in a narrow window rather than being cut off
             Label {
                 id: dirtyLabel
                 color: "#b45309"
                 font.bold: true
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                horizontalAlignment: Text.AlignRight
+                lineHeight: 0.9
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: Math.min(implicitWidth, 120)
                 Layout.rightMargin: 10
                 ToolTip.visible: dirtyHover.hovered && page.dirtyTip !== ""
                 ToolTip.text: page.dirtyTip
