@@ -134,6 +134,9 @@ WorkspaceForm {
         totalCount = TableModel.rowCount()
         TableModel.selectedRow = totalCount > 0 ? 0 : -1
         tableTab.filterPanel.reset()
+        // a new document starts in the table: the control that opened it may be gone (the
+        // start page) or be a window of its own (the file dialog)
+        tableTab.tableView.forceActiveFocus()
         askAboutJournals()
         return true
     }

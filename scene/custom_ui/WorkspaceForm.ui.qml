@@ -84,7 +84,7 @@ Page {
             TabBar {
                 id: tabBar
                 // gives up width before the unsaved marker is cut off at the smallest window
-                Layout.preferredWidth: 360
+                Layout.preferredWidth: 300
                 Layout.minimumWidth: 300
                 Layout.maximumWidth: 360
                 Layout.fillWidth: true
@@ -101,9 +101,6 @@ Page {
                     text: qsTr("Site health")
                 }
             }
-            Item {
-                Layout.fillWidth: true
-            }
             // a longer marker wraps onto two lines in a narrow window rather than being cut off
             Label {
                 id: dirtyLabel
@@ -114,7 +111,6 @@ Page {
                 horizontalAlignment: Text.AlignRight
                 lineHeight: 0.9
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
                 Layout.minimumWidth: Math.min(implicitWidth, 120)
                 Layout.rightMargin: 10
                 ToolTip.visible: dirtyHover.hovered && page.dirtyTip !== ""

@@ -66,6 +66,16 @@ Item {
             verify(!workspace.notice.visible)
         }
 
+        // Opened from a control that goes away (the start page's button), the keys still work
+        // in the table at once.
+        function test_the_keys_go_to_the_table_after_opening() {
+            workspace.saveButton.forceActiveFocus()
+            open(Fixtures.freshCopy())
+            verify(workspace.tableTab.tableView.activeFocus)
+            keyClick(Qt.Key_Down)
+            compare(TableModel.selectedRow, 1)
+        }
+
         // The fixture counts as large here, so the header and Apply go through the background
         // tasks; their results must be those of the synchronous calls.
         function test_large_documents_sort_and_filter_in_the_background() {
