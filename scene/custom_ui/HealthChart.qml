@@ -111,6 +111,10 @@ ChartView {
         var pad = Math.max((high - low) * 0.1, Math.abs(high) * 0.02, 0.01)
         axisY.min = low - pad
         axisY.max = high + pad
+        // ticks on round values, with no more decimals than their step needs
+        axisY.applyNiceNumbers()
+        var step = (axisY.max - axisY.min) / Math.max(1, axisY.tickCount - 1)
+        axisY.labelFormat = step >= 1 ? "%.0f" : step >= 0.1 ? "%.1f" : "%.2f"
         // an open side of the band reaches the end of the axis
         if (bandArea) {
             if (bandLimits[1] === null) {
