@@ -82,7 +82,8 @@ ChartView {
             bandArea = area
         }
         var lanes = health.lanes || []
-        var outside = null
+        // the points outside the band go last, so that the legend lists every lane first
+        var outside = []
         for (var l = 0; l < lanes.length; ++l) {
             var line = createSeries(ChartView.SeriesTypeLine, qsTr("lane %1").arg(lanes[l]), axisX, axisY)
             line.pointsVisible = true
@@ -94,15 +95,16 @@ ChartView {
                     continue
                 line.append(dayTime(d.day), d[key])
                 take(d[key])
-                if (d[outKey]) {
-                    if (!outside) {
-                        outside = createSeries(ChartView.SeriesTypeScatter, qsTr("outside the band"), axisX, axisY)
-                        outside.color = "#dc2626"
-                        outside.markerSize = 12
-                    }
-                    outside.append(dayTime(d.day), d[key])
-                }
+                if (d[outKey])
+                    outside.push([dayTime(d.day), d[key]])
             }
+        }
+        if (outside.length > 0) {
+            var marks = createSeries(ChartView.SeriesTypeScatter, qsTr("outside the band"), axisX, axisY)
+            marks.color = "#dc2626"
+            marks.markerSize = 12
+            for (var o = 0; o < outside.length; ++o)
+                marks.append(outside[o][0], outside[o][1])
         }
         if (low === Infinity) {
             low = 0
