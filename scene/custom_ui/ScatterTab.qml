@@ -683,7 +683,7 @@ ScatterTabForm {
     steeringPreset.onClicked: preset("wim/ts", "1", false)
     speedPreset.onClicked: preset("wim/ts", "wim/v", true)
 
-    pointCount.text: !notices.loaded ? ""
+    pointCount.text: !notices.loaded || shown === null ? ""
                      : drawn === points ? qsTr("%1 points").arg(Conv.grouped(points))
                      : sampled ? qsTr("%1 points, an even sample of %2 drawn").arg(Conv.grouped(points)).arg(Conv.grouped(drawn))
                      : qsTr("%1 points, %2 marks (points on the same pixels drawn once)").arg(Conv.grouped(points)).arg(Conv.grouped(drawn))

@@ -272,13 +272,21 @@ bool TableModel::chartGridInBackground(const QString& keyX, const QString& keyY,
         return start_background(
             QStringLiteral("Reading chart data"), true,
             [&doc, request](wimdesk::TaskControl& control) {
-                auto grid = std::make_shared<wimdesk::ChartGrid>(doc.chart_grid(request, &control));
-                wimdesk::check_cancel(&control);
-                // The chart's axes need them too: read here, not by a walk on the GUI thread. A
-                // document without them has its axes from the data instead.
+                // The chart's axes need them too: read beside the points (a walk in one pass),
+                // not on the GUI thread. A document without them has its axes from the data.
+                std::thread domains([&doc] {
+                    try {
+                        doc.kept_axis_domains();
+                    } catch (...) {}
+                });
+                std::shared_ptr<wimdesk::ChartGrid> grid;
                 try {
-                    doc.kept_axis_domains();
-                } catch (const wimdesk::Error&) {}
+                    grid = std::make_shared<wimdesk::ChartGrid>(doc.chart_grid(request, &control));
+                } catch (...) {
+                    domains.join();
+                    throw;
+                }
+                domains.join();
                 return grid;
             },
             // The points and the grid stay in the document for chartGrid.
