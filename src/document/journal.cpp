@@ -21,6 +21,7 @@
 
 #include "error.h"
 #include "state_folder.h"
+#include "xml_dump.h"
 
 namespace wimdesk {
 
@@ -225,30 +226,12 @@ Sha256Digest hash_range(int fd, off_t from, size_t length)
     return sha256(buffer);
 }
 
-struct Dump {
-    std::string bytes;
-    bool out_of_memory = false;
-};
-
-// Nothing may be thrown through libxml2's frames: a refused allocation ends the dump as a write
-// error, and is thrown once libxml2 is done.
-int dump_bytes(void* context, const char* buffer, int len)
-{
-    auto* dump = static_cast<Dump*>(context);
-    try {
-        dump->bytes.append(buffer, size_t(len));
-        return len;
-    } catch (const std::bad_alloc&) {
-        dump->out_of_memory = true;
-        return -1;
-    }
-}
-
 // As the save stream writes a node: ASCII, characters outside it as references.
 std::string node_bytes(xmlDocPtr doc, xmlNodePtr node)
 {
-    Dump dump;
-    xmlOutputBufferPtr out = xmlOutputBufferCreateIO(dump_bytes, nullptr, &dump, xmlFindCharEncodingHandler("ASCII"));
+    XmlDump dump;
+    xmlOutputBufferPtr out =
+        xmlOutputBufferCreateIO(XmlDump::append, nullptr, &dump, xmlFindCharEncodingHandler("ASCII"));
     if (!out) throw Error("Cannot create the XML output buffer");
     xmlNodeDumpOutput(out, doc, node, 0, 0, "ASCII");
     xmlOutputBufferClose(out);

@@ -7,16 +7,11 @@
 #include <charconv>
 
 #include "error.h"
+#include "xml_dump.h"
 
 namespace wimdesk {
 
 namespace {
-
-int append_bytes(void* context, const char* buffer, int len)
-{
-    static_cast<std::string*>(context)->append(buffer, size_t(len));
-    return len;
-}
 
 bool is_ascii(const xmlChar* s)
 {
@@ -96,7 +91,7 @@ bool append_text(std::string& out, const xmlChar* content, bool value)
 // libxml2's serialiser over an ASCII encoder: characters outside ASCII become decimal character
 // references, a carriage return &#13;, and nothing is reformatted.
 struct VehicleText::Output {
-    Output() : out(xmlOutputBufferCreateIO(append_bytes, nullptr, &bytes, xmlFindCharEncodingHandler("ASCII")))
+    Output() : out(xmlOutputBufferCreateIO(XmlDump::append, nullptr, &dump, xmlFindCharEncodingHandler("ASCII")))
     {
         if (!out) throw Error("Cannot create the XML output buffer");
     }
@@ -104,7 +99,7 @@ struct VehicleText::Output {
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    std::string bytes;
+    XmlDump dump;
     xmlOutputBufferPtr out;
 };
 
@@ -114,10 +109,14 @@ VehicleText::~VehicleText() = default;
 void VehicleText::by_libxml2(std::string& out, xmlDocPtr doc, xmlNodePtr n)
 {
     if (!libxml2_) libxml2_ = std::make_unique<Output>();
-    libxml2_->bytes.clear();
+    libxml2_->dump.bytes.clear();
     xmlNodeDumpOutput(libxml2_->out, doc, n, 0, 0, "ASCII");
     xmlOutputBufferFlush(libxml2_->out);
-    out += libxml2_->bytes;
+    if (libxml2_->dump.out_of_memory) {
+        libxml2_.reset();  // a writer that failed stays failed
+        throw std::bad_alloc();
+    }
+    out += libxml2_->dump.bytes;
 }
 
 void VehicleText::append_by_libxml2(std::string& out, xmlDocPtr doc, xmlNodePtr vehicle)
