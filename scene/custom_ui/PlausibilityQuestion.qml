@@ -2,7 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // Before a value the file allows but no vehicle has is stored: the reason, and whether to store
-// it anyway. Enter and Escape keep the old value; storing takes a deliberate choice.
+// it anyway. Enter and Escape keep the old value; storing takes a deliberate choice (a click, or
+// Enter once Tab has put the focus on Store).
 KeyedDialog {
     id: root
     objectName: "plausibilityQuestion"
