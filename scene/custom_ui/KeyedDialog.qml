@@ -26,11 +26,26 @@ Dialog {
             button.highlighted = true
     }
 
-    function insideFooter(item) {
-        for (var i = item; i; i = i.parent)
-            if (i === root.footer)
+    // A dialog of text and standard buttons holds nothing that takes the focus, and Tab would
+    // lead out of it: the default button takes it, and Tab goes round the buttons from there.
+    onOpened: {
+        var item = contentItem.Window.activeFocusItem
+        if (inside(item, root.contentItem) || inside(item, root.footer))
+            return
+        var button = standardButton(defaultButton)
+        if (button)
+            button.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    function inside(item, ancestor) {
+        for (var i = item; i && ancestor; i = i.parent)
+            if (i === ancestor)
                 return true
         return false
+    }
+
+    function insideFooter(item) {
+        return inside(item, root.footer)
     }
 
     function pressDefault() {

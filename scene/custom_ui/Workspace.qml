@@ -612,6 +612,9 @@ WorkspaceForm {
         if (window)
             window.requestActivate()
         Qt.callLater(function () {
+            // another dialog opened meanwhile (a message after a question): it keeps the keys
+            if (root.keyboardOwned)
+                return
             var back = root.focusBeforeDialog
             if (back && back.visible && back.enabled && root.insideWorkspace(back))
                 back.forceActiveFocus()

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import QtQuick.Window 2.15
 import "../../scene/custom_ui"
 
 // Every dialog of the window answers the keyboard: Enter presses the default button (or the
@@ -171,6 +172,41 @@ Item {
                  dialog: function () { timeField().picker.start("2021-05-03-07-30-10-500", ""); return timeField().picker },
                  then: function () { compare(timeField().editText, "") }}
             ]
+        }
+
+        function inside(item, ancestor) {
+            for (var i = item; i; i = i.parent)
+                if (i === ancestor)
+                    return true
+            return false
+        }
+
+        // Tab goes round the buttons of a dialog of text and standard buttons, also of one that
+        // opens as another closes (a message after a question), which keeps the keys.
+        function test_tab_reaches_the_buttons() {
+            workspace.plausibilityQuestion.ask("reason", "-5", function () { ran++ })
+            tryCompare(workspace.plausibilityQuestion, "opened", true)
+            workspace.plausibilityQuestion.reject()
+            workspace.tell("A message", "text")
+            tryCompare(workspace.notice, "opened", true)
+            wait(50)
+            keyClick(Qt.Key_Tab)
+            verify(inside(workspace.Window.activeFocusItem, workspace.notice.footer), String(workspace.Window.activeFocusItem))
+            workspace.notice.close()
+            tryCompare(workspace.notice, "visible", false)
+
+            corrected()
+            workspace.confirmDiscard(function () { ran++ })
+            tryCompare(workspace.saveQuestion, "opened", true)
+            var seen = []
+            for (var i = 0; i < 3; ++i) {
+                keyClick(Qt.Key_Tab)
+                var item = workspace.Window.activeFocusItem
+                verify(inside(item, workspace.saveQuestion.footer), String(item))
+                if (seen.indexOf(item.text) < 0)
+                    seen.push(item.text)
+            }
+            compare(seen.sort(), ["Cancel", "Discard", "Save"])
         }
 
         function test_keys_answer_each_dialog(data) {
