@@ -415,8 +415,10 @@ WorkspaceForm {
     busyOverlay.visible: busy && !notices.loaded
     busyIndicator.running: busy
     busyLabel.text: qsTr("Opening %1\u2026").arg(Conv.fileNameOf(pendingPath))
-    // one progress bar at a time: the overlay's while it is up
-    footerProgress.visible: TableModel.busy && !busyOverlay.visible
+    // one progress bar at a time: the overlay's while it is up, the chart's or the checks' where
+    // their own bar is in sight
+    footerProgress.visible: TableModel.busy && !busyOverlay.visible && !(scatterTab.reading && scatterTab.visible)
+                            && !(TableModel.checking && tableTab.visible && tableTab.checksPanel.visible)
 
     // one instance of the model's notices for the whole workspace
     tableTab.sharedNotices: notices

@@ -76,6 +76,26 @@ Item {
             compare(TableModel.selectedRow, 1)
         }
 
+        // The chart's read shows its bar over the chart, and the status line's stays away.
+        function test_one_bar_for_the_chart_read() {
+            var scatter = workspace.scatterTab
+            var footer = findChild(workspace, "footerProgress")
+            scatter.gridFrom = 5
+            scatter.backgroundFrom = 5
+            try {
+                workspace.tabBar.currentIndex = 1
+                scatter.preset("wim/ts", "wim/gvw", false)
+                verify(scatter.reading)
+                verify(findChild(scatter, "chartProgress").visible)
+                verify(!footer.visible)
+                tryVerify(function () { return !scatter.reading && scatter.drawing === null })
+            } finally {
+                scatter.gridFrom = 20000
+                scatter.backgroundFrom = 20000
+                workspace.tabBar.currentIndex = 0
+            }
+        }
+
         // The fixture counts as large here, so the header and Apply go through the background
         // tasks; their results must be those of the synchronous calls.
         function test_large_documents_sort_and_filter_in_the_background() {
