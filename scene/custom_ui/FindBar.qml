@@ -5,17 +5,27 @@ import QtQuick.Layouts 1.15
 // Ctrl+F: finds vehicles by the start of their record time, their number plate or their note.
 // Enter goes to the next match in the order the table shows (Shift+Enter to the one before),
 // Escape closes. The matches are read afresh when the text or the table's order changes.
+// A large view is searched off the GUI thread; the model keeps those matches and steps
+// through them, so that a million of them never become a list here.
 Popup {
     id: root
 
     property var table: null        // the TableTab that shows and selects the rows
     property var matches: []
-    property int current: -1        // index into matches of the row last gone to
+    property int current: -1        // index into the matches of the row last gone to
     readonly property alias field: field
+    // the matches are the model's (found in the background) rather than the list above
+    property bool kept: false
+    property int keptCount: 0
+    property bool finding: false    // a find of ours runs in the background
+    property bool again: false      // the text or the view changed meanwhile: find again after it
+    property int pendingStep: 0     // Enter while the find ran: go once it is done
+    readonly property int count: kept ? keptCount : matches.length
     readonly property string countText: field.text === "" ? ""
-                                        : matches.length === 0 ? qsTr("no match")
-                                        : current < 0 ? qsTr("%1 matches").arg(Number(matches.length).toLocaleString(Qt.locale(), "f", 0))
-                                        : qsTr("%1 of %2").arg(Number(current + 1).toLocaleString(Qt.locale(), "f", 0)).arg(Number(matches.length).toLocaleString(Qt.locale(), "f", 0))
+                                        : finding ? qsTr("finding\u2026")
+                                        : count === 0 ? qsTr("no match")
+                                        : current < 0 ? qsTr("%1 matches").arg(Number(count).toLocaleString(Qt.locale(), "f", 0))
+                                        : qsTr("%1 of %2").arg(Number(current + 1).toLocaleString(Qt.locale(), "f", 0)).arg(Number(count).toLocaleString(Qt.locale(), "f", 0))
 
     modal: false
     focus: true
@@ -31,9 +41,38 @@ Popup {
 
     Connections {
         target: TableModel
-        function onLayoutChanged() { if (root.visible) root.refresh() }
-        function onRowsInserted() { if (root.visible) root.refresh() }
+        // a background find starts from the event loop, never inside another task's notices
+        function onLayoutChanged() { if (root.visible) root.refreshSoon() }
+        function onRowsInserted() { if (root.visible) root.refreshSoon() }
         function onDataChanged() { if (root.visible) refreshLater.restart() }
+        function onBackgroundFinished(ok) {
+            if (root.finding && !TableModel.busy) {
+                root.finding = false
+                root.kept = ok
+                root.keptCount = ok ? TableModel.foundCount() : 0
+                root.current = ok ? TableModel.foundIndex(TableModel.selectedRow) : -1
+            }
+            if (root.again && !TableModel.busy) {
+                root.again = false
+                refreshLater.restart()
+            } else if (root.pendingStep !== 0 && root.kept) {
+                var step = root.pendingStep
+                root.pendingStep = 0
+                root.go(step)
+            }
+        }
+    }
+
+    // as the table's sorts and filters: from this many rows the work is done in the background
+    function large() {
+        return table !== null && TableModel.rowCount() >= table.backgroundFrom
+    }
+
+    function refreshSoon() {
+        if (large())
+            refreshLater.restart()
+        else
+            refresh()
     }
 
     Timer {
@@ -44,17 +83,33 @@ Popup {
 
     function refresh() {
         refreshLater.stop()
+        kept = false
+        keptCount = 0
+        if (field.text !== "" && large()) {
+            matches = []
+            current = -1
+            if (finding) {
+                // ours: stop it and find the new text once it has ended
+                again = true
+                TableModel.cancelBackground()
+            } else if (TableModel.findInBackground(field.text)) {
+                finding = true
+            } else {
+                again = TableModel.busy  // another task runs: after it
+            }
+            return
+        }
         matches = field.text === "" ? [] : TableModel.findRows(field.text)
         current = matches.indexOf(TableModel.selectedRow)
     }
 
-    // The first match behind the selected row (before it, going back), around the end.
-    function go(step) {
-        if (refreshLater.running)
-            refresh()
-        if (matches.length === 0)
-            return false
+    // The model's next match for a large view, the list's otherwise.
+    function nextMatch(step) {
         var selected = TableModel.selectedRow
+        if (kept) {
+            var row = TableModel.nextFound(selected, step < 0)
+            return { row: row, index: TableModel.foundIndex(row) }
+        }
         var next = -1
         if (step > 0) {
             for (var i = 0; i < matches.length && next < 0; ++i)
@@ -69,8 +124,22 @@ Popup {
             if (next < 0)
                 next = matches.length - 1
         }
-        current = next
-        table.select(matches[next], table.currentColumn)
+        return { row: matches[next], index: next }
+    }
+
+    // The first match behind the selected row (before it, going back), around the end.
+    function go(step) {
+        if (refreshLater.running)
+            refresh()
+        if (finding || again) {
+            pendingStep = step
+            return true
+        }
+        if (count === 0)
+            return false
+        var next = nextMatch(step)
+        current = next.index
+        table.select(next.row, table.currentColumn)
         return true
     }
 
@@ -93,19 +162,19 @@ Popup {
         Label {
             objectName: "findCount"
             text: root.countText
-            color: root.matches.length === 0 ? "#b91c1c" : "#374151"
+            color: root.count === 0 && !root.finding ? "#b91c1c" : "#374151"
             Layout.minimumWidth: 90
         }
         ToolButton {
             text: "\u2191"
-            enabled: root.matches.length > 0
+            enabled: root.count > 0
             onClicked: root.go(-1)
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Previous match (Shift+Enter)")
         }
         ToolButton {
             text: "\u2193"
-            enabled: root.matches.length > 0
+            enabled: root.count > 0
             onClicked: root.go(1)
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Next match (Enter)")

@@ -4,17 +4,40 @@
 #include <set>
 #include <tuple>
 
+#include "parallel.h"
+#include "tag_path.h"
 #include "utilities.h"
 
 namespace wimdesk {
 
+namespace {
+
+constexpr size_t GRAIN = 20'000;  // vehicles worth a thread of their own
+
+using Day = std::tuple<int, int, int>;
+
+}  // namespace
+
+// Read on several threads: the time filter asks for the days whenever a document arrives.
 std::vector<DateTime> recording_days(const SWD& doc)
 {
-    std::set<std::tuple<int, int, int>> days;
-    for (const auto& entry : doc.get_all_text({{"wim/ts", OBJECTIFIED}})) {
-        const auto& time = std::get<DateTime>(entry.at(0));
-        days.emplace(time.year, time.month, time.day);
-    }
+    const Conversion objectified = get_conversion_partial("wim/ts", OBJECTIFIED);
+    const size_t count = doc.vehicles.size();
+    const size_t parts = worker_count(count, GRAIN);
+    std::vector<std::set<Day>> found(parts);
+    for_each_part(count, parts, [&](size_t part, size_t begin, size_t end) {
+        std::set<Day>& days = found[part];
+        for (size_t i = begin; i < end; ++i) {
+            const auto text = find_text(doc.vehicles[i], "wim/ts");
+            if (!text || text->empty()) continue;
+            const FieldValue value = objectified(*text);
+            if (is_none(value)) continue;
+            const auto& time = std::get<DateTime>(value);
+            days.emplace(time.year, time.month, time.day);
+        }
+    });
+    std::set<Day> days;
+    for (const auto& part : found) days.insert(part.begin(), part.end());
     std::vector<DateTime> midnights;
     for (const auto& [year, month, day] : days) {
         DateTime midnight;

@@ -13,6 +13,7 @@
 #include "TableModel_corrections.h"
 #include "error.h"
 #include "field_value.h"
+#include "free_later.h"
 #include "replacing_file.h"
 #include "utilities.h"
 
@@ -51,13 +52,14 @@ std::string local_path(const QString& path) { return QFile::encodeName(path).toS
 
 }  // namespace
 
-TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent)
+TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(std::make_unique<wimdesk::FreeLater>())
 {
     for (const Column& c : COLUMNS) {
         columns_data << QString::fromLatin1(c.header);
         key_names.emplace_back(c.tag_path);
     }
     connect_checks();
+    connect_find();
 }
 
 TableModel::~TableModel() = default;
@@ -264,6 +266,7 @@ void TableModel::install_document(std::unique_ptr<wimdesk::SWD> opened, const QS
     for (int i = 0; i < persistent.size(); ++i) gone << QModelIndex();
     changePersistentIndexList(persistent, gone);
     forget_corrections();
+    freeing->free(std::move(datatable));  // seconds for a large tree
     datatable = std::move(opened);
     opened_swd_xml = path;
     drop_checks();

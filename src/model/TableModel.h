@@ -26,6 +26,7 @@ class History;
 class DocumentChecks;
 struct ChartRequest;
 struct ChartGrid;
+class FreeLater;
 using VehicleId = std::uint64_t;
 }  // namespace wimdesk
 struct CorrectionState;
@@ -153,6 +154,15 @@ public:
     // --- find and copy ---
     // Rows of the view, in view order, whose time begins with text or whose plate or note holds it.
     Q_INVOKABLE QVariantList findRows(const QString& text) const;
+    // findRows off the GUI thread, on the pattern of the long work below. The matches are kept
+    // until the view or a vehicle changes: their count, the index among them of a row (-1 when
+    // the row is none), the next match after a row in view order (before it, backwards; round
+    // the view; -1 for none) and all of them.
+    Q_INVOKABLE bool findInBackground(const QString& text);
+    Q_INVOKABLE int foundCount() const;
+    Q_INVOKABLE int foundIndex(int row) const;
+    Q_INVOKABLE int nextFound(int row, bool backwards) const;
+    Q_INVOKABLE QVariantList foundRows() const;
     // Rows first to last (either order) as tab-separated text with a header line, also put on
     // the clipboard.
     Q_INVOKABLE QString copyRows(int first, int last) const;
@@ -361,6 +371,10 @@ private:
     struct BackgroundEnd {
         void operator()(Background* task) const;  // waits for its worker
     };
+    // What a new document or a new check replaced, freed off the GUI thread.
+    std::unique_ptr<wimdesk::FreeLater> freeing;
+    std::vector<long long> found;  // the matches of the last background find
+    void connect_find();
     std::unique_ptr<Background, BackgroundEnd> background;  // last: its worker ends before what it reads
 };
 

@@ -19,6 +19,8 @@
 #include "checks.h"
 #include "error.h"
 #include "filter_limits.h"
+#include "find.h"
+#include "free_later.h"
 #include "leave_at_exit.h"
 #include "replacing_file.h"
 #include "task_control.h"
@@ -33,7 +35,7 @@ std::string local_path(const QString& path) { return QFile::encodeName(path).toS
 }  // namespace
 
 struct TableModel::Background {
-    QString verb;            // "Opening", "Saving", "Sorting", "Filtering"
+    QString verb;            // "Opening", "Saving", "Sorting", "Filtering", "Finding"
     bool reads_tree = true;  // the task reads the open document (an open builds a new one)
     bool counts_bytes = false;
     wimdesk::TaskControl control;
@@ -146,7 +148,9 @@ void TableModel::finish_background()
             return true;
         });
     }
-    task.reset();  // frees what a cancelled or failed task made, e.g. a new document
+    // What a cancelled task made (a new document that came too late) is freed off the GUI thread.
+    freeing->free(std::move(task->apply));
+    task.reset();
     emit busyChanged();
     emit backgroundFinished(ok);
 }
@@ -294,10 +298,32 @@ bool TableModel::chartGridInBackground(const QString& keyX, const QString& keyY,
     });
 }
 
+bool TableModel::findInBackground(const QString& text)
+{
+    // A find reads: an earlier message stays until the task says otherwise.
+    return guarded([&] {
+        refuse_while_busy();
+        const wimdesk::SWD& doc = document();
+        found.clear();
+        return start_background(
+            QStringLiteral("Finding"), true,
+            [&doc, needle = text.toStdString()](wimdesk::TaskControl& control) {
+                control.total = doc.length();
+                return std::make_shared<std::vector<long long>>(wimdesk::find_rows(doc, needle, &control));
+            },
+            [this](const std::shared_ptr<std::vector<long long>>& rows) { found = std::move(*rows); });
+    });
+}
+
 void TableModel::leaveDocumentAtExit()
 {
     cancelBackground();
     background.reset();
     safety.reset();
+#ifdef WIMDESK_FREE_AT_EXIT
+    freeing->wait();
+#else
+    freeing->abandon();  // a document still being freed goes with the process
+#endif
     wimdesk::leave_at_exit(datatable);
 }

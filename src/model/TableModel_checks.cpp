@@ -10,6 +10,7 @@
 #include "checks.h"
 #include "error.h"
 #include "filter_limits.h"
+#include "free_later.h"
 #include "history.h"
 #include "site_health.h"
 #include "utilities.h"
@@ -68,8 +69,8 @@ void TableModel::connect_checks()
 
 void TableModel::drop_checks()
 {
-    check_state->checks.reset();
-    check_state->waiting.reset();
+    freeing->free(std::move(check_state->checks));
+    freeing->free(std::move(check_state->waiting));
     check_state->error.clear();
     ++check_state->revision;
     emit findingsChanged();
@@ -98,6 +99,7 @@ std::unique_ptr<wimdesk::DocumentChecks> TableModel::unchecked_checks(QString& e
 
 void TableModel::install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error)
 {
+    freeing->free(std::move(check_state->checks));  // the findings of a million vehicles
     check_state->checks = std::move(checked);
     check_state->waiting.reset();
     check_state->error = error;

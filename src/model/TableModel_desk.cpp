@@ -71,6 +71,44 @@ QVariantList TableModel::findRows(const QString& text) const
     });
 }
 
+void TableModel::connect_find()
+{
+    // Rows found in another view or before a change of a vehicle would point at other vehicles.
+    auto forget = [this] { found.clear(); };
+    connect(this, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::dataChanged, this, forget);
+}
+
+int TableModel::foundCount() const { return static_cast<int>(found.size()); }
+
+int TableModel::foundIndex(int row) const
+{
+    const auto at = std::lower_bound(found.begin(), found.end(), row);
+    return at != found.end() && *at == row ? static_cast<int>(at - found.begin()) : -1;
+}
+
+int TableModel::nextFound(int row, bool backwards) const
+{
+    if (found.empty()) return -1;
+    if (backwards) {
+        const auto before = std::lower_bound(found.begin(), found.end(), row);
+        return static_cast<int>(before == found.begin() ? found.back() : *(before - 1));
+    }
+    const auto after = std::upper_bound(found.begin(), found.end(), row);
+    return static_cast<int>(after == found.end() ? found.front() : *after);
+}
+
+QVariantList TableModel::foundRows() const
+{
+    QVariantList rows;
+    rows.reserve(static_cast<int>(found.size()));
+    for (long long row : found) rows << static_cast<int>(row);
+    return rows;
+}
+
 QString TableModel::copyRows(int first, int last) const
 {
     return guarded([&] {

@@ -1,11 +1,16 @@
 // Chart data over the whole document: points, axis ranges and recording days.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <ostream>
+#include <set>
 
 #include "axis_domains.h"
 #include "chart_points.h"
 #include "error.h"
+#include "many_vehicles.h"
 #include "number_text.h"
 #include "recording_days.h"
 #include "utilities.h"
@@ -125,6 +130,59 @@ TEST_F(Charts, RecordingDaysAreMidnightsOnceEachInOrder)
               (std::vector<DateTime>{{2021, 5, 3, 0, 0, 0, 0}, {2021, 5, 4, 0, 0, 0, 0}, {2021, 5, 5, 0, 0, 0, 0}}));
     const SWD cold(DIR + "cold.swd", DIR + "vehicle_classes.conf");
     EXPECT_EQ(recording_days(cold), (std::vector<DateTime>{{2021, 1, 10, 0, 0, 0, 0}}));
+}
+
+// A document large enough to be read in parts: each extreme lies in another part (the earliest
+// time and the coldest real temperature at the end, the heaviest in the middle, failed sensors
+// and unreadable times here and there), and the parts agree with one walk over the vehicles.
+TEST(WholeDocumentReads, PartsAgreeWithOneWalk)
+{
+    const size_t count = 50'000;
+    const ManyVehicles many("charts", count, [&](size_t i) {
+        char ts[48];
+        std::snprintf(ts, sizeof ts, "2021-05-%02zu-%02zu-%02zu-%02zu-000", 3 + i / 43200, i / 1800 % 24, i / 30 % 60,
+                      i * 2 % 60);  // two seconds apart: two days
+        const bool last = i + 1 == count;
+        const std::string time = last ? "2021-04-30-23-00-00-000" : i % 997 == 0 ? "soon" : ts;
+        const std::string gvw = i == count / 2 ? "900" : std::to_string(100 + i % 300);
+        const std::string t = last ? "-31.5" : i % 13 == 0 ? "-270" : std::to_string(-20.0 + double(i % 400) / 10);
+        return "<wim><ts>" + time + "</ts><lane>1</lane><naxles>2</naxles><axgrps>11</axgrps><gvw>" + gvw +
+               "</gvw><acws><w>50</w><w>50</w></acws><T>" + t + "</T></wim>";
+    });
+    const SWD doc(many.file(), many.catalogue());
+
+    // One walk, as the chart once read them.
+    const auto entries =
+        doc.get_all_text({{"wim/ts", CONVERTED}, {"wim/gvw", OBJECTIFIED | CONVERTED}, {"wim/T", OBJECTIFIED}});
+    long long first = 0, last = 0;
+    double heaviest = 0, warmest = -1e9, coldest = 1e9;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const long long time = std::get<long long>(entries[k][0]);
+        first = k ? std::min(first, time) : time;
+        last = k ? std::max(last, time) : time;
+        heaviest = std::max(heaviest, std::get<double>(entries[k][1]));
+        const double t = std::get<double>(entries[k][2]);
+        warmest = std::max(warmest, t);
+        if (t > LOWEST_REAL_TEMPERATURE) coldest = std::min(coldest, t);
+    }
+    const AxisDomains d = axis_domains(doc);
+    EXPECT_EQ(d.first_time, first);
+    EXPECT_EQ(d.first_time, ms("2021-04-30-23-00-00-000"));
+    EXPECT_EQ(d.last_time, last);
+    EXPECT_EQ(d.highest_weight, std::ceil(heaviest) + WEIGHT_HEADROOM);
+    EXPECT_EQ(d.lowest_temperature, std::floor(coldest));
+    EXPECT_EQ(d.lowest_temperature, -32.0);
+    EXPECT_EQ(d.highest_temperature, std::ceil(warmest));
+
+    std::set<std::tuple<int, int, int>> walked;
+    for (const auto& entry : doc.get_all_text({{"wim/ts", OBJECTIFIED}})) {
+        const auto& t = std::get<DateTime>(entry[0]);
+        walked.emplace(t.year, t.month, t.day);
+    }
+    std::vector<DateTime> midnights;
+    for (const auto& [year, month, day] : walked) midnights.push_back({year, month, day, 0, 0, 0, 0});
+    EXPECT_EQ(recording_days(doc), midnights);
+    EXPECT_EQ(midnights.size(), 3u);
 }
 
 }  // namespace

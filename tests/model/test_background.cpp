@@ -41,6 +41,7 @@ private slots:
     void sort_and_filter_as_the_synchronous_calls();
     void save_as_the_synchronous_call();
     void checks_keep_the_event_loop_turning_and_find_as_the_synchronous_path();
+    void find_keeps_the_event_loop_turning_and_finds_as_the_synchronous_call();
 
 private:
     Workspace ws{{QStringLiteral("week.swd")}};
@@ -281,6 +282,70 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QCOMPARE(model.lastError(), QString("Checking cancelled"));
     QCOMPARE(changed.size(), 0);
     QCOMPARE(findings_of(model), before);
+}
+
+void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchronous_call()
+{
+    TableModel model;
+    QVERIFY(!model.findInBackground("n"));
+    QCOMPARE(model.lastError(), QString("No file is open"));
+    QVERIFY(model.update(many));
+    model.sort(7);  // a view order that is not the file's
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    for (const QString& text : {QStringLiteral("N"), QStringLiteral("2021-05-01-1"), QStringLiteral("nowhere")}) {
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ticks += finished.isEmpty() ? 1 : 0; });
+        timer.start(10);
+        QVERIFY(model.findInBackground(text));
+        QVERIFY(model.backgroundText().startsWith("Finding"));
+        QVERIFY(!model.setData(model.index(0, 23), "changed"));  // the tree is being read
+        QVERIFY(finished.wait(WAIT_MS));
+        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        if (text == "N") QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        // The parts are searched in order; the document's tests hold the search to one pass.
+        const QVariantList expected = model.findRows(text);
+        QCOMPARE(model.foundRows(), expected);
+        QCOMPARE(model.foundCount(), expected.size());
+        if (text == "nowhere")
+            QVERIFY(expected.isEmpty());
+        else
+            QVERIFY(expected.size() > 1000);
+        QVERIFY(!progress.isEmpty());
+    }
+
+    // Stepping through the matches in view order, round the end.
+    QVERIFY(model.findInBackground("N"));
+    QVERIFY(finished.wait(WAIT_MS));
+    const QVariantList rows = model.foundRows();
+    QVERIFY(rows.size() > 2);
+    const int first = rows.first().toInt(), second = rows[1].toInt(), last = rows.last().toInt();
+    QCOMPARE(model.nextFound(first, false), second);
+    QCOMPARE(model.nextFound(second, true), first);
+    QCOMPARE(model.nextFound(last, false), first);
+    QCOMPARE(model.nextFound(first, true), last);
+    QCOMPARE(model.nextFound(-1, false), first);
+    QCOMPARE(model.foundIndex(second), 1);
+    int other = 0;
+    while (rows.contains(other)) ++other;
+    QCOMPARE(model.foundIndex(other), -1);
+
+    // The matches belong to the view they were found in.
+    model.sort(3);
+    QCOMPARE(model.foundCount(), 0);
+    QCOMPARE(model.nextFound(0, false), -1);
+
+    // A cancelled find finds nothing and leaves the view as it was.
+    const QStringList before = view_of(model);
+    finished.clear();
+    QVERIFY(model.findInBackground("N"));
+    model.cancelBackground();
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(model.lastError(), QString("Finding cancelled"));
+    QCOMPARE(model.foundCount(), 0);
+    QCOMPARE(view_of(model), before);
 }
 
 QTEST_MAIN(TestBackground)

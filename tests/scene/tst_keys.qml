@@ -24,7 +24,11 @@ Item {
         name: "Keys"
         when: windowShown
 
+        property int defaultFrom: -1   // the table's background size, as the scene sets it
+
         function init() {
+            if (defaultFrom < 0)
+                defaultFrom = workspace.tableTab.backgroundFrom
             workspace.openFile(Fixtures.freshCopy())
             tryCompare(workspace, "busy", false)
             workspace.tabBar.currentIndex = 0
@@ -33,6 +37,7 @@ Item {
         }
 
         function cleanup() {
+            workspace.tableTab.backgroundFrom = defaultFrom
             workspace.findBar.close()
             workspace.notice.close()
             workspace.saveChoice.close()
@@ -118,7 +123,16 @@ Item {
             compare(axles(), 3)
         }
 
-        function test_find_goes_to_the_next_match_in_view_order() {
+        // From the table's background size on, the view is searched off the GUI thread and the
+        // model steps through the matches; the keys work alike.
+        function test_find_goes_to_the_next_match_in_view_order_data() {
+            return [{ tag: "at once", from: 0 },          // the scene's own size
+                    { tag: "in the background", from: 1 }]
+        }
+
+        function test_find_goes_to_the_next_match_in_view_order(data) {
+            if (data.from > 0)
+                workspace.tableTab.backgroundFrom = data.from
             keyClick(Qt.Key_F, Qt.ControlModifier)
             tryCompare(workspace.findBar, "opened", true)
             verify(workspace.findBar.field.activeFocus)
@@ -128,23 +142,23 @@ Item {
             keyClick("c")
             keyClick("k")                                 // "check plate" and "recheck"
             keyClick(Qt.Key_Return)
-            compare(TableModel.selectedRow, 1)
-            compare(workspace.findBar.countText, "1 of 2")
+            tryCompare(TableModel, "selectedRow", 1)
+            tryCompare(workspace.findBar, "countText", "1 of 2")
             keyClick(Qt.Key_Return)
-            compare(TableModel.selectedRow, 9)
+            tryCompare(TableModel, "selectedRow", 9)
             keyClick(Qt.Key_Return)                       // around the end
-            compare(TableModel.selectedRow, 1)
+            tryCompare(TableModel, "selectedRow", 1)
             keyClick(Qt.Key_Return, Qt.ShiftModifier)
-            compare(TableModel.selectedRow, 9)
+            tryCompare(TableModel, "selectedRow", 9)
 
             workspace.findBar.field.text = "2021-05-04"
             keyClick(Qt.Key_Return)
-            compare(TableModel.selectedRow, 10)           // the next one after row 9
-            compare(workspace.findBar.countText, "4 of 5")
+            tryCompare(TableModel, "selectedRow", 10)     // the next one after row 9
+            tryCompare(workspace.findBar, "countText", "4 of 5")
             workspace.findBar.field.text = "nowhere"
             keyClick(Qt.Key_Return)
-            compare(workspace.findBar.countText, "no match")
-            compare(TableModel.selectedRow, 10)
+            tryCompare(workspace.findBar, "countText", "no match")
+            tryCompare(TableModel, "selectedRow", 10)
             keyClick(Qt.Key_Escape)
             tryCompare(workspace.findBar, "visible", false)
         }
