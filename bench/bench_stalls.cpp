@@ -200,10 +200,10 @@ int main(int argc, char** argv)
             model.foundCount();
         });
     const QString time = QStringLiteral("wim/ts"), gvw = QStringLiteral("wim/gvw"), all = QStringLiteral("All");
-    measure(watch, model, "chart grid (first)", [&] {
-        model.chartGrid(time, gvw, all, none, none, none, none, 800, 400);
-        return true;
-    });
+    measure(
+        watch, model, "chart grid (background, as the Chart tab)",
+        [&] { return model.chartGridInBackground(time, gvw, all, none, none, none, none, 800, 400); }, true,
+        [&] { model.chartGrid(time, gvw, all, none, none, none, none, 800, 400); });
     measure(watch, model, "chart grid (kept)", [&] {
         model.chartGrid(time, gvw, all, none, none, none, none, 800, 400);
         return true;

@@ -31,6 +31,47 @@ TableTabForm {
 
     signal refused(string message, string detail)
 
+    // A correction committed while a background task reads the document (the model refuses
+    // corrections meanwhile) waits for the task's end instead of being refused: the keys typed
+    // into a cell during the check that follows a large file's opening are not lost to a
+    // message. Each waits by vehicle, so a sort that ends meanwhile moves it along. An open
+    // (opening) replaces the document: what waits then is dropped and said so.
+    property bool opening: false
+    property var waitingCorrections: []
+
+    onOpeningChanged: {
+        if (!opening || waitingCorrections.length === 0)
+            return
+        var count = waitingCorrections.length
+        waitingCorrections = []
+        refused(qsTr("%1 correction(s) typed while a task ran were not applied: another file is being opened.").arg(count), "")
+    }
+
+    Connections {
+        target: TableModel
+        enabled: root.waitingCorrections.length > 0
+        function onBusyChanged() {
+            if (!TableModel.busy)
+                Qt.callLater(root.applyWaitingCorrections)
+        }
+    }
+
+    function applyWaitingCorrections() {
+        while (waitingCorrections.length > 0 && !TableModel.busy) {
+            var c = waitingCorrections[0]
+            waitingCorrections = waitingCorrections.slice(1)
+            var row = TableModel.rowOfVehicle(c.vehicle)
+            if (row < 0) {
+                refused(qsTr("The value \"%1\" for %2 was not applied: the filter now hides that vehicle.")
+                        .arg(c.value).arg(header(c.column)), "")
+                continue
+            }
+            commitEdit(row, c.column, c.value, c.original, 0, function (text) {
+                TableModel.setData(TableModel.index(row, c.column), text, Qt.EditRole)
+            })
+        }
+    }
+
     // the split between the table and the drawing, from one run to the next
     Settings {
         id: layoutSettings
@@ -303,6 +344,12 @@ TableTabForm {
 
     function commitEdit(row, column, value, original, move, write) {
         endEdit()
+        if (value !== original && TableModel.busy && !opening) {
+            waitingCorrections = waitingCorrections.concat([{ vehicle: TableModel.vehicleIdOfRow(row), column: column,
+                                                              value: value, original: original }])
+            moveAfterCommit(row, column, move)
+            return
+        }
         if (value !== original && plausibilityCheck) {
             var asked = plausibilityCheck(row, column, value, function () {
                 if (!notices.changed(function () { write(value) }))
@@ -319,6 +366,10 @@ TableTabForm {
                 return
             }
         }
+        moveAfterCommit(row, column, move)
+    }
+
+    function moveAfterCommit(row, column, move) {
         if (move !== 0) {
             var next = column + move
             var nextRow = row

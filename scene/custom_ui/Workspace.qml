@@ -425,6 +425,7 @@ WorkspaceForm {
     scatterTab.sharedNotices: notices
     siteHealthTab.sharedNotices: notices
     tableTab.filterPanel.totalCount: totalCount
+    tableTab.opening: busy
     tableTab.onRefused: tell(qsTr("Edit refused"), message, detail)
     tableTab.filterPanel.onRefused: tell(qsTr("Filter"), message, detail)
     tableTab.schema.onRefused: tell(qsTr("Axle edit refused"), message, detail)
