@@ -19,10 +19,12 @@ public:
     ~FreeLater() { wait(); }
 
     // Takes `thing` (a unique_ptr or anything whose destruction frees it) and frees it soon.
+    // Without the memory or a thread for it, the thing is freed here and the failure thrown.
     template <typename T>
     void free(T thing)
     {
         prune();
+        threads_.reserve(threads_.size() + 1);  // so that a running thread is never dropped
         auto done = std::make_shared<std::atomic<bool>>(false);
         // The thread holds the only reference to its thing, and only its thing and flag, so
         // that it may outlive this object when the process is left without freeing (abandon).

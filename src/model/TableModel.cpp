@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "TableModel_corrections.h"
+#include "checks.h"
 #include "error.h"
 #include "field_value.h"
 #include "free_later.h"
@@ -266,11 +267,14 @@ void TableModel::install_document(std::unique_ptr<wimdesk::SWD> opened, const QS
     for (int i = 0; i < persistent.size(); ++i) gone << QModelIndex();
     changePersistentIndexList(persistent, gone);
     forget_corrections();
-    freeing->free(std::move(datatable));  // seconds for a large tree
+    std::unique_ptr<wimdesk::SWD> previous = std::move(datatable);
     datatable = std::move(opened);
     opened_swd_xml = path;
-    drop_checks();
+    std::unique_ptr<wimdesk::DocumentChecks> findings = drop_checks();
     emit layoutChanged();
+    // Seconds for a large tree. After the notices: no failure to free comes between them.
+    freeing->free(std::move(findings));
+    freeing->free(std::move(previous));
     try {
         start_corrections(path);
     } catch (...) {

@@ -325,7 +325,7 @@ private:
 
     struct CheckState;
     void connect_checks();
-    void drop_checks();
+    std::unique_ptr<wimdesk::DocumentChecks> drop_checks();  // hands back the findings, to be freed
     void checks_saved();
     // Computed on first use for the open document; for a large one, unless `settled`, the
     // first use starts checksInBackground and gets no findings until it is done.

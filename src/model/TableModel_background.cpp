@@ -149,7 +149,11 @@ void TableModel::finish_background()
         });
     }
     // What a cancelled task made (a new document that came too late) is freed off the GUI thread.
-    freeing->free(std::move(task->apply));
+    try {
+        freeing->free(std::move(task->apply));
+    } catch (const std::exception&) {
+        // no memory or thread to free it elsewhere: freed here, with the task
+    }
     task.reset();
     emit busyChanged();
     emit backgroundFinished(ok);

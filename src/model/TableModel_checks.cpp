@@ -67,13 +67,14 @@ void TableModel::connect_checks()
     });
 }
 
-void TableModel::drop_checks()
+std::unique_ptr<wimdesk::DocumentChecks> TableModel::drop_checks()
 {
-    freeing->free(std::move(check_state->checks));
-    freeing->free(std::move(check_state->waiting));
+    std::unique_ptr<wimdesk::DocumentChecks> dropped = std::move(check_state->checks);
+    check_state->waiting.reset();
     check_state->error.clear();
     ++check_state->revision;
     emit findingsChanged();
+    return dropped;
 }
 
 void TableModel::checks_saved()
@@ -99,13 +100,14 @@ std::unique_ptr<wimdesk::DocumentChecks> TableModel::unchecked_checks(QString& e
 
 void TableModel::install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error)
 {
-    freeing->free(std::move(check_state->checks));  // the findings of a million vehicles
+    std::unique_ptr<wimdesk::DocumentChecks> replaced = std::move(check_state->checks);
     check_state->checks = std::move(checked);
     check_state->waiting.reset();
     check_state->error = error;
     ++check_state->revision;
     emit findingsChanged();
     if (datatable && datatable->length() > 0) emit rowMarksChanged(0, static_cast<int>(datatable->length()) - 1);
+    freeing->free(std::move(replaced));  // the findings of a million vehicles
 }
 
 wimdesk::DocumentChecks& TableModel::checks(bool settled) const

@@ -105,26 +105,29 @@ Item {
         // correction waits for the task's end instead of being refused with a message.
         function test_a_correction_during_a_task_waits_for_its_end() {
             TableModel.selectedRow = 0
+            var cell = function () { return TableModel.data(TableModel.index(0, 8)) }
             var write = function (text) { TableModel.setData(TableModel.index(0, 8), text, Qt.EditRole) }
+            var before = cell()
+            var typed = before === "1.50" ? "1.60" : "1.50"
             verify(TableModel.checksInBackground())
             verify(TableModel.busy)
-            workspace.tableTab.commitEdit(0, 8, "1.50", "1.00", 0, write)
+            workspace.tableTab.commitEdit(0, 8, typed, before, 0, write)
             verify(!workspace.notice.visible)
-            compare(TableModel.data(TableModel.index(0, 8)), "1.00")   // not yet
+            compare(cell(), before)                      // not yet
             tryCompare(TableModel, "busy", false)
-            tryVerify(function () { return TableModel.data(TableModel.index(0, 8)) === "1.50" })
+            tryVerify(function () { return cell() === typed })
             verify(!workspace.notice.visible)
             verify(TableModel.canUndo)
 
             // A file opened meanwhile takes the document away: the correction is dropped, and said so.
             verify(TableModel.checksInBackground())
-            workspace.tableTab.commitEdit(0, 8, "2.00", "1.50", 0, write)
+            workspace.tableTab.commitEdit(0, 8, "2.00", typed, 0, write)
             workspace.tableTab.opening = true
             verify(workspace.notice.visible)
             workspace.tableTab.opening = Qt.binding(function () { return workspace.busy })
             tryCompare(TableModel, "busy", false)
             wait(50)
-            compare(TableModel.data(TableModel.index(0, 8)), "1.50")
+            compare(cell(), typed)
         }
 
         function test_save_as_copies_the_catalogue_by_default() {
