@@ -59,6 +59,8 @@ private:
 void measure(Watch& watch, TableModel& model, const char* name, const std::function<bool()>& start,
              bool background = false, const std::function<void()>& after = {})
 {
+    // A task the model started by itself (the check after a large open) ends first.
+    while (model.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
     QEventLoop loop;
     bool waiting = false;
     auto finish = [&] {
