@@ -156,7 +156,12 @@ TableFilterForm {
     weightPair.onSubmitted: apply(true)
     groupsPair.onSubmitted: apply(true)
     applyButton.onClicked: apply(true)
-    clearButton.onClicked: clear()
+    // the button may leave a large view to the background; clear() stays synchronous for the
+    // callers that select a vehicle right after it
+    clearButton.onClicked: {
+        clearFields()
+        apply(true)
+    }
 
     Component.onCompleted: {
         timeFrom.clear()

@@ -111,8 +111,14 @@ WorkspaceForm {
     Connections {
         target: TableModel
         function onBackgroundFinished(ok) {
-            if (root.busy)
+            if (root.busy) {
                 root.loadPending(ok)
+            } else if (root.saving) {
+                var then = root.savingThen
+                root.saving = false
+                root.savingThen = null
+                then(ok)
+            }
         }
     }
 
@@ -147,40 +153,72 @@ WorkspaceForm {
         tableTab.finishEdit()
     }
 
-    function save() {
-        if (!notices.loaded)
+    // From this many vehicles on, a save runs in the background with its bar and Cancel (a month
+    // of a busy site takes seconds to write); smaller files are written at once.
+    property int backgroundSaveFrom: 100000
+    property bool saving: false
+    property var savingThen: null
+
+    // Writes the file, in the background for a large document; done(ok) follows either way, at
+    // once or when the background save ends. False when it failed to start or to write.
+    function writeFile(path, filtered, done) {
+        if (totalCount >= backgroundSaveFrom) {
+            if (!TableModel.saveInBackground(path, filtered)) {
+                done(false)
+                return false
+            }
+            saving = true
+            savingThen = done
+            return true
+        }
+        var ok = path === "" ? TableModel.save() : TableModel.save_as(path, filtered)
+        done(ok)
+        return ok
+    }
+
+    // `then` runs once the file is written.
+    function save(then) {
+        if (!notices.loaded || saving)
             return false
         finishEditing()
-        if (!TableModel.save()) {
-            tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved; it keeps what it held before:").arg(openedPath)
-                 + "\n" + TableModel.lastError())
-            return false
-        }
-        dirty = TableModel.modified
-        equalisedOnOpening = false
-        statusNote = ""
-        return true
+        return writeFile(totalCount >= backgroundSaveFrom ? TableModel.getOpenedXmlName() : "", false, function (ok) {
+            if (!ok) {
+                if (TableModel.lastError() !== "Saving cancelled")
+                    tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved; it keeps what it held before:")
+                         .arg(openedPath) + "\n" + TableModel.lastError())
+                return
+            }
+            dirty = TableModel.modified
+            equalisedOnOpening = false
+            statusNote = ""
+            if (then)
+                then()
+        })
     }
 
     // Only a file with every vehicle holds every correction; after saving the visible ones
     // alone the marker stays.
-    function saveAs(path, filtered) {
-        if (!notices.loaded)
+    function saveAs(path, filtered, then) {
+        if (!notices.loaded || saving)
             return false
         finishEditing()
-        if (!TableModel.save_as(path, filtered)) {
-            tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved:").arg(path) + "\n" + TableModel.lastError())
-            return false
-        }
-        openedPath = TableModel.getOpenedXmlName()
-        TableModel.rememberFile(openedPath)
-        fileSettings.lastFolder = Conv.folderOf(openedPath)
-        dirty = TableModel.modified
-        equalisedOnOpening = false
-        statusNote = filtered ? qsTr("Now editing %1 — Save writes all %2 vehicles here")
-                                .arg(fileName).arg(Number(totalCount).toLocaleString(Qt.locale(), "f", 0))
-                              : ""
-        return true
+        return writeFile(path, filtered, function (ok) {
+            if (!ok) {
+                if (TableModel.lastError() !== "Saving cancelled")
+                    tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved:").arg(path) + "\n" + TableModel.lastError())
+                return
+            }
+            openedPath = TableModel.getOpenedXmlName()
+            TableModel.rememberFile(openedPath)
+            fileSettings.lastFolder = Conv.folderOf(openedPath)
+            dirty = TableModel.modified
+            equalisedOnOpening = false
+            statusNote = filtered ? qsTr("Now editing %1 — Save writes all %2 vehicles here")
+                                    .arg(fileName).arg(Number(totalCount).toLocaleString(Qt.locale(), "f", 0))
+                                  : ""
+            if (then)
+                then()
+        })
     }
 
     // Save As where the saved file could be opened again: a folder without a catalogue is
@@ -204,15 +242,18 @@ WorkspaceForm {
     }
 
     function saveWithoutCatalogue(path, filtered) {
-        if (!saveAs(path, filtered))
-            return false
-        statusNote = (statusNote !== "" ? statusNote + "; " : "")
-                + qsTr("no vehicle_classes.conf beside %1: it cannot be opened there without one").arg(fileName)
-        return true
+        return saveAs(path, filtered, function () {
+            statusNote = (statusNote !== "" ? statusNote + "; " : "")
+                    + qsTr("no vehicle_classes.conf beside %1: it cannot be opened there without one").arg(fileName)
+        })
     }
 
     // Runs action when no correction would be lost, or after asking the user.
     function confirmDiscard(action) {
+        if (saving) {
+            tell(qsTr("Saving"), qsTr("Wait until %1 is saved, or cancel the save.").arg(fileName))
+            return
+        }
         finishEditing()
         if (!dirty) {
             action()
@@ -518,10 +559,13 @@ WorkspaceForm {
     SaveQuestion {
         id: question
         onAccepted: {
-            if (root.save())
+            // the pending action runs once the file is written; a save that fails drops it
+            var pending = root.pendingAction
+            root.pendingAction = null
+            root.save(function () {
+                root.pendingAction = pending
                 root.runPending()
-            else
-                root.pendingAction = null
+            })
         }
         onDiscarded: {
             close()

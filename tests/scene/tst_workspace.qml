@@ -285,6 +285,59 @@ Item {
             compare(workspace.windowTitle, "all.swd \u2014 wimdesk")
         }
 
+        // The fixture counts as large here: Save, the question's Save and Save As write in the
+        // background, with the status line's bar, and what follows a save waits for its end.
+        function test_large_documents_save_in_the_background() {
+            var footer = findChild(workspace, "footerProgress")
+            workspace.backgroundSaveFrom = 5
+            try {
+                editFirstWeight("10")
+                verify(workspace.save())
+                verify(TableModel.busy)
+                verify(workspace.saving)
+                verify(footer.visible)
+                verify(workspace.dirty)                   // until the file is written
+                tryCompare(workspace, "saving", false)
+                compare(workspace.dirty, false)
+                verify(Fixtures.readText(path).indexOf("<w>98.10000000000001</w>") >= 0)
+
+                editFirstWeight("11")
+                var runs = 0
+                var question = workspace.saveQuestion
+                workspace.confirmDiscard(function () { runs++ })
+                tryCompare(question, "opened", true)
+                press(question.standardButton(Dialog.Save))
+                tryCompare(question, "visible", false)
+                compare(runs, 0)                          // the file is not written yet
+                workspace.confirmDiscard(function () { runs += 10 })
+                verify(workspace.notice.visible)          // wait for the save
+                workspace.notice.close()
+                tryCompare(workspace, "saving", false)
+                compare(runs, 1)
+                verify(Fixtures.readText(path).indexOf("<w>107.91") >= 0)
+
+                editFirstWeight("12")
+                var other = path.replace("week.swd", "large.swd")
+                verify(workspace.saveAs(other, false))
+                verify(workspace.saving)
+                tryCompare(workspace, "saving", false)
+                compare(workspace.openedPath, other)
+                compare(workspace.dirty, false)
+                verify(Fixtures.readText(other).indexOf("<w>117.72") >= 0)
+                compare(count(Fixtures.readText(other), "<vehicle>"), 12)
+
+                editFirstWeight("13")
+                workspace.saveAs("/nonexistent/folder/x.swd", false)
+                tryCompare(workspace, "saving", false)
+                verify(workspace.notice.visible)
+                verify(workspace.notice.text.indexOf("could not be saved") >= 0, workspace.notice.text)
+                compare(workspace.openedPath, other)
+                verify(workspace.dirty)
+            } finally {
+                workspace.backgroundSaveFrom = 100000
+            }
+        }
+
         function test_failed_save_says_so() {
             editFirstWeight("10")
             verify(!workspace.saveAs("/nonexistent/folder/x.swd", false))
