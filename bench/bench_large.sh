@@ -17,8 +17,8 @@ command -v xmllint >/dev/null || { echo "xmllint not found (package libxml2-util
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DWIMDESK_SANITIZE=OFF -DWIMDESK_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target swdtool bench_large bench_codec -j"${JOBS:-6}" >/dev/null
 SWDTOOL="$BUILD/app/swdtool"
+. bench/cached_files.sh
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Wall seconds and peak kilobytes of one command: "seconds kb".
 timed() { /usr/bin/time -f "%e %M" -o /dev/stderr "$@" 2>&1 >/dev/null | tail -1; }
@@ -29,12 +29,7 @@ echo
 echo "| vehicles | measure | seconds | anchor | anchor seconds | ratio | goal |"
 echo "|---:|---|---:|---|---:|---:|---|"
 for n in $SIZES; do
-    dir="$CACHE/$n"
-    file="$dir/bench.swd"
-    if [ ! -s "$file" ] || [ ! -s "$dir/vehicle_classes.conf" ]; then
-        mkdir -p "$dir"
-        "$SWDTOOL" generate --vehicles "$n" --seed 1 -o "$file" >/dev/null
-    fi
+    file=$(cached_file "$n")
     declare -A all=()
     for run in $(seq "$RUNS"); do
         read -r s kb < <(timed xmllint --noout "$file"); all[xmllint]+="$s "; all[xmllint_kb]+="$kb "

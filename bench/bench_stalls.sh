@@ -16,6 +16,7 @@ GOAL_MS=100
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DWIMDESK_SANITIZE=OFF -DWIMDESK_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target swdtool bench_stalls -j"$(nproc)" >/dev/null
 SWDTOOL="$BUILD/app/swdtool"
+. bench/cached_files.sh
 # The drawings are made with the application's sprites, found beside the program.
 ln -sfn ../app/vehicle_schema "$BUILD/bench/vehicle_schema"
 
@@ -24,19 +25,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_STATE_HOME="$scratch/state" XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=offscreen
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 echo "machine: $(nproc) cores usable, $(uname -m); longest gap between 10 ms ticks, medians of $RUNS runs"
 echo
 echo "| vehicles | operation | longest gap (ms) | ratio to $GOAL_MS ms | whole operation (ms) |"
 echo "|---:|---|---:|---:|---:|"
 for n in $SIZES; do
-    dir="$CACHE/$n"
-    file="$dir/bench.swd"
-    if [ ! -s "$file" ] || [ ! -s "$dir/vehicle_classes.conf" ]; then
-        mkdir -p "$dir"
-        "$SWDTOOL" generate --vehicles "$n" --seed 1 -o "$file" >/dev/null
-    fi
+    file=$(cached_file "$n")
     declare -A gaps=() walls=()
     names=()
     for run in $(seq "$RUNS"); do
