@@ -15,10 +15,14 @@ set(WIMDESK_TEMPORARY_ENV "TMPDIR=${WIMDESK_TEMPORARY_FOLDER}" "TEST_TMPDIR=${WI
 function(wimdesk_test_environment name)
   cmake_parse_arguments(E "QT" "" "" ${ARGN})
   set(asan "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1")
+  set(qt)
   if(E_QT)
     string(APPEND asan ":fast_unwind_on_malloc=0:malloc_context_size=8")
+    # Qt Test's watchdog may miss the start of a function on a loaded machine and then times the
+    # whole run against its 5 minutes; ctest's own timeout bounds each test.
+    set(qt "QTEST_FUNCTION_TIMEOUT=900000")
   endif()
-  set_property(TEST ${name} PROPERTY ENVIRONMENT ${asan} ${WIMDESK_SANITIZER_ENV} ${WIMDESK_TEMPORARY_ENV}
+  set_property(TEST ${name} PROPERTY ENVIRONMENT ${asan} ${qt} ${WIMDESK_SANITIZER_ENV} ${WIMDESK_TEMPORARY_ENV}
                                             ${E_UNPARSED_ARGUMENTS})
   set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED temporary_folder)
 endfunction()
