@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QModelIndex>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVector>
 
 #include <unistd.h>
@@ -159,5 +161,21 @@ inline QVariantList no_limits()
     for (int i = 0; i < 14; ++i) limits << QString();
     return limits;
 }
+
+// The turns of the event loop, counted by a 10 ms timer, until `finished` holds a signal: the
+// interleaving bound of the background tests (at least ten turns during a task).
+class LoopTurns {
+public:
+    explicit LoopTurns(const QSignalSpy& finished) : finished_(finished)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { count += finished_.isEmpty() ? 1 : 0; });
+        timer_.start(10);
+    }
+    int count = 0;
+
+private:
+    const QSignalSpy& finished_;
+    QTimer timer_;
+};
 
 }  // namespace app_test

@@ -1,7 +1,6 @@
 // Long work in the background: the event loop keeps turning, the result is that of the
 // synchronous call, Cancel leaves everything as it was, and corrections wait.
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include "app_support.h"
@@ -60,16 +59,13 @@ void TestBackground::an_open_keeps_the_event_loop_turning()
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
     QSignalSpy busy(&model, &TableModel::busyChanged);
-    int ticks = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] { ticks += finished.isEmpty() ? 1 : 0; });
-    timer.start(10);
+    LoopTurns ticks(finished);
     QVERIFY(model.openInBackground(QStringLiteral("file:") + many));
     QVERIFY(model.busy());
     QVERIFY(model.backgroundText().startsWith("Opening"));
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
     QVERIFY(!model.busy());
     QCOMPARE(busy.size(), 2);
     QVERIFY(!progress.isEmpty());
@@ -248,10 +244,7 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
     QSignalSpy changed(&model, &TableModel::findingsChanged);
     QSignalSpy marks(&model, &TableModel::rowMarksChanged);
-    int ticks = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] { ticks += finished.isEmpty() ? 1 : 0; });
-    timer.start(10);
+    LoopTurns ticks(finished);
     QVERIFY(model.checksInBackground());
     QVERIFY(model.checking());
     QVERIFY(model.backgroundText().startsWith("Checking"));
@@ -263,7 +256,7 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QCOMPARE(model.findings(0), QVariantList());
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
     QVERIFY(!model.checking());
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(1).toLongLong(), qint64(VEHICLES));
@@ -294,16 +287,13 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
     for (const QString& text : {QStringLiteral("N"), QStringLiteral("2021-05-01-1"), QStringLiteral("nowhere")}) {
-        int ticks = 0;
-        QTimer timer;
-        connect(&timer, &QTimer::timeout, [&] { ticks += finished.isEmpty() ? 1 : 0; });
-        timer.start(10);
+        LoopTurns ticks(finished);
         QVERIFY(model.findInBackground(text));
         QVERIFY(model.backgroundText().startsWith("Finding"));
         QVERIFY(!model.setData(model.index(0, 23), "changed"));  // the tree is being read
         QVERIFY(finished.wait(WAIT_MS));
         QCOMPARE(finished.takeFirst(), QVariantList{true});
-        if (text == "N") QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        if (text == "N") QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
         // The parts are searched in order; the document's tests hold the search to one pass.
         const QVariantList expected = model.findRows(text);
         QCOMPARE(model.foundRows(), expected);

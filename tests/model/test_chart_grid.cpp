@@ -1,6 +1,5 @@
 // Chart data binned to a grid, and vehicle identities of view rows.
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -178,10 +177,7 @@ void TestChartGrid::in_the_background_the_loop_turns_and_the_grid_is_the_synchro
     TableModel& model = large;
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
-    int ticks = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] { ticks += finished.isEmpty() ? 1 : 0; });
-    timer.start(10);
+    LoopTurns ticks(finished);
     QVERIFY(!model.chartDataKept("wim/ts", "2"));
     QVERIFY(model.chartGridInBackground("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30));
     QVERIFY(model.busy());
@@ -192,7 +188,7 @@ void TestChartGrid::in_the_background_the_loop_turns_and_the_grid_is_the_synchro
     QCOMPARE(model.lastError(), QString("Wait until reading chart data is done"));
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(1).toLongLong(), qlonglong(VEHICLES));
     QVERIFY(model.chartDataKept("wim/ts", "2"));
