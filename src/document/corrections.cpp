@@ -129,9 +129,28 @@ void Corrections::journal_last()
     }
 }
 
-void Corrections::saved(const std::string& path, bool whole)
+void Corrections::saved(const std::string& path, bool whole) { saved(file_saved(swd_, path, whole)); }
+
+SavedFile Corrections::file_saved(const SWD& swd, const std::string& path, bool whole)
 {
-    if (!whole) {
+    SavedFile file;
+    file.whole = whole;
+    if (!whole) return file;
+    std::vector<VehicleId> order;
+    order.reserve(swd.vehicles.size());
+    for (size_t index : swd.save_order(false)) order.push_back(SWD::id_of(swd.vehicles[index]));
+    file.keys = JournalKeys(order);
+    try {
+        file.identity = identify_file(path);
+    } catch (const Error& e) {
+        file.failure = e.what();
+    }
+    return file;
+}
+
+void Corrections::saved(SavedFile file)
+{
+    if (!file.whole) {
         stop("after saving only the filtered vehicles the document matches no file; the next whole save protects "
              "corrections again");
         return;
@@ -140,13 +159,16 @@ void Corrections::saved(const std::string& path, bool whole)
         std::remove(writer_->path().c_str());
         writer_.reset();
     }
-    std::vector<VehicleId> order;
-    for (size_t index : swd_.save_order(false)) order.push_back(SWD::id_of(swd_.vehicles[index]));
-    keys_ = JournalKeys(order);
+    keys_ = std::move(file.keys);
     unprotected_.clear();
+    if (!file.identity) {
+        identity_.reset();
+        stop(file.failure);
+        return;
+    }
     try {
         const std::string before = identity_ ? identity_->path : std::string();
-        identity_ = identify_file(path);
+        identity_ = std::move(file.identity);
         if (identity_->path != before) {
             InstanceLock next(identity_->path);
             if (next.held()) lock_ = std::move(next);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history.h"
@@ -10,6 +11,14 @@
 #include "journal.h"
 
 namespace wimdesk {
+
+// What the journal needs of a file a save wrote.
+struct SavedFile {
+    bool whole = false;
+    JournalKeys keys;
+    std::optional<FileIdentity> identity;
+    std::string failure;  // why the file could not be identified
+};
 
 // Everything that keeps the corrections of one open file safe: the history, the journal of its
 // steps in the state folder, the instance lock, and the journals an earlier session left.
@@ -50,6 +59,11 @@ public:
     // next step, for that file. A filtered save leaves the document matching no file: the
     // journal stops until the next whole save.
     void saved(const std::string& path, bool whole);
+
+    // The end of a save, in two halves: file_saved() on any thread while the document stands
+    // still (it reads the document and the file written), saved() on the corrections' thread.
+    static SavedFile file_saved(const SWD& swd, const std::string& path, bool whole);
+    void saved(SavedFile file);
 
 private:
     void find_journals();

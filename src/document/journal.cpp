@@ -269,9 +269,12 @@ FileIdentity identify_file(const std::string& path)
 
 // --- keys ---
 
-JournalKeys::JournalKeys(const std::vector<VehicleId>& order) : next_(order.size() + 1), plain_(0)
+JournalKeys::JournalKeys(const std::vector<VehicleId>& order) : file_ids_(order), next_(order.size() + 1), plain_(0)
 {
-    for (size_t i = 0; i < order.size(); ++i) bind(i + 1, order[i]);
+    VehicleId top = 0;
+    for (VehicleId id : order) top = std::max(top, id);
+    file_keys_.assign(order.empty() ? 0 : top + 1, 0);
+    for (size_t i = 0; i < order.size(); ++i) file_keys_[order[i]] = i + 1;
 }
 
 std::uint64_t JournalKeys::key_of(VehicleId id)
@@ -279,6 +282,7 @@ std::uint64_t JournalKeys::key_of(VehicleId id)
     auto it = key_by_id_.find(id);
     if (it != key_by_id_.end()) return it->second;
     if (id >= 1 && id <= plain_) return id;
+    if (id < file_keys_.size() && file_keys_[id] != 0) return file_keys_[id];
     const std::uint64_t key = next_++;
     bind(key, id);
     return key;
@@ -289,6 +293,7 @@ VehicleId JournalKeys::id_of(std::uint64_t key) const
     auto it = id_by_key_.find(key);
     if (it != id_by_key_.end()) return it->second;
     if (key >= 1 && key <= plain_) return key;
+    if (key >= 1 && key <= file_ids_.size()) return file_ids_[key - 1];
     return 0;
 }
 

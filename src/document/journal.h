@@ -61,6 +61,10 @@ public:
     void bind(std::uint64_t key, VehicleId id);
 
 private:
+    // The file's vehicles in two flat lists (a million of them take milliseconds, not the tenth
+    // of a second of maps); keys bound later go to the maps, which are asked first.
+    std::vector<VehicleId> file_ids_;       // key - 1 to identity
+    std::vector<std::uint64_t> file_keys_;  // identity to key, 0 for none
     std::unordered_map<VehicleId, std::uint64_t> key_by_id_;
     std::unordered_map<std::uint64_t, VehicleId> id_by_key_;
     std::uint64_t next_;

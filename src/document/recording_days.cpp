@@ -49,4 +49,18 @@ std::vector<DateTime> recording_days(const SWD& doc)
     return midnights;
 }
 
+std::vector<DateTime> SWD::kept_recording_days() const
+{
+    {
+        std::lock_guard<std::mutex> lock(kept_days->mutex);
+        if (kept_days->days && kept_days->revision == revision_) return *kept_days->days;
+    }
+    const std::uint64_t read_at = revision_;
+    std::vector<DateTime> days = recording_days(*this);
+    std::lock_guard<std::mutex> lock(kept_days->mutex);
+    kept_days->days = days;
+    kept_days->revision = read_at;
+    return days;
+}
+
 }  // namespace wimdesk

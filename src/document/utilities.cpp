@@ -8,6 +8,7 @@
 #include "chart_cache.h"
 #include "document_load.h"
 #include "number_text.h"
+#include "recording_days.h"
 #include "sort_keys.h"
 #include "tag_path.h"
 
@@ -34,7 +35,9 @@ void diagnostic(const std::string& line) { std::printf("%s\n", line.c_str()); }
 }  // namespace
 
 SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename, const LoadOptions& load)
-    : chart_cache(std::make_unique<ChartCache>()), key_cache(std::make_unique<KeyCache>())
+    : chart_cache(std::make_unique<ChartCache>()),
+      key_cache(std::make_unique<KeyCache>()),
+      kept_days(std::make_unique<KeptDays>())
 {
     EqualisedElements changed;
     LoadOptions options = load;

@@ -85,6 +85,7 @@ struct EqualisedVehicle {
 struct AxisDomains;
 struct ChartCache;
 struct KeyCache;
+struct KeptDays;
 class SortKeys;
 struct TaskControl;
 
@@ -155,6 +156,9 @@ public:
     bool chart_points_kept(const std::string& key_x, const std::string& key_y) const;
     // axis_domains(*this), kept until the document changes (a whole walk of the tree otherwise).
     AxisDomains kept_axis_domains() const;
+    // recording_days(*this), kept until the document changes: the time filter asks for them
+    // whenever a document arrives, so a background open reads them before it hands over.
+    std::vector<DateTime> kept_recording_days() const;
 
     // --- change count: every change of the tree goes through touch(), so that what is kept
     // about the tree (chart points, sort keys) knows it is out of date. Edits touch before they
@@ -238,6 +242,7 @@ private:
     std::uint64_t revision_ = 0;
     std::unique_ptr<ChartCache> chart_cache;
     std::unique_ptr<KeyCache> key_cache;
+    std::unique_ptr<KeptDays> kept_days;
 };
 
 }  // namespace wimdesk

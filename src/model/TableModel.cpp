@@ -312,13 +312,16 @@ bool TableModel::save()
     });
 }
 
-void TableModel::after_save_as(const QString& filename, bool filtered)
+void TableModel::after_save_as(const QString& filename, bool filtered, std::shared_ptr<wimdesk::SavedFile> made)
 {
     opened_swd_xml = filename;
     if (!filtered) checks_saved();
     emit layoutAboutToBeChanged();
     emit layoutChanged();
-    saved_corrections(filename, !filtered);
+    if (made)
+        saved_corrections(std::move(*made));
+    else
+        saved_corrections(filename, !filtered);
 }
 
 bool TableModel::save_as(const QString& filename, bool filtered)

@@ -27,6 +27,7 @@ class DocumentChecks;
 struct ChartRequest;
 struct ChartGrid;
 class FreeLater;
+struct SavedFile;
 using VehicleId = std::uint64_t;
 }  // namespace wimdesk
 struct CorrectionState;
@@ -315,6 +316,8 @@ private:
     void forget_corrections();                    // before the document goes
     void start_corrections(const QString& path);  // after a document was opened
     void saved_corrections(const QString& path, bool whole);
+    // `made`: the journal's part of the save, read off the GUI thread by the save's worker
+    void saved_corrections(wimdesk::SavedFile made);
     wimdesk::SWD& correctable();   // the document, when this instance may correct it; throws
     wimdesk::History& new_step();  // the history, about to take a new step
     // After a step: the journal, the notices of the rows that stay (`announce`), the selection
@@ -356,7 +359,7 @@ private:
     };
     std::optional<OpenRequest> open_request(const QString& swd_xml) const;  // none: lastError says why
     void install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path);
-    void after_save_as(const QString& filename, bool filtered);
+    void after_save_as(const QString& filename, bool filtered, std::shared_ptr<wimdesk::SavedFile> made = {});
     int apply_plan(wimdesk::ViewPlan plan);
     static wimdesk::ChartRequest chart_request(const QString& keyX, const QString& keyY, const QString& lane,
                                                double xMin, double xMax, double yMin, double yMax, int columns,

@@ -17,6 +17,7 @@
 #include "TableModel_corrections.h"
 #include "axis_domains.h"
 #include "checks.h"
+#include "corrections.h"
 #include "error.h"
 #include "filter_limits.h"
 #include "find.h"
@@ -179,8 +180,10 @@ bool TableModel::openInBackground(const QString& path)
             [request = *request](wimdesk::TaskControl& control) {
                 wimdesk::LoadOptions options;
                 options.control = &control;
-                return std::make_shared<std::unique_ptr<wimdesk::SWD>>(
-                    std::make_unique<wimdesk::SWD>(request.file, request.catalogue, options));
+                auto opened = std::make_unique<wimdesk::SWD>(request.file, request.catalogue, options);
+                // The time filter asks for them as soon as the document is in place.
+                opened->kept_recording_days();
+                return std::make_shared<std::unique_ptr<wimdesk::SWD>>(std::move(opened));
             },
             [this, path = request->path](const std::shared_ptr<std::unique_ptr<wimdesk::SWD>>& opened) {
                 install_document(std::move(*opened), path);
@@ -208,9 +211,12 @@ bool TableModel::saveInBackground(const QString& path, bool filtered)
                         },
                         filtered);
                 });
-                return true;
+                // The journal's keys of a million vehicles take a tenth of a second: made here.
+                return std::make_shared<wimdesk::SavedFile>(wimdesk::Corrections::file_saved(doc, target, !filtered));
             },
-            [this, path, filtered](bool) { after_save_as(path, filtered); });
+            [this, path, filtered](const std::shared_ptr<wimdesk::SavedFile>& made) {
+                after_save_as(path, filtered, made);
+            });
     });
 }
 

@@ -55,7 +55,7 @@ QVariantList TableModel::getAllUniqueDates() const
 {
     return guarded([&] {
         QVariantList result;
-        for (const auto& midnight : wimdesk::recording_days(document()))
+        for (const auto& midnight : document().kept_recording_days())
             result.append(QString::fromStdString(wimdesk::format_record_time(midnight)));
         return result;
     });

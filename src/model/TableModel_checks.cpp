@@ -24,9 +24,9 @@ struct TableModel::CheckState {
     QString error;                            // a settings file that could not be read
     std::vector<wimdesk::VehicleId> leaving;  // vehicles of rows about to be removed
     int revision = 0;
-    // Beyond this many vehicles the first check of a document runs in the background: on the
-    // GUI thread it would hold the window for a noticeable time.
-    size_t background_from = 200000;
+    // From this many vehicles the first check of a document runs in the background: on the GUI
+    // thread, 200,000 held the window for 150-200 ms.
+    size_t background_from = 50000;
 };
 
 namespace {

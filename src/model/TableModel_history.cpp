@@ -36,8 +36,15 @@ void TableModel::start_corrections(const QString& path)
 void TableModel::saved_corrections(const QString& path, bool whole)
 {
     if (!safety) return;
+    saved_corrections(wimdesk::Corrections::file_saved(*datatable, local_path(path), whole));
+}
+
+void TableModel::saved_corrections(wimdesk::SavedFile made)
+{
+    if (!safety) return;
     wimdesk::Corrections& c = *safety->corrections;
-    c.saved(local_path(path), whole);
+    const bool whole = made.whole;
+    c.saved(std::move(made));
     safety->saved_position = whole ? static_cast<long long>(c.history().position()) : -1;
     if (whole) safety->told_unprotected = false;
     if (whole && !safety->equalised.empty() && !safety->told_equalised) {

@@ -78,6 +78,7 @@ void TestBackground::an_open_keeps_the_event_loop_turning()
     QCOMPARE(model.getOpenedXmlName(), direct.getOpenedXmlName());
     for (int row : {0, 1, VEHICLES / 2, VEHICLES - 1})
         for (int column = 0; column < 24; ++column) QCOMPARE(cell(model, row, column), cell(direct, row, column));
+    QCOMPARE(model.getAllUniqueDates(), direct.getAllUniqueDates());  // read by the open's worker
     QCOMPARE(saved(model, ws, "a.swd"), saved(direct, ws, "b.swd"));
 }
 
@@ -235,6 +236,7 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     // A copy: one window corrects a file at a time.
     const QString copy = ws.path("many_copy.swd");
     QVERIFY(QFile::copy(many, copy));
+    direct.setChecksInBackgroundFrom(VEHICLES + 1);  // the synchronous path, compared with
     QVERIFY(direct.update(many));
     QVERIFY(model.update(copy));
     const QStringList expected = findings_of(direct);

@@ -48,6 +48,7 @@ class TestJournal : public QObject {
 private slots:
     void a_new_session_restores_or_discards();
     void a_changed_file_keeps_its_journal_aside();
+    void corrections_after_a_save_as_journal_for_the_new_file();
     void killed_sessions_lose_nothing_that_returned();
 };
 
@@ -113,6 +114,44 @@ void TestJournal::a_changed_file_keeps_its_journal_aside()
     QVERIFY(!model.journalFolder().isEmpty());
     StderrCapture err;
     QVERIFY(!model.restoreCorrections());
+}
+
+// The journal's keys are the vehicles' places in the file written, which a division before the
+// save moves; the background save makes them on its worker.
+void TestJournal::corrections_after_a_save_as_journal_for_the_new_file()
+{
+    for (bool background : {false, true}) {
+        Workspace ws;
+        const QString saved = ws.path("saved.swd");
+        QStringList expected;
+        {
+            TableModel model;
+            QVERIFY(model.update(ws.path("week.swd")));
+            for (int i = 0; i < 8; ++i) QVERIFY2(correction(model, i), qPrintable(QString::number(i)));
+            if (background) {
+                QSignalSpy finished(&model, &TableModel::backgroundFinished);
+                QVERIFY(model.saveInBackground(saved, false));
+                QVERIFY(finished.wait(60000));
+                QCOMPARE(finished.takeFirst(), QVariantList{true});
+            } else {
+                QVERIFY(model.save_as(saved, false));
+            }
+            QCOMPARE(model.getOpenedXmlName(), saved);
+            // Both parts of the division before the save and a vehicle after them.
+            for (int row : {2, 3, 4}) QVERIFY(model.setData(model.index(row, W1), QString::number(row)));
+            // The division undone and done again: the rear part leaves and comes back under
+            // its key in the file.
+            for (int i = 0; i < 4; ++i) QVERIFY(model.undo());
+            QVERIFY(model.redo());
+            QVERIFY(model.setData(model.index(4, W1), "7"));
+            expected = cells(model);
+        }
+        TableModel model;
+        QVERIFY(model.update(saved));
+        QCOMPARE(model.pendingCorrections(), 9);
+        QVERIFY(model.restoreCorrections());
+        QCOMPARE(cells(model), expected);
+    }
 }
 
 // A child corrects through the model and tells each correction that returned; it is killed at

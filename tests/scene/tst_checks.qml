@@ -54,6 +54,7 @@ Item {
             var unclassified = count("unclassified")
             verify(unclassified > 0)
             verify(!runButton.visible)
+            var bound = TableModel.checksInBackgroundFrom
             try {
                 TableModel.checksInBackgroundFrom = 100
                 canceller.enabled = true
@@ -71,7 +72,7 @@ Item {
                 verify(findChild(tab.checksPanel, "checkList").visible)
             } finally {
                 canceller.enabled = false
-                TableModel.checksInBackgroundFrom = 200000
+                TableModel.checksInBackgroundFrom = bound
             }
         }
 
