@@ -161,6 +161,20 @@ int main(int argc, char** argv)
         model.checkList();
         return true;
     });
+    measure(watch, model, "site health (the tab)", [&] {
+        model.siteHealth();
+        return true;
+    });
+    measure(watch, model, "next finding (F3), both ways", [&] {
+        model.nextFinding(0, false);
+        model.nextFinding(0, true);
+        model.nextFinding(model.rowCount() - 1, false);
+        return true;
+    });
+    measure(watch, model, "a vehicle's row (a chart mark clicked)", [&] {
+        model.rowOfVehicle(model.vehicleIdOfRow(model.rowCount() - 1));
+        return true;
+    });
     measure(
         watch, model, "sort (background, gross weight)", [&] { return model.sortInBackground(7); }, true,
         [&] { read_page(model, 0); });
@@ -180,6 +194,16 @@ int main(int argc, char** argv)
         watch, model, "filter cleared (background)", [&] { return model.filterInBackground(no_limits, false); }, true,
         [&] { read_page(model, 0); });
     measure(watch, model, "filter cleared (with findings, as Clear)", [&] {
+        model.filterWithFindings(no_limits, false, false);
+        read_page(model, 0);
+        return true;
+    });
+    measure(watch, model, "filter: only vehicles with findings", [&] {
+        model.filterWithFindings(no_limits, false, true);
+        read_page(model, 0);
+        return true;
+    });
+    measure(watch, model, "filter cleared again (with findings)", [&] {
         model.filterWithFindings(no_limits, false, false);
         read_page(model, 0);
         return true;
@@ -219,6 +243,14 @@ int main(int argc, char** argv)
         return true;
     });
     measure(watch, model, "undo", [&] { return model.undo(); });
+    measure(watch, model, "divide a vehicle, undo", [&] {
+        for (int row = 0; row < std::min(model.rowCount(), 50); ++row) {
+            model.setSelectedRow(row);
+            model.divideVehicle(5.0);
+            if (model.lastError().isEmpty()) break;
+        }
+        return model.undo();
+    });
     measure(
         watch, model, "save (background)", [&] { return model.saveInBackground(copy, false); }, true);
     measure(
