@@ -203,6 +203,10 @@ int main(int argc, char** argv)
         read_page(model, 0);
         return true;
     });
+    measure(
+        watch, model, "filter: only vehicles with findings (background)",
+        [&] { return model.filterWithFindingsInBackground(no_limits, false, true); }, true,
+        [&] { read_page(model, 0); });
     measure(watch, model, "filter cleared again (with findings)", [&] {
         model.filterWithFindings(no_limits, false, false);
         read_page(model, 0);
@@ -243,14 +247,17 @@ int main(int argc, char** argv)
         return true;
     });
     measure(watch, model, "undo", [&] { return model.undo(); });
-    measure(watch, model, "divide a vehicle, undo", [&] {
+    measure(watch, model, "divide a vehicle", [&] {
         for (int row = 0; row < std::min(model.rowCount(), 50); ++row) {
             model.setSelectedRow(row);
             model.divideVehicle(5.0);
-            if (model.lastError().isEmpty()) break;
+            if (model.lastError().isEmpty()) return true;
         }
-        return model.undo();
+        return false;
     });
+    measure(watch, model, "undo the division", [&] { return model.undo(); });
+    measure(watch, model, "redo the division", [&] { return model.redo(); });
+    measure(watch, model, "undo it again", [&] { return model.undo(); });
     measure(
         watch, model, "save (background)", [&] { return model.saveInBackground(copy, false); }, true);
     measure(

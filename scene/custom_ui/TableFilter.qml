@@ -74,8 +74,8 @@ TableFilterForm {
         return list
     }
 
-    // inBackground: a large document is filtered off the GUI thread (not with the findings,
-    // which the background filter does not know); the result comes with backgroundFinished.
+    // inBackground: a large document is filtered off the GUI thread; the result comes with
+    // backgroundFinished.
     function apply(inBackground) {
         if (!notices.loaded)
             return false
@@ -88,8 +88,8 @@ TableFilterForm {
         var invert = invertSwitch.checked
         var limitTexts = limits()
         var narrowed = onlyFindings
-        if (inBackground === true && !narrowed && totalCount >= backgroundFrom) {
-            if (!TableModel.filterInBackground(limitTexts, invert)) {
+        if (inBackground === true && totalCount >= backgroundFrom) {
+            if (!TableModel.filterWithFindingsInBackground(limitTexts, invert, narrowed)) {
                 refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
                 return false
             }

@@ -186,7 +186,7 @@ TableTabForm {
         }
     }
 
-    checksPanel.onNarrowingChanged: filterPanel.apply()
+    checksPanel.onNarrowingChanged: filterPanel.apply(true)
     filterPanel.onlyFindings: checksPanel.onlyFindings
     metaInfo.findingsView.onRefused: refused(message, detail)
 

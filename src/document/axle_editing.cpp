@@ -198,8 +198,10 @@ void SWD::divide_vehicle(long long index, double distance)
     for (xmlNodePtr t : copy.tail) xmlAddChild(list, t);
     copy.tail.clear();
 
-    take_vehicles();
-    const size_t rear_index = size_t(std::find(vehicles.begin(), vehicles.end(), rear_vehicle) - vehicles.begin());
+    const size_t rear_index = place_vehicle(rear_vehicle);
+    // Vehicles after it in the document (of a later list) move one place on.
+    for (size_t& i : sorted_indices)
+        if (i >= rear_index) ++i;
 
     write_back(plan.front.elements, plan.parts.front, plan.front_class);
     write_back(rear, plan.parts.rear, plan.rear_class);

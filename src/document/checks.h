@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     void saved();
 
     const std::vector<Finding>& findings(VehicleId id) const;
+    // The entries of `view` (indexes into the document's vehicles), in order, whose vehicle has a
+    // finding of a check not in `excluded`. Read on several threads; a cancel throws Cancelled
+    // (progress is left to the filter that made the view: this takes a fraction of its time).
+    std::vector<size_t> with_findings(const std::vector<size_t>& view, const std::set<std::string>& excluded,
+                                      TaskControl* control = nullptr) const;
     // Vehicles with a finding of each check id (every id of check_table, zero included).
     const std::map<std::string, size_t>& counts() const { return counts_; }
     const CheckSettings& settings() const { return settings_; }

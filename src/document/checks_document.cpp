@@ -8,8 +8,10 @@
 
 #include "checks.h"
 #include "number_text.h"
+#include "parallel.h"
 #include "record_time.h"
 #include "tag_path.h"
+#include "task_control.h"
 
 namespace wimdesk {
 
@@ -100,6 +102,10 @@ bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progre
 
     VehicleId top = 0;
     for (VehicleId id : ids) top = std::max(top, id);
+    // Room for the parts of divisions: growing a million entries moves them all.
+    constexpr size_t PARTS_AHEAD = 4096;
+    by_id_.reserve(top + 1 + PARTS_AHEAD);
+    passage_.reserve(top + 1 + PARTS_AHEAD);
     by_id_.assign(top + 1, {});
     passage_.assign(top + 1, std::nullopt);
     passages_.clear();
@@ -267,6 +273,29 @@ void DocumentChecks::saved()
 const std::vector<Finding>& DocumentChecks::findings(VehicleId id) const
 {
     return id < by_id_.size() ? by_id_[id] : NONE;
+}
+
+std::vector<size_t> DocumentChecks::with_findings(const std::vector<size_t>& view,
+                                                  const std::set<std::string>& excluded, TaskControl* control) const
+{
+    // A vehicle's identity sits in its node: a cache miss each, so a million are read side by side.
+    constexpr size_t GRAIN = 20'000, BLOCK = 4'096;
+    const size_t n = view.size(), parts = worker_count(n, GRAIN);
+    std::vector<std::vector<size_t>> kept(parts);
+    for_each_part(n, parts, [&](size_t part, size_t begin, size_t end) {
+        for (size_t first = begin; first < end; first += BLOCK) {
+            check_cancel(control);
+            const size_t last = std::min(end, first + BLOCK);
+            for (size_t r = first; r < last; ++r) {
+                const std::vector<Finding>& found = findings(SWD::id_of(swd_.vehicles[view[r]]));
+                if (std::any_of(found.begin(), found.end(), [&](const Finding& f) { return !excluded.count(f.check); }))
+                    kept[part].push_back(view[r]);
+            }
+        }
+    });
+    std::vector<size_t> all;
+    for (const auto& k : kept) all.insert(all.end(), k.begin(), k.end());
+    return all;
 }
 
 }  // namespace wimdesk

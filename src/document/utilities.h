@@ -233,6 +233,10 @@ public:
 private:
     void take_vehicles();
     void number_vehicles();
+    // Puts a vehicle element just linked into a list among `vehicles`; gives its index there.
+    size_t place_vehicle(xmlNodePtr element);
+    // The vehicle `id` was inserted at or removed from `at` in `vehicles`.
+    void moved_in_index(size_t at, bool inserted, VehicleId id);
 
     size_t vehicles_opened = 0;
     VehicleId next_id = 1;

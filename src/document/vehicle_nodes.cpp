@@ -1,6 +1,7 @@
 // Whole vehicles in and out of the tree: the primitives the correction history is built on.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "error.h"
@@ -11,6 +12,8 @@ namespace wimdesk {
 namespace {
 
 bool is_text_node(xmlNodePtr n) { return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE; }
+
+bool is_vehicle(xmlNodePtr n) { return n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "vehicle"); }
 
 void free_nodes(DetachedVehicle& part)
 {
@@ -92,7 +95,7 @@ DetachedVehicle SWD::detach_vehicle(VehicleId id, VehicleId& anchor)
     sorted_indices.erase(std::remove(sorted_indices.begin(), sorted_indices.end(), removed), sorted_indices.end());
     for (size_t& index : sorted_indices)
         if (index > removed) --index;
-    index_stale = true;
+    moved_in_index(removed, false, id_of(part.element));
     return part;
 }
 
@@ -113,8 +116,7 @@ void SWD::attach_vehicle(DetachedVehicle part, VehicleId anchor, std::optional<l
     }
     part.tail.clear();
 
-    take_vehicles();
-    const size_t added = size_t(std::find(vehicles.begin(), vehicles.end(), element) - vehicles.begin());
+    const size_t added = place_vehicle(element);
     for (size_t& index : sorted_indices)
         if (index >= added) ++index;
     if (view_row) {
@@ -135,6 +137,49 @@ std::vector<VehicleId> SWD::parts_of(VehicleId id) const
     for (const auto& [part, origin] : division_origins)
         if (origin == id && vehicle_by_id(part)) parts.push_back(part);
     return parts;
+}
+
+size_t SWD::place_vehicle(xmlNodePtr element)
+{
+    // Its place among the vehicles is next to a neighbour in its list: found among pointers,
+    // where reading the lists again would visit a million nodes.
+    xmlNodePtr next = element->next, previous = element->prev;
+    while (next && !is_vehicle(next)) next = next->next;
+    while (previous && !is_vehicle(previous)) previous = previous->prev;
+    std::optional<size_t> at;
+    if (next) {
+        const auto i = std::find(vehicles.begin(), vehicles.end(), next);
+        if (i != vehicles.end()) at = size_t(i - vehicles.begin());
+    } else if (previous) {
+        // the last of its list: in a file of one list, the last of all
+        const auto i = !vehicles.empty() && vehicles.back() == previous
+                           ? vehicles.end() - 1
+                           : std::find(vehicles.begin(), vehicles.end(), previous);
+        if (i != vehicles.end()) at = size_t(i - vehicles.begin()) + 1;
+    }
+    if (!at) {
+        take_vehicles();
+        return size_t(std::find(vehicles.begin(), vehicles.end(), element) - vehicles.begin());
+    }
+    vehicles.insert(vehicles.begin() + std::ptrdiff_t(*at), element);
+    moved_in_index(*at, true, id_of(element));
+    return *at;
+}
+
+void SWD::moved_in_index(size_t at, bool inserted, VehicleId id)
+{
+    // Kept up to date rather than read again: that reads every vehicle node, a cache miss each,
+    // and the checks ask for it after every division and every undo of one.
+    if (index_stale) return;
+    for (size_t& i : index_by_id) {
+        if (i == SIZE_MAX) continue;
+        if (inserted && i >= at)
+            ++i;
+        else if (!inserted && i > at)
+            --i;
+    }
+    if (id >= index_by_id.size()) index_by_id.resize(std::max<size_t>(id + 1, next_id), SIZE_MAX);
+    index_by_id[id] = inserted ? at : SIZE_MAX;
 }
 
 }  // namespace wimdesk

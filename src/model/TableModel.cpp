@@ -312,7 +312,7 @@ bool TableModel::save()
     });
 }
 
-void TableModel::after_save_as(const QString& filename, bool filtered, std::shared_ptr<wimdesk::SavedFile> made)
+void TableModel::after_save_as(const QString& filename, bool filtered, const std::shared_ptr<wimdesk::SavedFile>& made)
 {
     opened_swd_xml = filename;
     if (!filtered) checks_saved();

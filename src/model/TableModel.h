@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -247,6 +248,8 @@ public:
     Q_INVOKABLE bool saveInBackground(const QString& path, bool filtered);
     Q_INVOKABLE bool sortInBackground(int column);
     Q_INVOKABLE bool filterInBackground(const QVariantList& filters, bool reverse);
+    // filterWithFindings off the GUI thread; a document not yet checked is checked first.
+    Q_INVOKABLE bool filterWithFindingsInBackground(const QVariantList& filters, bool reverse, bool onlyFindings);
     Q_INVOKABLE void cancelBackground();
     // Checks the whole document off the GUI thread (progress in vehicles); the findings follow
     // with findingsChanged and rowMarksChanged. A cancelled check keeps the earlier findings.
@@ -335,6 +338,8 @@ private:
     wimdesk::DocumentChecks& checks(bool settled = false) const;
     std::unique_ptr<wimdesk::DocumentChecks> unchecked_checks(QString& error) const;
     void install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error);
+    const wimdesk::DocumentChecks* known_checks() const;  // none before the first check ends
+    std::set<std::string> excluded_checks() const;        // the unticked ones
     void recheck_rows(int first, int last);
     bool has_included_finding(wimdesk::VehicleId id) const;
     QStringList finding_texts(wimdesk::VehicleId id) const;
@@ -359,7 +364,7 @@ private:
     };
     std::optional<OpenRequest> open_request(const QString& swd_xml) const;  // none: lastError says why
     void install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path);
-    void after_save_as(const QString& filename, bool filtered, std::shared_ptr<wimdesk::SavedFile> made = {});
+    void after_save_as(const QString& filename, bool filtered, const std::shared_ptr<wimdesk::SavedFile>& made = {});
     int apply_plan(wimdesk::ViewPlan plan);
     static wimdesk::ChartRequest chart_request(const QString& keyX, const QString& keyY, const QString& lane,
                                                double xMin, double xMax, double yMin, double yMax, int columns,

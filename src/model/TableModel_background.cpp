@@ -253,6 +253,41 @@ bool TableModel::filterInBackground(const QVariantList& filters, bool reverse)
     });
 }
 
+bool TableModel::filterWithFindingsInBackground(const QVariantList& filters, bool reverse, bool onlyFindings)
+{
+    if (!onlyFindings) return filterInBackground(filters, reverse);
+    return changing([&] {
+        refuse_while_busy();
+        std::vector<std::string> texts;
+        for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
+        const wimdesk::TagLimits limits = wimdesk::filter_limits(texts);
+        const wimdesk::SWD& doc = document();
+        const wimdesk::DocumentChecks* known = known_checks();
+        auto error = std::make_shared<QString>();
+        // The first check, when there was none yet, is made by the task and installed with its view.
+        auto made =
+            std::make_shared<std::unique_ptr<wimdesk::DocumentChecks>>(known ? nullptr : unchecked_checks(*error));
+        return start_background(
+            QStringLiteral("Filtering"), true,
+            [&doc, limits, reverse, known, made, excluded = excluded_checks()](wimdesk::TaskControl& control) {
+                if (*made) {
+                    control.total = doc.vehicles.size();
+                    if (!(*made)->check_all([&](size_t n, size_t) { control.done = n; }, &control.cancel))
+                        throw wimdesk::Cancelled();
+                    control.done = 0;
+                }
+                const wimdesk::DocumentChecks& checks = known ? *known : **made;
+                auto plan = std::make_shared<wimdesk::ViewPlan>(doc.plan_filter(limits, reverse, &control));
+                plan->view = checks.with_findings(plan->view, excluded, &control);
+                return plan;
+            },
+            [this, made, error](const std::shared_ptr<wimdesk::ViewPlan>& plan) {
+                if (*made) install_checks(std::move(*made), *error);
+                apply_plan(std::move(*plan));
+            });
+    });
+}
+
 bool TableModel::checksInBackground()
 {
     return changing([&] {

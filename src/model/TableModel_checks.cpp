@@ -327,22 +327,16 @@ int TableModel::filterWithFindings(const QVariantList& filters, bool reverse, bo
         std::vector<std::string> texts;
         for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
         const wimdesk::TagLimits limits = wimdesk::filter_limits(texts);
-        checks(true);  // computed before the view changes
-        return change_view_by([&](wimdesk::SWD& d) -> long long {
-            const wimdesk::VehicleId selected = d.vehicle_id(selected_row);
-            d.filter_by_column(limits, selected_row, reverse);
-            if (onlyFindings) {
-                std::vector<size_t> kept;
-                for (size_t i : d.sorted_indices)
-                    if (has_included_finding(wimdesk::SWD::id_of(d.vehicles[i]))) kept.push_back(i);
-                d.sorted_indices = std::move(kept);
-            }
-            for (size_t r = 0; selected && r < d.sorted_indices.size(); ++r)
-                if (wimdesk::SWD::id_of(d.vehicles[d.sorted_indices[r]]) == selected) return static_cast<long long>(r);
-            return 0;
-        });
+        const wimdesk::DocumentChecks& c = checks(true);  // computed before the view changes
+        wimdesk::ViewPlan plan = document().plan_filter(limits, reverse);
+        if (onlyFindings) plan.view = c.with_findings(plan.view, check_state->excluded);
+        return apply_plan(std::move(plan));
     });
 }
+
+const wimdesk::DocumentChecks* TableModel::known_checks() const { return check_state->checks.get(); }
+
+std::set<std::string> TableModel::excluded_checks() const { return check_state->excluded; }
 
 QVariantMap TableModel::siteHealth() const
 {

@@ -4,7 +4,9 @@
 #include <random>
 
 #include "error.h"
+#include "files.h"
 #include "history_fixture.h"
+#include "replacing_file.h"
 
 namespace {
 
@@ -159,6 +161,43 @@ TEST(History, EqualisationAtOpeningIsRecorded)
     auto other = open_fixture();
     ASSERT_EQ(other->equalised.size(), 1u);
     EXPECT_EQ(other->equalised[0].id, 3u);
+}
+
+// A part made by division, or put back by a redo, takes its place among the vehicles next to
+// its neighbour in its list; rows of a later list move one place on.
+TEST(History, DivisionInTheFirstOfTwoListsKeepsEveryRowOnItsVehicle)
+{
+    ScratchFolder scratch;
+    std::string text = read_text(editing_fixture::DIR + "vehicles.swd");
+    size_t third = 0;
+    for (int i = 0; i < 3; ++i) third = text.find("</vehicle>", third) + std::string("</vehicle>").size();
+    text.insert(third, "\n    </vehicles>\n    <vehicles>");
+    const std::string path = scratch.file("two_lists.swd");
+    write_file_replacing(path, [&](const ChunkSink& sink) { sink(text); });
+    SWD two(path, editing_fixture::DIR + "vehicle_classes.conf");
+    auto one = open_fixture();
+    auto rows = [](const SWD& swd) {
+        std::vector<std::string> all;
+        for (long long r = 0; r < static_cast<long long>(swd.length()); ++r)
+            all.push_back(std::to_string(swd.vehicle_id(r)) + " " + dump(swd.vehicle_at(r)));
+        return all;
+    };
+    const auto opened = rows(two);
+    EXPECT_EQ(opened, rows(*one));
+
+    History history(two), reference(*one);
+    division(5.0)(two, history, 2);  // the last of the first list, ten axles 1.2 m apart
+    division(5.0)(*one, reference, 2);
+    const auto divided = rows(two);
+    EXPECT_EQ(divided, rows(*one));
+    ASSERT_EQ(divided.size(), opened.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(divided.begin() + 4, divided.end()),
+              std::vector<std::string>(opened.begin() + 3, opened.end()));
+
+    history.undo({});
+    EXPECT_EQ(rows(two), opened);
+    history.redo({});
+    EXPECT_EQ(rows(two), divided);
 }
 
 }  // namespace

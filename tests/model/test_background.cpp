@@ -41,6 +41,7 @@ private slots:
     void save_as_the_synchronous_call();
     void checks_keep_the_event_loop_turning_and_find_as_the_synchronous_path();
     void find_keeps_the_event_loop_turning_and_finds_as_the_synchronous_call();
+    void findings_filter_checks_first_and_narrows_as_the_synchronous_call();
 
 private:
     Workspace ws{{QStringLiteral("week.swd")}};
@@ -338,6 +339,41 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
     QCOMPARE(model.lastError(), QString("Finding cancelled"));
     QCOMPARE(model.foundCount(), 0);
     QCOMPARE(view_of(model), before);
+}
+
+// A document not checked yet is checked by the filter's task; an unticked check counts for
+// neither path.
+void TestBackground::findings_filter_checks_first_and_narrows_as_the_synchronous_call()
+{
+    TableModel direct, model;
+    const QString copy = ws.path("many_narrowed.swd");
+    QVERIFY(QFile::copy(many, copy));
+    direct.setChecksInBackgroundFrom(VEHICLES + 1);
+    QVERIFY(direct.update(many));
+    QVERIFY(model.update(copy));
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QVariantList limits = no_limits();
+    limits[10] = "15";  // gross weight from 15 t
+    for (const bool unticked : {false, true}) {
+        if (unticked) {
+            model.setCheckIncluded("unclassified", false);
+            direct.setCheckIncluded("unclassified", false);
+        }
+        model.setSelectedRow(3);
+        direct.setSelectedRow(3);
+        LoopTurns ticks(finished);
+        QVERIFY(model.filterWithFindingsInBackground(limits, false, true));
+        QVERIFY(model.busy());
+        QVERIFY(finished.wait(WAIT_MS));
+        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        if (!unticked) QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
+        QVERIFY(model.findingsComplete());
+        direct.filterWithFindings(limits, false, true);
+        QVERIFY(direct.rowCount() > 0 && direct.rowCount() < VEHICLES);
+        QCOMPARE(view_of(model), view_of(direct));
+        QCOMPARE(model.getSelectedRow(), direct.getSelectedRow());
+        QCOMPARE(model.checkList(), direct.checkList());  // the findings the task installed
+    }
 }
 
 QTEST_MAIN(TestBackground)
