@@ -11,6 +11,7 @@
 #include "error.h"
 #include "parallel.h"
 #include "tag_path.h"
+#include "task_control.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -18,6 +19,7 @@ namespace wimdesk {
 namespace {
 
 constexpr size_t GRAIN = 20'000;  // vehicles worth a thread of their own
+constexpr size_t CANCEL_EVERY = 4096;
 
 double as_real(const FieldValue& value)
 {
@@ -64,7 +66,7 @@ FieldValue value_at(xmlNodePtr vehicle, const char* tag_path, const Conversion& 
 }  // namespace
 
 // Read on several threads: a whole walk of a million vehicles holds whoever asks for a second.
-AxisDomains axis_domains(const SWD& doc)
+AxisDomains axis_domains(const SWD& doc, const TaskControl* control)
 {
     const Conversion time = get_conversion_partial("wim/ts", CONVERTED);
     const Conversion weight = get_conversion_partial("wim/gvw", OBJECTIFIED | CONVERTED);
@@ -74,6 +76,7 @@ AxisDomains axis_domains(const SWD& doc)
     std::vector<Extremes> found(parts);
     for_each_part(count, parts, [&](size_t part, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
+            if ((i - begin) % CANCEL_EVERY == 0) check_cancel(control);
             const xmlNodePtr vehicle = doc.vehicles[i];
             const FieldValue t = value_at(vehicle, "wim/ts", time);
             if (is_none(t)) continue;
@@ -84,6 +87,7 @@ AxisDomains axis_domains(const SWD& doc)
             found[part].add(std::get<long long>(t), as_real(w), as_real(c));
         }
     });
+    check_cancel(control);
     Extremes all;
     for (const Extremes& e : found) all.add(e);
     if (!all.any) throw Error("No vehicle has a time, a gross weight and a temperature");
@@ -99,14 +103,14 @@ AxisDomains axis_domains(const SWD& doc)
     return domains;
 }
 
-AxisDomains SWD::kept_axis_domains() const
+AxisDomains SWD::kept_axis_domains(const TaskControl* control) const
 {
     {
         std::lock_guard<std::mutex> lock(chart_cache->mutex);
         if (chart_cache->domains && chart_cache->domains_revision == revision_) return *chart_cache->domains;
     }
     const std::uint64_t read_at = revision_;
-    const AxisDomains domains = axis_domains(*this);
+    const AxisDomains domains = axis_domains(*this, control);
     std::lock_guard<std::mutex> lock(chart_cache->mutex);
     chart_cache->domains = domains;
     chart_cache->domains_revision = read_at;

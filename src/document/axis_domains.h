@@ -3,6 +3,7 @@
 namespace wimdesk {
 
 class SWD;
+struct TaskControl;
 
 // Temperatures at or below this are sensor failures: they don't set the lower end.
 inline constexpr double LOWEST_REAL_TEMPERATURE = -270;
@@ -18,7 +19,8 @@ struct AxisDomains {
     double lowest_temperature = 0, highest_temperature = 0;
 };
 
-// Throws Error when no vehicle has all three values, or none a real temperature.
-AxisDomains axis_domains(const SWD& doc);
+// Throws Error when no vehicle has all three values, or none a real temperature; Cancelled
+// soon after `control` is cancelled.
+AxisDomains axis_domains(const SWD& doc, const TaskControl* control = nullptr);
 
 }  // namespace wimdesk

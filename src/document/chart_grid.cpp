@@ -26,6 +26,7 @@ constexpr size_t KEPT_GRIDS = 12;
 constexpr long long MOST_CELLS = 4'000'000;
 constexpr size_t VEHICLES_PER_WORKER = 20'000;
 constexpr size_t VEHICLES_PER_REPORT = 4096;
+constexpr size_t POINTS_PER_WORKER = 20'000;
 
 double as_number(const FieldValue& value)
 {
@@ -178,16 +179,27 @@ void read_points(const SWD& doc, ChartPoints& points, TaskControl* control)
 }
 
 // The data's own extent where a side is NaN; the finite values of the points taken only.
+// Binning runs on the GUI thread, several times per change of the chart: in parts.
 template <typename Takes>
 std::pair<double, double> range_of(const std::vector<double>& values, const Takes& takes, double low, double high)
 {
     if (!std::isnan(low) && !std::isnan(high)) return {low, high};
+    const size_t parts = worker_count(values.size(), POINTS_PER_WORKER);
+    std::vector<std::pair<double, double>> found(
+        parts, {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+    for_each_part(values.size(), parts, [&](size_t part, size_t begin, size_t end) {
+        auto& [lo, hi] = found[part];
+        for (size_t i = begin; i < end; ++i)
+            if (std::isfinite(values[i]) && takes(i)) {
+                lo = std::min(lo, values[i]);
+                hi = std::max(hi, values[i]);
+            }
+    });
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (size_t i = 0; i < values.size(); ++i)
-        if (std::isfinite(values[i]) && takes(i)) {
-            lo = std::min(lo, values[i]);
-            hi = std::max(hi, values[i]);
-        }
+    for (const auto& [l, h] : found) {
+        lo = std::min(lo, l);
+        hi = std::max(hi, h);
+    }
     if (lo > hi) lo = hi = 0;  // no data: an empty grid over nothing
     return {std::isnan(low) ? lo : low, std::isnan(high) ? hi : high};
 }
@@ -246,14 +258,35 @@ ChartGrid bin(const ChartPoints& points, const ChartRequest& request)
     grid.counts.assign(cells, 0);
     grid.vehicles.assign(cells, 0);
     if (!every_lane && wanted == ChartPoints::NO_LANE) return grid;
-    for (size_t i = 0; i < points.xs.size(); ++i) {
-        if (!every_lane && points.lanes[i] != wanted) continue;
-        const long long c = cell_of(points.xs[i], grid.x_min, grid.x_max, grid.columns);
-        const long long r = c < 0 ? -1 : cell_of(points.ys[i], grid.y_min, grid.y_max, grid.rows);
-        if (r < 0) continue;
-        const size_t cell = size_t(r) * size_t(grid.columns) + size_t(c);
-        if (grid.counts[cell]++ == 0) grid.vehicles[cell] = points.ids[i];
-        ++grid.total;
+    // Each part counts into cells of its own; the earliest part's vehicle of a cell is the
+    // first in document order.
+    const size_t n = points.xs.size();
+    const size_t parts =
+        std::min(worker_count(n, POINTS_PER_WORKER), std::max<size_t>(1, n / std::max<size_t>(1, cells)));
+    std::vector<ChartGrid> pieces(parts - 1);
+    for_each_part(n, parts, [&](size_t part, size_t begin, size_t end) {
+        ChartGrid& into = part == 0 ? grid : pieces[part - 1];
+        if (part > 0) {
+            into.counts.assign(cells, 0);
+            into.vehicles.assign(cells, 0);
+        }
+        for (size_t i = begin; i < end; ++i) {
+            if (!every_lane && points.lanes[i] != wanted) continue;
+            const long long c = cell_of(points.xs[i], grid.x_min, grid.x_max, grid.columns);
+            const long long r = c < 0 ? -1 : cell_of(points.ys[i], grid.y_min, grid.y_max, grid.rows);
+            if (r < 0) continue;
+            const size_t cell = size_t(r) * size_t(grid.columns) + size_t(c);
+            if (into.counts[cell]++ == 0) into.vehicles[cell] = points.ids[i];
+            ++into.total;
+        }
+    });
+    for (const ChartGrid& piece : pieces) {
+        for (size_t cell = 0; cell < cells; ++cell) {
+            if (piece.counts[cell] == 0) continue;
+            if (grid.counts[cell] == 0) grid.vehicles[cell] = piece.vehicles[cell];
+            grid.counts[cell] += piece.counts[cell];
+        }
+        grid.total += piece.total;
     }
     return grid;
 }

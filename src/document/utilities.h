@@ -155,7 +155,8 @@ public:
     // True when chart_grid of these quantities answers without reading the tree.
     bool chart_points_kept(const std::string& key_x, const std::string& key_y) const;
     // axis_domains(*this), kept until the document changes (a whole walk of the tree otherwise).
-    AxisDomains kept_axis_domains() const;
+    // A cancel of `control` stops the walk (Cancelled) and keeps nothing.
+    AxisDomains kept_axis_domains(const TaskControl* control = nullptr) const;
     // recording_days(*this), kept until the document changes: the time filter asks for them
     // whenever a document arrives, so a background open reads them before it hands over.
     std::vector<DateTime> kept_recording_days() const;

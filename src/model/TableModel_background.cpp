@@ -322,10 +322,11 @@ bool TableModel::chartGridInBackground(const QString& keyX, const QString& keyY,
             QStringLiteral("Reading chart data"), true,
             [&doc, request](wimdesk::TaskControl& control) {
                 // The chart's axes need them too: read beside the points (a walk in one pass),
-                // not on the GUI thread. A document without them has its axes from the data.
-                std::thread domains([&doc] {
+                // not on the GUI thread, and stopped by the same Cancel. A document without
+                // them has its axes from the data.
+                std::thread domains([&doc, &control] {
                     try {
-                        doc.kept_axis_domains();
+                        doc.kept_axis_domains(&control);
                     } catch (...) {}
                 });
                 std::shared_ptr<wimdesk::ChartGrid> grid;

@@ -4,15 +4,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "axis_domains.h"
+#include "chart_grid.h"
 #include "chart_points.h"
 #include "error.h"
 #include "many_vehicles.h"
 #include "number_text.h"
 #include "recording_days.h"
+#include "task_control.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -116,6 +121,19 @@ TEST_F(Charts, KeptAxisDomainsFollowEdits)
     EXPECT_EQ(doc.kept_axis_domains().highest_weight, axis_domains(doc).highest_weight);
 }
 
+// The chart's read runs the walk beside its own: its Cancel must stop both, and a stopped walk
+// must not be kept as if it had seen every vehicle.
+TEST_F(Charts, ACancelledAxisWalkStopsAndKeepsNothing)
+{
+    TaskControl control;
+    control.cancel = true;
+    EXPECT_THROW(axis_domains(doc, &control), Cancelled);
+    EXPECT_THROW(doc.kept_axis_domains(&control), Cancelled);
+    TaskControl running;
+    EXPECT_EQ(doc.kept_axis_domains(&running).highest_weight, 25.0 + WEIGHT_HEADROOM);
+    EXPECT_EQ(doc.kept_axis_domains(&control).first_time, MS2);  // kept now: no walk to stop
+}
+
 TEST(AxisDomainsOf, NeedARealTemperature)
 {
     const SWD cold(DIR + "cold.swd", DIR + "vehicle_classes.conf");
@@ -186,4 +204,70 @@ TEST(WholeDocumentReads, PartsAgreeWithOneWalk)
 }
 
 }  // namespace
+double number(const FieldValue& v)
+{
+    if (const auto* integer = std::get_if<long long>(&v)) return double(*integer);
+    if (const auto* text = std::get_if<std::string>(&v)) return parse_number(*text).value();
+    return std::get<double>(v);
+}
+
+// Binning in parts gives what one walk over the points gives: each cell's count, and as its
+// vehicle the first one of the document in it, also where a cell's vehicles all lie in a later
+// part or are spread over several.
+TEST(WholeDocumentReads, BinningInPartsAgreesWithOneWalk)
+{
+    const size_t count = 60'000;
+    // speed rises along the file; the weight repeats every 1000 vehicles; lane 2 only at the end
+    auto lane = [&](size_t i) { return i + 100 >= count ? 2 : 1; };
+    const ManyVehicles many("grids", count, [&](size_t i) {
+        return "<wim><lane>" + std::to_string(lane(i)) + "</lane><naxles>2</naxles><axgrps>11</axgrps><v>" +
+               std::to_string(double(i) / 100) + "</v><gvw>" + std::to_string(i % 1000) +
+               "</gvw><acws><w>50</w><w>50</w></acws></wim>";
+    });
+    const SWD doc(many.file(), many.catalogue());
+    const auto read = chart_points(doc, "wim/v", "wim/gvw", "All");
+    ASSERT_EQ(read.xs.size(), count);
+    struct Case {
+        std::optional<std::string> lane;
+        double x_min, x_max;
+        int columns, rows;
+    };
+    const double own = std::nan("");
+    for (const Case& c : {Case{std::nullopt, own, own, 1, 1}, Case{std::nullopt, own, own, 7, 5},
+                          Case{std::nullopt, 1600, 2100, 3, 4}, Case{std::string("2"), own, own, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << (c.lane ? *c.lane : "every lane") << " " << c.columns << "x" << c.rows);
+        // the values as the chart reads them (converted), one per vehicle in document order
+        auto speed = [&](size_t i) { return number(read.xs[i]); };
+        auto weight = [&](size_t i) { return number(read.ys[i]); };
+        const ChartGrid grid =
+            doc.chart_grid({"wim/v", "wim/gvw", c.lane, c.x_min, c.x_max, own, own, c.columns, c.rows});
+        // one walk, in document order
+        double lo = 1e300, hi = -1e300, low = 1e300, high = -1e300;
+        for (size_t i = 0; i < count; ++i)
+            if (!c.lane || std::to_string(lane(i)) == *c.lane) {
+                lo = std::min(lo, speed(i)), hi = std::max(hi, speed(i));
+                low = std::min(low, weight(i)), high = std::max(high, weight(i));
+            }
+        if (!std::isnan(c.x_min)) lo = c.x_min, hi = c.x_max;
+        EXPECT_EQ(grid.x_min, lo);
+        EXPECT_EQ(grid.y_max, high);
+        std::vector<std::int64_t> counts(size_t(c.columns * c.rows), 0);
+        std::vector<std::uint64_t> first(counts.size(), 0);
+        std::uint64_t total = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const double x = speed(i), y = weight(i);
+            if ((c.lane && std::to_string(lane(i)) != *c.lane) || x < lo || x > hi) continue;
+            const auto col =
+                std::min<long long>(c.columns - 1, (long long)std::floor((x - lo) / (hi - lo) * c.columns));
+            const auto row = std::min<long long>(c.rows - 1, (long long)std::floor((y - low) / (high - low) * c.rows));
+            const size_t cell = size_t(row * c.columns + col);
+            if (counts[cell]++ == 0) first[cell] = SWD::id_of(doc.vehicles[i]);
+            ++total;
+        }
+        EXPECT_EQ(grid.counts, counts);
+        EXPECT_EQ(grid.vehicles, first);
+        EXPECT_EQ(grid.total, total);
+    }
+}
+
 }  // namespace wimdesk
