@@ -36,8 +36,10 @@ Item {
         }
         var b = range()
         var q = scatter.currentKeys()
-        var answer = TableModel.chartGrid(q.x, q.y, q.lane, b.xMin, b.xMax, b.yMin, b.yMax,
-                                          Math.max(1, Math.floor(width / cell)), Math.max(1, Math.floor(height / cell)))
+        // from the grid, the cells are the marks' own, so a click or the pointer finds a mark's cell
+        var cells = scatter.fromGrid ? scatter.plotCells()
+                                     : { columns: Math.max(1, Math.floor(width / cell)), rows: Math.max(1, Math.floor(height / cell)) }
+        var answer = TableModel.chartGrid(q.x, q.y, q.lane, b.xMin, b.xMax, b.yMin, b.yMax, cells.columns, cells.rows)
         grid = answer && answer.columns > 0 ? answer : null
         density.requestPaint()
     }
@@ -88,7 +90,7 @@ Item {
     // The nearest point's values, and how many vehicles share its cell.
     function describe(px, py) {
         var found = nearestCell(px, py)
-        var mark = scatter.nearestMark(px, py, width, height, 12)
+        var mark = scatter.fromGrid ? middleOf(found) : scatter.nearestMark(px, py, width, height, 12)
         if (!found || !mark)
             return ""
         var q = scatter.currentKeys()
@@ -99,6 +101,14 @@ Item {
                 .arg(q.xText).arg(scatter.valueText(q.xKind, x))
                 .arg(q.yText).arg(scatter.valueText(q.yKind, y))
                 .arg(count === 1 ? qsTr("1 vehicle") : qsTr("%1 vehicles").arg(Conv.grouped(count)))
+    }
+
+    // a cell's middle in the model's units: where the picture puts its mark
+    function middleOf(found) {
+        if (!found)
+            return null
+        return { x: grid.xMin + (found.column + 0.5) * (grid.xMax - grid.xMin) / grid.columns,
+                 y: grid.yMin + (found.row + 0.5) * (grid.yMax - grid.yMin) / grid.rows }
     }
 
     function choose(px, py) {
@@ -112,6 +122,59 @@ Item {
         return true
     }
 
+    // A large chart's marks and shades, painted by the model off the GUI thread. The picture
+    // on screen stays until the next one is ready, so a zoom never blanks the marks.
+    property var picture: null        // source and request of the newest picture, null for none
+    property string shownSource: ""   // the picture on screen
+    readonly property bool pending: picture !== null && shownSource !== picture.source
+    readonly property var shownRequest: picture !== null && !pending ? picture.request : null
+    property int front: 0
+
+    function showPicture(next) {
+        picture = next
+        if (next === null) {
+            shownSource = ""
+            pictureA.source = ""
+            pictureB.source = ""
+            return
+        }
+        var back = front === 0 ? pictureB : pictureA
+        back.sourceSize = Qt.size(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)))
+        back.source = next.source
+    }
+
+    function pictureLoaded(image, which) {
+        // the URL's host comes back in lower case
+        if (!picture || String(image.source).toLowerCase() !== picture.source.toLowerCase()
+                || image.status === Image.Loading)
+            return
+        front = which
+        shownSource = picture.source
+    }
+
+    Image {
+        id: pictureA
+        objectName: "marksPictureA"
+        visible: root.picture !== null && root.front === 0
+        width: sourceSize.width
+        height: sourceSize.height
+        asynchronous: true
+        cache: false
+        smooth: false
+        onStatusChanged: root.pictureLoaded(pictureA, 0)
+    }
+    Image {
+        id: pictureB
+        objectName: "marksPictureB"
+        visible: root.picture !== null && root.front === 1
+        width: sourceSize.width
+        height: sourceSize.height
+        asynchronous: true
+        cache: false
+        smooth: false
+        onStatusChanged: root.pictureLoaded(pictureB, 1)
+    }
+
     // Shades by count: a few vehicles light, many dark, on a log scale.
     Canvas {
         id: density
@@ -122,7 +185,8 @@ Item {
             var ctx = getContext("2d")
             ctx.clearRect(0, 0, width, height)
             var g = root.grid
-            if (!g)
+            // from the grid the picture holds the shades
+            if (!g || root.picture !== null)
                 return
             var most = 1
             for (var i = 0; i < g.counts.length; ++i)

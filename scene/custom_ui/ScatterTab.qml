@@ -400,6 +400,8 @@ ScatterTabForm {
             timeAxis.max = Conv.msToAxisDate(range.max)
             return timeAxis
         }
+        // the old step over a far wider range would make hundreds of labels on the way
+        valueAxis.tickInterval = tickStep(Math.max(range.max, valueAxis.max) - Math.min(range.min, valueAxis.min))
         valueAxis.min = range.min
         valueAxis.max = range.max
         valueAxis.tickInterval = tickStep(range.max - range.min)
@@ -482,45 +484,12 @@ ScatterTabForm {
     // pixels of a grid cell: the overlay's density cells, so every shaded cell has its mark
     readonly property int gridCell: 4
 
-    // One mark at the middle of every non-empty cell of the model's grid over the axes' range
-    // for one set (its lane); the overlay shades the cells by count. Gives the marks' indices.
-    function gridMarksOf(x, y, set) {
-        var b = shownBounds()
-        var cells = plotCells()
-        gridCells = cells
-        var g = TableModel.chartGrid(x.path, y.path, set.lane, b.xMin, b.xMax, b.yMin, b.yMax,
-                                     cells.columns, cells.rows)
-        var counts = g.counts
-        var columns = Number(g.columns)
-        var w = (g.xMax - g.xMin) / columns
-        var h = (g.yMax - g.yMin) / Number(g.rows)
-        // a time becomes a chart value through a Date: once per column and row, not per mark
-        var middleX = []
-        for (var c = 0; c < columns; ++c)
-            middleX.push(toChart(x.kind, g.xMin + (c + 0.5) * w))
-        var middleY = []
-        for (var r = 0; r < Number(g.rows); ++r)
-            middleY.push(toChart(y.kind, g.yMin + (r + 0.5) * h))
-        var xs = []
-        var ys = []
-        var kept = []
-        for (var k = 0; k < counts.length; ++k) {
-            if (Number(counts[k]) === 0)
-                continue
-            kept.push(xs.length)
-            xs.push(middleX[k % columns])
-            ys.push(middleY[Math.floor(k / columns)])
-        }
-        set.xs = xs
-        set.ys = ys
-        return kept
-    }
-
     function reload() {
         shown = null
         drawing = null
         remarkLaterForZoom.stop()
         chart.removeAllSeries()
+        overlay.showPicture(null)
         points = 0
         drawn = 0
         if (!visible || !notices.loaded || xChoice.currentIndex < 0 || yChoice.currentIndex < 0) {
@@ -593,9 +562,64 @@ ScatterTabForm {
     function drawMarks(x, y, sets, axisX, axisY, zoomed) {
         drawn = 0
         nextSlice.stop()
+        if (fromGrid) {
+            drawing = null
+            pictureOf(x, y, sets, axisX, axisY)
+            return
+        }
         drawing = { x: x, y: y, sets: sets, axisX: axisX, axisY: axisY, zoomed: zoomed,
                     binned: [], total: 0, chosen: null, set: 0, from: 0, entries: [] }
         drawSlice()
+    }
+
+    readonly property int markSize: 6
+    readonly property color shadeColor: Qt.rgba(0.08, 0.16, 0.42, 1)
+    readonly property bool marksPending: overlay.pending
+
+    // A large document's marks: one mark at the middle of every non-empty cell of each lane's
+    // grid over the range shown, painted by the model off the GUI thread as one picture with
+    // the density shades; the chart library repaints each of its marks on every frame. Each
+    // lane keeps an empty series, which carries the axes that zoom and pan act on.
+    function pictureOf(x, y, sets, axisX, axisY) {
+        var kept = { xMin: axisX.min, xMax: axisX.max, yMin: axisY.min, yMax: axisY.max }
+        var entries = []
+        for (var s = 0; s < sets.length; ++s) {
+            var name = sets[s].lane === "All" ? y.text : qsTr("Lane %1").arg(sets[s].lane)
+            var series = chart.createSeries(ChartView.SeriesTypeScatter, name, axisX, axisY)
+            series.markerSize = markSize
+            series.borderWidth = 0
+            series.borderColor = "transparent"
+            series.color = seriesColors[s % seriesColors.length]
+            entries.push({ name: name, color: series.color })
+        }
+        axisX.min = kept.xMin
+        axisX.max = kept.xMax
+        axisY.min = kept.yMin
+        axisY.max = kept.yMax
+        sampled = false
+        legendEntries = perLane.checked ? entries : []
+        drawnSets = []
+        if (sets.length === 0) {
+            overlay.showPicture(null)
+            overlay.refresh()
+            return
+        }
+        var b = shownBounds()
+        var cells = plotCells()
+        gridCells = cells
+        var request = { keyX: x.path, keyY: y.path, lanes: sets.map(function (set) { return set.lane }),
+                        colors: entries.map(function (e) { return String(e.color) }),
+                        xMin: b.xMin, xMax: b.xMax, yMin: b.yMin, yMax: b.yMax,
+                        columns: cells.columns, rows: cells.rows, markSize: markSize,
+                        shadeLane: currentKeys().lane, shadeColor: String(shadeColor) }
+        var answer = TableModel.chartPicture(request)
+        var count = 0
+        var marksOf = answer.marks || []
+        for (var m = 0; m < marksOf.length; ++m)
+            count += Number(marksOf[m])
+        drawn = count
+        overlay.showPicture(answer.source ? { source: answer.source, request: request } : null)
+        overlay.refresh()
     }
 
     function drawSlice() {
@@ -618,18 +642,8 @@ ScatterTabForm {
         nextSlice.restart()
     }
 
-    // the marks of the next set (on the grid) or of all of them; sampled once all are known
+    // the marks of all sets, sampled once all are known
     function binStep(d) {
-        if (fromGrid && d.binned.length < d.sets.length) {
-            var kept = gridMarksOf(d.x, d.y, d.sets[d.binned.length])
-            d.binned.push(kept)
-            d.total += kept.length
-            return
-        }
-        if (fromGrid) {
-            d.chosen = sampleEvenly(d.binned, d.total)
-            return
-        }
         d.chosen = marks(d.sets, axisBounds(d.axisX, d.x.kind), axisBounds(d.axisY, d.y.kind))
     }
 

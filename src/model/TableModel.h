@@ -32,6 +32,7 @@ struct SavedFile;
 using VehicleId = std::uint64_t;
 }  // namespace wimdesk
 struct CorrectionState;
+struct ChartPicture;
 
 // The one table model the scene binds to: 24 fixed columns over the open SWD document. It keeps
 // no copy of vehicle data; every answer is read from the document when it is asked for.
@@ -117,6 +118,14 @@ public:
                                            double xMax, double yMin, double yMax, int columns, int rows);
     // True when chartGrid of these quantities (any lane, range and grid) reads no tree.
     Q_INVOKABLE bool chartDataKept(const QString& keyX, const QString& keyY) const;
+    // The marks of several lanes and the shades of one, binned as chartGrid bins them over one
+    // range and lattice, as a picture the image provider paints off the GUI thread. request:
+    // keyX, keyY, lanes and colors (one each per set, drawn in order), xMin, xMax, yMin, yMax,
+    // columns, rows, markSize, shadeLane and shadeColor. Gives source (an image URL), marks and
+    // points (per set: non-empty cells, points binned).
+    Q_INVOKABLE QVariantMap chartPicture(const QVariantMap& request);
+    // The picture of an image id "chart/N" (any thread); null once it is dropped.
+    std::shared_ptr<const ChartPicture> chart_picture(const QString& id) const;
 
     // --- axle edits of the selected vehicle ---
     Q_INVOKABLE QVariantList getAxleDistances() const;
@@ -383,7 +392,10 @@ private:
     std::unique_ptr<wimdesk::FreeLater> freeing;
     std::vector<long long> found;  // the matches of the last background find
     void connect_find();
-    std::unique_ptr<Background, BackgroundEnd> background;  // last: its worker ends before what it reads
+    struct ChartPictures;
+    static std::shared_ptr<ChartPictures> new_chart_pictures();
+    std::shared_ptr<ChartPictures> pictures = new_chart_pictures();  // read by the image provider's thread
+    std::unique_ptr<Background, BackgroundEnd> background;           // last: its worker ends before what it reads
 };
 
 template <typename F>

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -73,7 +74,22 @@ public:
 
     Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
 
+    // A pixel of an image file as [red, green, blue, alpha] (0 to 255); empty outside it. The
+    // file is read once for all the pixels asked of it.
+    Q_INVOKABLE QVariantList pixel(const QString& path, int x, int y)
+    {
+        if (path != image_path) {
+            image = QImage(path);
+            image_path = path;
+        }
+        if (!image.valid(x, y)) return {};
+        const QRgb p = image.pixel(x, y);
+        return {qRed(p), qGreen(p), qBlue(p), qAlpha(p)};
+    }
+
 private:
+    QImage image;
+    QString image_path;
     QTemporaryDir dir;
     int copies = 0;
 };
