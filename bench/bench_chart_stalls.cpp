@@ -76,28 +76,27 @@ struct Bench {
     void measure(const char* name, const std::function<void()>& operation)
     {
         while (model.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
-        settle(nullptr);
+        settle();
         watch.reset();
         const qint64 begun = watch.now();
+        last_frame = begun;
         operation();
-        const qint64 drawn = settle(&begun);
-        std::printf("%s %.1f %.1f\n", name, watch.longest_ms(), static_cast<double>(drawn - begun) / 1e6);
+        settle();
+        std::printf("%s %.1f %.1f\n", name, watch.longest_ms(), static_cast<double>(last_frame - begun) / 1e6);
         std::fflush(stdout);
     }
 
-    // Runs the loop until the window has been still for SETTLE_MS; gives the last frame's time.
-    qint64 settle(const qint64* begun)
+    // Runs the loop until the window has been still for SETTLE_MS.
+    void settle()
     {
-        qint64 last_frame = begun ? *begun : watch.now();
-        const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { last_frame = watch.now(); });
         const qint64 start = watch.now();
         while (watch.now() - start < qint64(GIVE_UP_MS) * 1'000'000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
             if (!working() && watch.now() - last_frame >= qint64(SETTLE_MS) * 1'000'000) break;
         }
-        QObject::disconnect(connection);
-        return last_frame;
     }
+
+    qint64 last_frame = 0;  // when the window last showed a new frame
 
     QQuickItem* overlay() const { return tab.property("overlay").value<QQuickItem*>(); }
     QPointF at(double fx, double fy) const
@@ -178,6 +177,7 @@ int main(int argc, char** argv)
     // as the workspace hands it down: the size that decides reading in the background
     tab.setProperty("totalCount", model.rowCount());
     Bench bench{view, tab, model, {}};
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&bench] { bench.last_frame = bench.watch.now(); });
     // The first show reads the chart data in the background; the rest are answered from it.
     bench.measure("first show (gross weight over time)", [&] { tab.setProperty("visible", true); });
     bench.measure("preset: single-axle weights", [&] { bench.preset("wim/ts", "1", false); });

@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include <cmath>
+#include <thread>
 
+#include "ModelImageProvider.h"
 #include "app_support.h"
 
 using namespace app_test;
@@ -45,6 +47,8 @@ private slots:
     void a_cancelled_chart_read_keeps_nothing();
     void in_the_background_the_loop_turns_and_the_grid_is_the_synchronous_one();
     void chart_reads_that_do_not_start();
+    void a_chart_picture_has_each_lane_at_its_cells();
+    void chart_pictures_that_cannot_be_made();
 
 private:
     Workspace many_ws;
@@ -240,6 +244,74 @@ void TestChartGrid::chart_reads_that_do_not_start()
     QVERIFY(model.lastError().startsWith("A chart grid needs"));
     QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1));
     QVERIFY(!model.busy());
+}
+
+namespace {
+
+QVariantMap picture_request(const QVariantList& lanes, const QVariantList& colors)
+{
+    return {{"keyX", "wim/ts"}, {"keyY", "wim/gvw"},  {"lanes", lanes},         {"colors", colors}, {"xMin", NONE},
+            {"xMax", NONE},     {"yMin", NONE},       {"yMax", NONE},           {"columns", 4},     {"rows", 2},
+            {"markSize", 6},    {"shadeLane", "All"}, {"shadeColor", "#000080"}};
+}
+
+}  // namespace
+
+// The grid of "extent" above, painted 100 pixels a cell: a mark at each non-empty cell's middle
+// (the later lane over the earlier), rows from the bottom, shades only where two or more share
+// a cell; painted wherever the image is asked for.
+void TestChartGrid::a_chart_picture_has_each_lane_at_its_cells()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    ModelImageProvider provider(model);
+    const QVariantMap answer = model.chartPicture(picture_request({"All", "01"}, {"#ff0000", "#00ff00"}));
+    QCOMPARE(answer["marks"].toList(), ints({4, 1}));
+    QCOMPARE(answer["points"].toList(), ints({5, 1}));
+    const QString source = answer["source"].toString();
+    QVERIFY(source.startsWith("image://ModelImageProvider/chart/"));
+    const QString id = source.mid(int(qstrlen("image://ModelImageProvider/")));
+
+    QImage image;
+    std::thread painter([&] {
+        QSize size;
+        image = provider.requestImage(id, &size, QSize(400, 200)).convertToFormat(QImage::Format_ARGB32);
+    });
+    painter.join();
+    QCOMPARE(image.size(), QSize(400, 200));
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0);
+    struct Spot {
+        int x, y;
+        QRgb color;
+    };
+    for (const Spot& spot : {Spot{50, 150, green}, Spot{250, 50, red}, Spot{150, 50, red}, Spot{150, 150, 0},
+                             Spot{50, 50, 0}, Spot{50, 110, 0}})
+        QCOMPARE(image.pixel(spot.x, spot.y), spot.color);
+    // the cell of two vehicles is shaded around its mark, over the mark too
+    QVERIFY(qAbs(qAlpha(image.pixel(310, 110)) - 242) <= 1);
+    QVERIFY(qAbs(qBlue(image.pixel(310, 110)) - 128) <= 2);
+    QVERIFY(image.pixel(350, 150) != red);
+
+    QSize size;
+    QVERIFY(provider.requestImage("chart/999", &size, QSize(400, 200)).isNull());
+    QVERIFY(provider.requestImage(id, &size, QSize()).isNull());
+}
+
+void TestChartGrid::chart_pictures_that_cannot_be_made()
+{
+    StderrCapture err;
+    TableModel model;
+    QVERIFY(model.chartPicture(picture_request({"All"}, {"#ff0000"})).isEmpty());
+    QCOMPARE(model.lastError(), QString("No file is open"));
+    QVERIFY(model.update(fixture("week.swd")));
+    QVERIFY(model.chartPicture(picture_request({"All", "01"}, {"#ff0000"})).isEmpty());
+    QCOMPARE(model.lastError(), QString("A chart picture needs one colour per lane"));
+    QVERIFY(model.chartPicture(picture_request({"All"}, {"nope"})).isEmpty());
+    QCOMPARE(model.lastError(), QString("Not a colour: nope"));
+    QVariantMap none = picture_request({"All"}, {"#ff0000"});
+    none["columns"] = 0;
+    QVERIFY(model.chartPicture(none).isEmpty());
+    QVERIFY(model.lastError().startsWith("A chart grid needs"));
 }
 
 QTEST_MAIN(TestChartGrid)
