@@ -239,6 +239,32 @@ void check_chart_request(const ChartRequest& request)
 
 namespace {
 
+// Counts the points [begin, end) of one lane (NO_LANE: every lane) into `into`, over grid's range.
+void count_into(ChartGrid& into, const ChartGrid& grid, const ChartPoints& points, std::optional<std::uint32_t> lane,
+                size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (lane && points.lanes[i] != *lane) continue;
+        const long long c = cell_of(points.xs[i], grid.x_min, grid.x_max, grid.columns);
+        const long long r = c < 0 ? -1 : cell_of(points.ys[i], grid.y_min, grid.y_max, grid.rows);
+        if (r < 0) continue;
+        const size_t cell = size_t(r) * size_t(grid.columns) + size_t(c);
+        if (into.counts[cell]++ == 0) into.vehicles[cell] = points.ids[i];
+        ++into.total;
+    }
+}
+
+// A later part's counts added to an earlier one's: the earlier part's vehicle of a cell stays.
+void add_later(ChartGrid& grid, const ChartGrid& later)
+{
+    for (size_t cell = 0; cell < grid.counts.size(); ++cell) {
+        if (later.counts[cell] == 0) continue;
+        if (grid.counts[cell] == 0) grid.vehicles[cell] = later.vehicles[cell];
+        grid.counts[cell] += later.counts[cell];
+    }
+    grid.total += later.total;
+}
+
 ChartGrid bin(const ChartPoints& points, const ChartRequest& request)
 {
     std::uint32_t wanted = ChartPoints::NO_LANE;
@@ -247,7 +273,7 @@ ChartGrid bin(const ChartPoints& points, const ChartRequest& request)
         if (it != points.lane_names.end()) wanted = static_cast<std::uint32_t>(it - points.lane_names.begin());
     }
     const auto takes = [&](size_t i) { return !request.lane || points.lanes[i] == wanted; };
-    const bool every_lane = !request.lane;
+    const std::optional<std::uint32_t> lane = request.lane ? std::optional<std::uint32_t>(wanted) : std::nullopt;
 
     ChartGrid grid;
     std::tie(grid.x_min, grid.x_max) = range_of(points.xs, takes, request.x_min, request.x_max);
@@ -257,9 +283,9 @@ ChartGrid bin(const ChartPoints& points, const ChartRequest& request)
     const size_t cells = size_t(grid.columns) * size_t(grid.rows);
     grid.counts.assign(cells, 0);
     grid.vehicles.assign(cells, 0);
-    if (!every_lane && wanted == ChartPoints::NO_LANE) return grid;
-    // Each part counts into cells of its own; the earliest part's vehicle of a cell is the
-    // first in document order.
+    if (lane && wanted == ChartPoints::NO_LANE) return grid;
+    // Each part counts into cells of its own (no more parts than points per cell), merged in
+    // document order.
     const size_t n = points.xs.size();
     const size_t parts =
         std::min(worker_count(n, POINTS_PER_WORKER), std::max<size_t>(1, n / std::max<size_t>(1, cells)));
@@ -270,24 +296,9 @@ ChartGrid bin(const ChartPoints& points, const ChartRequest& request)
             into.counts.assign(cells, 0);
             into.vehicles.assign(cells, 0);
         }
-        for (size_t i = begin; i < end; ++i) {
-            if (!every_lane && points.lanes[i] != wanted) continue;
-            const long long c = cell_of(points.xs[i], grid.x_min, grid.x_max, grid.columns);
-            const long long r = c < 0 ? -1 : cell_of(points.ys[i], grid.y_min, grid.y_max, grid.rows);
-            if (r < 0) continue;
-            const size_t cell = size_t(r) * size_t(grid.columns) + size_t(c);
-            if (into.counts[cell]++ == 0) into.vehicles[cell] = points.ids[i];
-            ++into.total;
-        }
+        count_into(into, grid, points, lane, begin, end);
     });
-    for (const ChartGrid& piece : pieces) {
-        for (size_t cell = 0; cell < cells; ++cell) {
-            if (piece.counts[cell] == 0) continue;
-            if (grid.counts[cell] == 0) grid.vehicles[cell] = piece.vehicles[cell];
-            grid.counts[cell] += piece.counts[cell];
-        }
-        grid.total += piece.total;
-    }
+    for (const ChartGrid& piece : pieces) add_later(grid, piece);
     return grid;
 }
 

@@ -28,7 +28,7 @@ double number(const QVariantMap& request, const char* name)
 
 QColor color_of(const QVariant& value)
 {
-    const QColor color(value.toString());
+    QColor color(value.toString());
     if (!color.isValid()) throw wimdesk::Error("Not a colour: " + value.toString().toStdString());
     return color;
 }

@@ -33,7 +33,8 @@ void paint_marks(QPainter& painter, const ChartPicture::Marks& marks, double siz
     for (size_t k = 0; k < grid.counts.size(); ++k) {
         if (grid.counts[k] == 0) continue;
         const double x = (double(k % size_t(grid.columns)) + 0.5) * w;
-        const double y = area.height() - (double(k / size_t(grid.columns)) + 0.5) * h;
+        const auto row = k / size_t(grid.columns);
+        const double y = area.height() - (double(row) + 0.5) * h;
         // drawImage rounds a fractional place; the sprite's centre goes to the nearest pixel
         painter.drawImage(QPoint(int(std::floor(x - half + 0.5)), int(std::floor(y - half + 0.5))), sprite);
     }
@@ -54,7 +55,8 @@ void paint_shades(QPainter& painter, const wimdesk::ChartGrid& grid, const QColo
         QColor shade = color;
         shade.setAlphaF(std::min(1.0, 0.2 + 0.75 * std::log(double(n)) / scale));
         const double c = double(k % size_t(grid.columns));
-        const double r = double(k / size_t(grid.columns));
+        const auto row = k / size_t(grid.columns);
+        const double r = double(row);
         painter.fillRect(QRectF(c * w, area.height() - (r + 1) * h, std::ceil(w), std::ceil(h)), shade);
     }
 }
