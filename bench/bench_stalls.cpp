@@ -242,6 +242,10 @@ int main(int argc, char** argv)
         model.getAxesDomains();
         return true;
     });
+    measure(watch, model, "site health (the tab)", [&] {
+        model.siteHealth();
+        return true;
+    });
     measure(watch, model, "edit a cell", [&] {
         model.setData(model.index(1, 3), QStringLiteral("55"), Qt::EditRole);
         return true;

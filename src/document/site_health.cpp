@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
+#include <mutex>
+#include <string_view>
 
 #include "number_text.h"
+#include "parallel.h"
 #include "record_time.h"
 #include "tag_path.h"
 
@@ -16,6 +20,8 @@ namespace {
 
 constexpr double KN_PER_TONNE = 9.81;
 constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr size_t GRAIN = 20'000;  // vehicles worth a thread of their own
+constexpr size_t BLOCK = 4096;    // vehicles between two looks at the control
 
 // H2S3, H3S2: a heavy head, a semi-trailer, five axles.
 bool five_axle_semi_code(const std::string& code)
@@ -70,32 +76,85 @@ std::vector<double> numbers(xmlNodePtr vehicle, const char* tag_path)
     return out;
 }
 
-struct Sums {
-    size_t vehicles = 0, unclassified = 0, semis = 0, spacings = 0;
-    double steering = 0, spacing = 0;
-    long long first_us = 0, last_us = 0;
+// One lane's day. The figures stay one by one in document order, so that sums made after the
+// parts are joined add them in the order of a single pass, to the same last bit.
+struct DaySums {
+    size_t vehicles = 0, unclassified = 0;
+    std::vector<double> steering;  // tonnes, per semi
+    std::vector<double> spacing;   // metres, per semi with a drive tandem
+};
+
+double sum(const std::vector<double>& values)
+{
+    double total = 0;
+    for (double x : values) total += x;
+    return total;
+}
+
+// A day as a number that orders as its text does: 2023-03-06 is 20230306.
+int day_number(const DateTime& t) { return t.year * 10000 + t.month * 100 + t.day; }
+
+std::string day_text(int day)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
+    return buf;
+}
+
+// What one slice of the vehicles holds; lanes are views of the tree's text.
+struct Part {
+    std::map<std::pair<std::string_view, int>, DaySums> days;
+    std::optional<long long> first_us, last_us;
+};
+
+struct Reader {
+    ResolvedPath ts, lane, cls;
+    const std::vector<long long>& semi_classes;
+    long long noclass;
+    double group_max;
+
+    void add(xmlNodePtr v, Part& part) const
+    {
+        auto ts_text = ts.text(v);
+        auto time = ts_text ? parse_record_time(*ts_text) : std::nullopt;
+        if (!time) return;
+        const long long us = microseconds_since_epoch(*time);
+        part.first_us = std::min(part.first_us.value_or(us), us);
+        part.last_us = std::max(part.last_us.value_or(us), us);
+        const std::string_view lane_text = trim_blanks(lane.text(v).value_or(std::string_view()));
+        DaySums& s = part.days[{lane_text, day_number(*time)}];
+        ++s.vehicles;
+        auto cls_text = cls.text(v);
+        auto c = cls_text ? parse_integer(*cls_text) : std::nullopt;
+        if (c && *c == noclass) ++s.unclassified;
+        if (!c || std::find(semi_classes.begin(), semi_classes.end(), *c) == semi_classes.end()) return;
+        const std::vector<double> w = numbers(v, "wim/acws/w");
+        if (w.empty()) return;
+        s.steering.push_back(w[0] / KN_PER_TONNE);
+        if (auto d = drive_tandem_spacing(numbers(v, "wim/ads/d"), group_max)) s.spacing.push_back(*d);
+    }
 };
 
 // One lane's day, against the bands of the whole file; the file's first and last record times bound
 // the day's hours.
-SiteDay site_day(const std::pair<std::string, std::string>& key, const Sums& s, long long file_first,
-                 long long file_last, const SiteHealth& health)
+SiteDay site_day(const std::pair<std::string, int>& key, const DaySums& s, long long file_first, long long file_last,
+                 const SiteHealth& health)
 {
     SiteDay d;
     d.lane = key.first;
-    d.day = key.second;
+    d.day = day_text(key.second);
     d.vehicles = s.vehicles;
     // The hours of this day between the file's first and last record, at least one.
-    auto date = parse_record_time(key.second + "-00-00-00-0");
+    auto date = parse_record_time(d.day + "-00-00-00-0");
     const long long start = date ? microseconds_since_epoch(*date) : 0;
     const long long end = start + static_cast<long long>(SECONDS_PER_DAY * 1e6);
     const long long from = std::max(start, file_first), to = std::min(end, file_last);
     d.hours = std::max(1.0, double(to - from) / 3.6e9);
     d.per_hour = double(s.vehicles) / d.hours;
     d.unclassified_percent = 100.0 * double(s.unclassified) / double(s.vehicles);
-    d.semis = s.semis;
-    if (s.semis) d.steering_t = s.steering / double(s.semis);
-    if (s.spacings) d.spacing_m = s.spacing / double(s.spacings);
+    d.semis = s.steering.size();
+    if (!s.steering.empty()) d.steering_t = sum(s.steering) / double(s.steering.size());
+    if (!s.spacing.empty()) d.spacing_m = sum(s.spacing) / double(s.spacing.size());
     d.per_hour_out = !health.per_hour.holds(d.per_hour);
     d.unclassified_out = !health.unclassified.holds(d.unclassified_percent);
     d.steering_out = d.steering_t && !health.steering.holds(*d.steering_t);
@@ -123,53 +182,104 @@ std::optional<double> drive_tandem_spacing(const std::vector<double>& distances,
     return std::nullopt;
 }
 
-SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings)
+SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskControl* control, size_t workers)
 {
     SiteHealth health;
     health.semi_classes = tractor_semi_classes(*swd.vehicle_classes, settings);
-    const double group_max = swd.vehicle_classes->group_max_distance;
-    std::map<std::pair<std::string, std::string>, Sums> sums;
-    std::vector<double> all_steering, all_spacing;
-    std::optional<long long> file_first, file_last;
-
-    for (xmlNodePtr v : swd.vehicles) {
-        auto ts = find_text(v, "wim/ts");
-        auto time = ts ? parse_record_time(*ts) : std::nullopt;
-        if (!time) continue;
-        const long long us = microseconds_since_epoch(*time);
-        file_first = std::min(file_first.value_or(us), us);
-        file_last = std::max(file_last.value_or(us), us);
-        const std::string day = format_record_time(*time).substr(0, 10);
-        const std::string lane(trim_blanks(find_text(v, "wim/lane").value_or("")));
-        Sums& s = sums[{lane, day}];
-        ++s.vehicles;
-        auto cls_text = find_text(v, "wim/cls");
-        auto cls = cls_text ? parse_integer(*cls_text) : std::nullopt;
-        if (cls && *cls == swd.vehicle_classes->noclass) ++s.unclassified;
-        if (!cls ||
-            std::find(health.semi_classes.begin(), health.semi_classes.end(), *cls) == health.semi_classes.end())
-            continue;
-        const std::vector<double> w = numbers(v, "wim/acws/w");
-        if (w.empty()) continue;
-        ++s.semis;
-        s.steering += w[0] / KN_PER_TONNE;
-        all_steering.push_back(w[0] / KN_PER_TONNE);
-        if (auto d = drive_tandem_spacing(numbers(v, "wim/ads/d"), group_max)) {
-            ++s.spacings;
-            s.spacing += *d;
-            all_spacing.push_back(*d);
+    const Reader reader{ResolvedPath(swd.doc, "wim/ts"),  ResolvedPath(swd.doc, "wim/lane"),
+                        ResolvedPath(swd.doc, "wim/cls"), health.semi_classes,
+                        swd.vehicle_classes->noclass,     swd.vehicle_classes->group_max_distance};
+    const size_t count = swd.vehicles.size();
+    if (control) control->total = count;
+    const size_t parts = workers ? workers : worker_count(count, GRAIN);
+    std::vector<Part> found(std::max<size_t>(1, std::min(parts, std::max<size_t>(1, count))));
+    for_each_part(count, found.size(), [&](size_t part, size_t begin, size_t end) {
+        for (size_t block = begin; block < end; block += BLOCK) {
+            check_cancel(control);
+            const size_t stop = std::min(end, block + BLOCK);
+            for (size_t i = block; i < stop; ++i) reader.add(swd.vehicles[i], found[part]);
+            add_done(control, stop - block);
         }
+    });
+    check_cancel(control);
+
+    // Joined in part order: each day's figures as one pass meets them.
+    std::map<std::pair<std::string, int>, DaySums> days;
+    std::optional<long long> file_first, file_last;
+    for (Part& part : found) {
+        for (auto& [key, s] : part.days) {
+            DaySums& all = days[{std::string(key.first), key.second}];
+            all.vehicles += s.vehicles;
+            all.unclassified += s.unclassified;
+            all.steering.insert(all.steering.end(), s.steering.begin(), s.steering.end());
+            all.spacing.insert(all.spacing.end(), s.spacing.begin(), s.spacing.end());
+        }
+        part.days.clear();
+        if (part.first_us) file_first = std::min(file_first.value_or(*part.first_us), *part.first_us);
+        if (part.last_us) file_last = std::max(file_last.value_or(*part.last_us), *part.last_us);
+    }
+    std::vector<double> all_steering, all_spacing;
+    for (const auto& day : days) {
+        all_steering.insert(all_steering.end(), day.second.steering.begin(), day.second.steering.end());
+        all_spacing.insert(all_spacing.end(), day.second.spacing.begin(), day.second.spacing.end());
     }
 
-    health.steering = relative_band(median(all_steering), settings.band_percent, settings.steering_weight_min_t,
-                                    settings.steering_weight_max_t);
-    health.spacing = relative_band(median(all_spacing), settings.band_percent, settings.drive_spacing_min_m,
+    health.steering = relative_band(median(std::move(all_steering)), settings.band_percent,
+                                    settings.steering_weight_min_t, settings.steering_weight_max_t);
+    health.spacing = relative_band(median(std::move(all_spacing)), settings.band_percent, settings.drive_spacing_min_m,
                                    settings.drive_spacing_max_m);
     health.unclassified.high = settings.max_unclassified_percent;
     health.per_hour.low = settings.min_vehicles_per_hour;
     health.per_hour.high = settings.max_vehicles_per_hour;
 
-    for (const auto& [key, s] : sums) health.days.push_back(site_day(key, s, *file_first, *file_last, health));
+    for (const auto& [key, s] : days) health.days.push_back(site_day(key, s, *file_first, *file_last, health));
+    return health;
+}
+
+bool same_site_settings(const SiteHealthSettings& a, const SiteHealthSettings& b)
+{
+    return a.tractor_semi_classes == b.tractor_semi_classes && a.band_percent == b.band_percent &&
+           a.steering_weight_min_t == b.steering_weight_min_t && a.steering_weight_max_t == b.steering_weight_max_t &&
+           a.drive_spacing_min_m == b.drive_spacing_min_m && a.drive_spacing_max_m == b.drive_spacing_max_m &&
+           a.max_unclassified_percent == b.max_unclassified_percent &&
+           a.min_vehicles_per_hour == b.min_vehicles_per_hour && a.max_vehicles_per_hour == b.max_vehicles_per_hour;
+}
+
+struct KeptSiteHealth {
+    std::mutex mutex;
+    std::optional<SiteHealth> health;  // read at `revision` with `settings`
+    SiteHealthSettings settings;
+    std::uint64_t revision = 0;
+};
+
+void KeptSiteHealthEnd::operator()(KeptSiteHealth* kept) const { delete kept; }
+
+std::unique_ptr<KeptSiteHealth, KeptSiteHealthEnd> make_kept_site_health()
+{
+    return std::unique_ptr<KeptSiteHealth, KeptSiteHealthEnd>(new KeptSiteHealth);
+}
+
+bool SWD::site_health_kept(const SiteHealthSettings& settings) const
+{
+    std::lock_guard<std::mutex> lock(kept_health->mutex);
+    return kept_health->health && kept_health->revision == revision_ &&
+           same_site_settings(kept_health->settings, settings);
+}
+
+SiteHealth SWD::kept_site_health(const SiteHealthSettings& settings, TaskControl* control) const
+{
+    {
+        std::lock_guard<std::mutex> lock(kept_health->mutex);
+        if (kept_health->health && kept_health->revision == revision_ &&
+            same_site_settings(kept_health->settings, settings))
+            return *kept_health->health;
+    }
+    const std::uint64_t read_at = revision_;
+    SiteHealth health = site_health(*this, settings, control);
+    std::lock_guard<std::mutex> lock(kept_health->mutex);
+    kept_health->health = health;
+    kept_health->settings = settings;
+    kept_health->revision = read_at;
     return health;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check_settings.h"
+#include "task_control.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -44,6 +45,12 @@ std::vector<long long> tractor_semi_classes(const VehicleClasses& catalogue, con
 // spacing behind a two-axle one). None when there is no such distance.
 std::optional<double> drive_tandem_spacing(const std::vector<double>& distances, double group_max_distance);
 
-SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings);
+// Read on `workers` threads (0: as many as the document is worth); the result does not depend on
+// how many. With a control, progress counts vehicles read and a cancel throws Cancelled.
+SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskControl* control = nullptr,
+                       size_t workers = 0);
+
+// Every figure of the settings that site_health reads.
+bool same_site_settings(const SiteHealthSettings& a, const SiteHealthSettings& b);
 
 }  // namespace wimdesk

@@ -88,6 +88,13 @@ struct KeyCache;
 struct KeptDays;
 class SortKeys;
 struct TaskControl;
+struct SiteHealth;
+struct SiteHealthSettings;
+struct KeptSiteHealth;
+struct KeptSiteHealthEnd {
+    void operator()(KeptSiteHealth* kept) const;
+};
+std::unique_ptr<KeptSiteHealth, KeptSiteHealthEnd> make_kept_site_health();
 
 // A view the document would show, worked out without changing anything (so on a worker while
 // nothing writes the tree), and put in place by apply_view.
@@ -160,6 +167,10 @@ public:
     // recording_days(*this), kept until the document changes: the time filter asks for them
     // whenever a document arrives, so a background open reads them before it hands over.
     std::vector<DateTime> kept_recording_days() const;
+    // site_health(*this, settings), kept for the last settings until the document changes; a
+    // cancelled read keeps nothing.
+    SiteHealth kept_site_health(const SiteHealthSettings& settings, TaskControl* control = nullptr) const;
+    bool site_health_kept(const SiteHealthSettings& settings) const;
 
     // --- change count: every change of the tree goes through touch(), so that what is kept
     // about the tree (chart points, sort keys) knows it is out of date. Edits touch before they
@@ -248,6 +259,7 @@ private:
     std::unique_ptr<ChartCache> chart_cache;
     std::unique_ptr<KeyCache> key_cache;
     std::unique_ptr<KeptDays> kept_days;
+    std::unique_ptr<KeptSiteHealth, KeptSiteHealthEnd> kept_health = make_kept_site_health();
 };
 
 }  // namespace wimdesk

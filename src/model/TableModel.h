@@ -241,6 +241,12 @@ public:
     // Per lane and day: {days: [{lane, day, vehicles, perHour, unclassified, semis, steering,
     // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}.
     Q_INVOKABLE QVariantMap siteHealth() const;
+    // siteHealth read off the GUI thread as a background task (progress in vehicles); once
+    // backgroundFinished(true) arrives it is kept, and siteHealth answers without reading the
+    // tree until the document or the settings change. A cancel keeps nothing.
+    Q_INVOKABLE bool siteHealthInBackground();
+    // True when siteHealth answers without reading the tree.
+    Q_INVOKABLE bool siteHealthKept() const;
     int findingsRevision() const;
     // The findings cover the whole document; false while its first check has not run to the end
     // (it runs, was cancelled, or could not start beside another task): checksInBackground()

@@ -24,6 +24,7 @@
 #include "free_later.h"
 #include "leave_at_exit.h"
 #include "replacing_file.h"
+#include "site_health.h"
 #include "task_control.h"
 #include "utilities.h"
 
@@ -372,4 +373,22 @@ void TableModel::leaveDocumentAtExit()
     freeing->abandon();  // a document still being freed goes with the process
 #endif
     wimdesk::leave_at_exit(datatable);
+}
+
+bool TableModel::siteHealthInBackground()
+{
+    // Site health is read, not changed: an earlier message stays until the task says otherwise.
+    return guarded([&] {
+        refuse_while_busy();
+        const wimdesk::SWD& doc = document();
+        const wimdesk::SiteHealthSettings settings = checks().settings().site;
+        return start_background(
+            QStringLiteral("Reading site health"), true,
+            [&doc, settings](wimdesk::TaskControl& control) {
+                control.total = doc.vehicles.size();
+                return std::make_shared<wimdesk::SiteHealth>(doc.kept_site_health(settings, &control));
+            },
+            // Kept in the document for siteHealth.
+            [](const std::shared_ptr<wimdesk::SiteHealth>&) {});
+    });
 }

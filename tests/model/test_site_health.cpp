@@ -1,0 +1,83 @@
+// The site's health read off the GUI thread: the event loop keeps turning, the result is that of
+// the synchronous call and stays kept until the document changes; Cancel keeps nothing.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app_support.h"
+
+using namespace app_test;
+
+namespace {
+
+const int VEHICLES = 100000;
+const int WAIT_MS = 600000;
+
+}  // namespace
+
+class TestSiteHealth : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keeps_the_event_loop_turning_reads_as_the_synchronous_call_and_cancels();
+
+private:
+    Workspace ws{QStringList()};
+};
+
+void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_and_cancels()
+{
+    TableModel direct, model;
+    QVERIFY(!model.siteHealthInBackground());
+    QCOMPARE(model.lastError(), QString("No file is open"));
+    QVERIFY(!model.siteHealthKept());
+    const QString many = write_many(ws, VEHICLES);
+    // A copy: one window corrects a file at a time.
+    const QString copy = ws.path("many_copy.swd");
+    QVERIFY(QFile::copy(many, copy));
+    QVERIFY(direct.update(copy));
+    QVERIFY(model.update(many));
+    const QVariantMap expected = direct.siteHealth();
+    QCOMPARE(expected.value("days").toList().size(), 6);  // three lanes on two days
+    QVERIFY(expected.value("steering").toMap().value("low").isValid());
+
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    QVERIFY(!model.siteHealthKept());
+    LoopTurns ticks(finished);
+    QVERIFY(model.siteHealthInBackground());
+    QVERIFY(model.backgroundText().startsWith("Reading site health"));
+    QVERIFY(!model.siteHealthInBackground());
+    QCOMPARE(model.lastError(), QString("Wait until reading site health is done"));
+    QVERIFY(!model.setData(model.index(0, 23), "changed"));  // the tree is being read
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
+    QCOMPARE(progress.last().at(1).toLongLong(), qint64(VEHICLES));
+    QVERIFY(model.siteHealthKept());
+    QCOMPARE(model.siteHealth(), expected);
+
+    // A kept read answers as a task too, and a correction asks for a new read.
+    QVERIFY(model.siteHealthInBackground());
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QVERIFY(model.setData(model.index(0, 23), "changed"));
+    QVERIFY(!model.siteHealthKept());
+    QVERIFY(direct.setData(direct.index(0, 23), "changed"));
+    QVERIFY(model.siteHealthInBackground());
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QCOMPARE(model.siteHealth(), direct.siteHealth());
+
+    // A cancelled read keeps nothing, and the tree is free again.
+    QVERIFY(model.setData(model.index(1, 23), "changed"));
+    QVERIFY(model.siteHealthInBackground());
+    model.cancelBackground();
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(model.lastError(), QString("Reading site health cancelled"));
+    QVERIFY(!model.siteHealthKept());
+    QVERIFY(model.setData(model.index(2, 23), "changed"));
+}
+
+QTEST_MAIN(TestSiteHealth)
+#include "test_site_health.moc"
