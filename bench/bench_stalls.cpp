@@ -242,10 +242,6 @@ int main(int argc, char** argv)
         model.getAxesDomains();
         return true;
     });
-    measure(watch, model, "site health (the tab)", [&] {
-        model.siteHealth();
-        return true;
-    });
     measure(watch, model, "edit a cell", [&] {
         model.setData(model.index(1, 3), QStringLiteral("55"), Qt::EditRole);
         return true;
@@ -262,6 +258,14 @@ int main(int argc, char** argv)
     measure(watch, model, "undo the division", [&] { return model.undo(); });
     measure(watch, model, "redo the division", [&] { return model.redo(); });
     measure(watch, model, "undo it again", [&] { return model.undo(); });
+    // The tab's way on a large document: read in the background, then answered from what is kept.
+    measure(
+        watch, model, "site health (background, as the tab)", [&] { return model.siteHealthInBackground(); }, true,
+        [&] { model.siteHealth(); });
+    measure(watch, model, "site health (kept)", [&] {
+        model.siteHealth();
+        return true;
+    });
     measure(
         watch, model, "save (background)", [&] { return model.saveInBackground(copy, false); }, true);
     measure(

@@ -19,18 +19,102 @@ Item {
         sourceComponent: ModelNotices {}
     }
 
+    // The vehicles of the document (the owner hands it down).
+    property int totalCount: 0
+    // From this many vehicles the site's health is read off the GUI thread; once kept, it is
+    // shown at once until the document changes.
+    property int backgroundFrom: 20000
+    property bool reading: false         // this tab's read runs
+    property bool waitingForTask: false  // another task runs; the read starts when it ends
+    property string readError: ""        // why the last read ended without a result
+    readonly property bool shown: notices.loaded && !reading && !waitingForTask && readError === ""
+
     // Read again when the tab is shown or the document changes while it is shown.
     function refresh() {
-        health = notices.loaded ? TableModel.siteHealth() : ({})
+        if (!notices.loaded) {
+            health = ({})
+            return
+        }
+        if (totalCount > backgroundFrom && !TableModel.siteHealthKept()) {
+            health = ({})
+            // A first check the model queued for a large document while answering starts first.
+            if (TableModel.findingsComplete())
+                startReading()
+            else
+                Qt.callLater(startReading)
+            return
+        }
+        readError = ""
+        health = TableModel.siteHealth()
+    }
+
+    function startReading() {
+        if (reading)
+            return      // its end shows what is read by then
+        readError = ""
+        waitingForTask = TableModel.busy
+        if (waitingForTask)
+            return
+        reading = TableModel.siteHealthInBackground()
+        if (!reading)
+            readError = TableModel.lastError()
     }
 
     onVisibleChanged: if (visible) refresh()
+    Component.onCompleted: if (visible) refresh()
 
     Connections {
         target: TableModel
         enabled: root.visible
         function onLayoutChanged() { root.refresh() }
         function onFindingsChanged() { root.refresh() }
+    }
+
+    Connections {
+        target: TableModel
+        function onBackgroundFinished(ok) {
+            var ours = root.reading
+            root.reading = false
+            if (ours && !ok) {
+                root.readError = TableModel.lastError()
+                return
+            }
+            if (ours || root.waitingForTask) {
+                root.waitingForTask = false
+                if (root.visible)
+                    root.refresh()
+            }
+        }
+    }
+
+    // while the vehicles are read, or why they were not
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 8
+        visible: notices.loaded && !root.shown
+
+        Label {
+            objectName: "readingLabel"
+            text: root.reading ? qsTr("The site's health is shown once every vehicle is read.")
+                  : root.waitingForTask ? qsTr("The site's health is read once the running task is done.")
+                  : root.readError
+            color: "#4b5563"
+            font.pixelSize: 15
+            textFormat: Text.PlainText
+            Layout.alignment: Qt.AlignHCenter
+        }
+        BackgroundProgress {
+            objectName: "healthProgress"
+            visible: root.reading
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Button {
+            objectName: "readAgain"
+            text: qsTr("Read the site's health")
+            visible: root.readError !== "" && !root.reading && !root.waitingForTask
+            onClicked: root.startReading()
+            Layout.alignment: Qt.AlignHCenter
+        }
     }
 
     Label {
@@ -45,7 +129,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 6
         columns: 2
-        visible: notices.loaded
+        visible: root.shown
 
         HealthChart {
             objectName: "steeringChart"

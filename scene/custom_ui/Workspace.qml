@@ -456,15 +456,17 @@ WorkspaceForm {
     busyOverlay.visible: busy && !notices.loaded
     busyIndicator.running: busy
     busyLabel.text: qsTr("Opening %1\u2026").arg(Conv.fileNameOf(pendingPath))
-    // one progress bar at a time: the overlay's while it is up, the chart's or the checks' where
-    // their own bar is in sight
+    // one progress bar at a time: the overlay's while it is up, the chart's, the site health's or
+    // the checks' where their own bar is in sight
     footerProgress.visible: TableModel.busy && !busyOverlay.visible && !(scatterTab.reading && scatterTab.visible)
+                            && !(siteHealthTab.reading && siteHealthTab.visible)
                             && !(TableModel.checking && tableTab.visible && tableTab.checksPanel.visible)
 
     // one instance of the model's notices for the whole workspace
     tableTab.sharedNotices: notices
     scatterTab.sharedNotices: notices
     siteHealthTab.sharedNotices: notices
+    siteHealthTab.totalCount: totalCount
     tableTab.filterPanel.totalCount: totalCount
     tableTab.opening: busy
     tableTab.onRefused: tell(qsTr("Edit refused"), message, detail)

@@ -1,0 +1,93 @@
+import QtQuick 2.15
+import QtTest 1.15
+import QtCharts 2.15
+import "../../scene/custom_ui"
+
+// A large document's site health is read off the GUI thread: the tab shows the read with its
+// count and Cancel, shows the figures once they are kept, and after a cancel offers to read them
+// again. The fixture stands in for a large file by lowering the size from which the read is used.
+Item {
+    id: window
+    width: 1200
+    height: 700
+
+    SiteHealthTab {
+        id: tab
+        anchors.fill: parent
+        visible: false
+        backgroundFrom: 5
+        totalCount: 12
+    }
+
+    TestCase {
+        name: "SiteHealthReading"
+        when: windowShown
+
+        function init() {
+            tab.visible = false
+            tab.backgroundFrom = 5
+            tab.readError = ""
+            verify(TableModel.update(Fixtures.freshCopy()))
+        }
+
+        function same(a, b) {
+            compare(JSON.stringify(a), JSON.stringify(b))
+        }
+
+        function test_the_read_runs_then_the_figures_are_shown() {
+            verify(!TableModel.siteHealthKept())
+            tab.visible = true
+            verify(tab.reading)
+            verify(findChild(tab, "healthProgress").visible)
+            verify(!findChild(tab, "steeringChart").visible)
+            verify(TableModel.backgroundText.indexOf("Reading site health") === 0, TableModel.backgroundText)
+            tryVerify(function () { return tab.shown })
+            verify(TableModel.siteHealthKept())
+            verify(tab.health.days.length > 0)
+            same(tab.health, TableModel.siteHealth())
+            verify(findChild(tab, "steeringChart").visible)
+            verify(!findChild(tab, "healthProgress").visible)
+            // kept: shown again at once, and after a new view of the same document
+            tab.visible = false
+            tab.visible = true
+            verify(tab.shown && !TableModel.busy)
+            TableModel.sort(7)
+            verify(tab.shown && !TableModel.busy)
+            same(tab.health, TableModel.siteHealth())
+        }
+
+        function test_a_cancelled_read_is_offered_again() {
+            tab.visible = true
+            verify(tab.reading)
+            TableModel.cancelBackground()
+            tryCompare(tab, "reading", false)
+            compare(tab.readError, "Reading site health cancelled")
+            compare(findChild(tab, "readingLabel").text, "Reading site health cancelled")
+            verify(!findChild(tab, "steeringChart").visible)
+            var again = findChild(tab, "readAgain")
+            verify(again.visible)
+            mouseClick(again)
+            tryVerify(function () { return tab.shown })
+            verify(!again.visible)
+            verify(tab.health.days.length > 0)
+        }
+
+        function test_another_task_is_waited_for() {
+            verify(TableModel.sortInBackground(7))
+            tab.visible = true
+            verify(tab.waitingForTask)
+            verify(!tab.reading)
+            compare(findChild(tab, "readingLabel").text, "The site's health is read once the running task is done.")
+            tryVerify(function () { return tab.shown })
+            verify(TableModel.siteHealthKept())
+            verify(tab.health.days.length > 0)
+        }
+
+        function test_a_small_document_is_read_at_once() {
+            tab.backgroundFrom = 12
+            tab.visible = true
+            verify(tab.shown && !TableModel.busy)
+            verify(tab.health.days.length > 0)
+        }
+    }
+}
