@@ -12,6 +12,14 @@ namespace {
 const int VEHICLES = 100000;
 const int WAIT_MS = 600000;
 
+// A large document's first check starts by itself: ended here, where only the site's health counts.
+bool idle(TableModel& model)
+{
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    model.cancelBackground();
+    return !model.busy() || finished.wait(WAIT_MS);
+}
+
 }  // namespace
 
 class TestSiteHealth : public QObject {
@@ -62,6 +70,7 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
     QCOMPARE(finished.takeFirst(), QVariantList{true});
     QVERIFY(model.setData(model.index(0, 23), "changed"));
     QVERIFY(!model.siteHealthKept());
+    QVERIFY(idle(direct));
     QVERIFY(direct.setData(direct.index(0, 23), "changed"));
     QVERIFY(model.siteHealthInBackground());
     QVERIFY(finished.wait(WAIT_MS));
