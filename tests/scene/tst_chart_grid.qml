@@ -224,6 +224,17 @@ Item {
             verify(Math.abs(top.value - 50) <= cellHeight(), top.value)
         }
 
+        function test_no_vehicle_with_both_values_leaves_no_marks() {
+            scatter.preset("wim/ts", "wim/ads/d[7]", false)    // no vehicle of the week has eight axles
+            compare(scatter.points, 0)
+            compare(scatter.drawn, 0)
+            verify(scatter.emptyLabel.visible)
+            compare(scatter.emptyLabel.text, "No vehicle has both values.")
+            compare(overlay.picture, null)
+            verify(!scatter.marksPending)
+            compare(highestMark(grab(overlay)), null)
+        }
+
         function test_the_exported_png_holds_the_marks() {
             var top = highestMark(grab(overlay))
             var target = Fixtures.freshCopy().replace("week.swd", "marks.png")
