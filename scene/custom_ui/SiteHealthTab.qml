@@ -29,19 +29,25 @@ Item {
     property string readError: ""        // why the last read ended without a result
     readonly property bool shown: notices.loaded && !reading && !waitingForTask && readError === ""
 
-    // Read again when the tab is shown or the document changes while it is shown.
-    function refresh() {
-        if (!notices.loaded) {
+    // Read again when the tab is shown or the document changes while it is shown. The model is
+    // asked itself: a new document's notices come before the owner counts its vehicles. A read
+    // asked for from the model's notices starts once they are over: a task's end announces new
+    // findings before the task has quite ended.
+    function refresh(atOnce) {
+        if (!TableModel.dataLoaded()) {
             health = ({})
             return
         }
-        if (totalCount > backgroundFrom && !TableModel.siteHealthKept()) {
+        if (Math.max(totalCount, TableModel.rowCount()) > backgroundFrom && !TableModel.siteHealthKept()) {
             health = ({})
+            readError = ""
             // A first check the model queued for a large document while answering starts first.
-            if (TableModel.findingsComplete())
+            if (atOnce && TableModel.findingsComplete()) {
                 startReading()
-            else
+            } else {
+                waitingForTask = true
                 Qt.callLater(startReading)
+            }
             return
         }
         readError = ""
@@ -52,6 +58,10 @@ Item {
         if (reading)
             return      // its end shows what is read by then
         readError = ""
+        if (!visible) {
+            waitingForTask = false
+            return      // read when shown
+        }
         waitingForTask = TableModel.busy
         if (waitingForTask)
             return
@@ -60,14 +70,14 @@ Item {
             readError = TableModel.lastError()
     }
 
-    onVisibleChanged: if (visible) refresh()
-    Component.onCompleted: if (visible) refresh()
+    onVisibleChanged: if (visible) refresh(true)
+    Component.onCompleted: if (visible) refresh(true)
 
     Connections {
         target: TableModel
         enabled: root.visible
-        function onLayoutChanged() { root.refresh() }
-        function onFindingsChanged() { root.refresh() }
+        function onLayoutChanged() { root.refresh(false) }
+        function onFindingsChanged() { root.refresh(false) }
     }
 
     Connections {
@@ -82,7 +92,7 @@ Item {
             if (ours || root.waitingForTask) {
                 root.waitingForTask = false
                 if (root.visible)
-                    root.refresh()
+                    root.refresh(false)
             }
         }
     }

@@ -19,6 +19,12 @@ Item {
         totalCount: 12
     }
 
+    SignalSpy {
+        id: busy
+        target: TableModel
+        signalName: "busyChanged"
+    }
+
     TestCase {
         name: "SiteHealthReading"
         when: windowShown
@@ -56,6 +62,19 @@ Item {
             same(tab.health, TableModel.siteHealth())
         }
 
+        function test_a_document_arriving_while_shown_is_read_in_the_background() {
+            tab.visible = true
+            tryVerify(function () { return tab.shown })
+            // the owner counts the new document's vehicles only after its notices
+            tab.totalCount = 0
+            busy.clear()
+            verify(TableModel.update(Fixtures.freshCopy()))
+            tryVerify(function () { return tab.shown })
+            compare(busy.count, 2)  // read as a task
+            verify(tab.health.days.length > 0)
+            tab.totalCount = 12
+        }
+
         function test_a_cancelled_read_is_offered_again() {
             tab.visible = true
             verify(tab.reading)
@@ -72,13 +91,22 @@ Item {
             verify(tab.health.days.length > 0)
         }
 
-        function test_another_task_is_waited_for() {
-            verify(TableModel.sortInBackground(7))
+        // a check's end announces new findings before the task has ended
+        function test_another_task_is_waited_for_data() {
+            return [
+                { tag: "sort", start: function () { return TableModel.sortInBackground(7) } },
+                { tag: "checks", start: function () { return TableModel.checksInBackground() } }
+            ]
+        }
+
+        function test_another_task_is_waited_for(data) {
+            verify(data.start())
             tab.visible = true
             verify(tab.waitingForTask)
             verify(!tab.reading)
             compare(findChild(tab, "readingLabel").text, "The site's health is read once the running task is done.")
             tryVerify(function () { return tab.shown })
+            verify(!TableModel.busy)
             verify(TableModel.siteHealthKept())
             verify(tab.health.days.length > 0)
         }
