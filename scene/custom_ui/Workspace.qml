@@ -537,8 +537,26 @@ WorkspaceForm {
     HiddenVehicleQuestion {
         id: hiddenQuestion
         onAccepted: {
-            if (root.tableTab.filterPanel.clear())
+            var panel = root.tableTab.filterPanel
+            panel.clearFields()
+            if (!panel.apply(true))
+                return
+            // a large view is filtered in the background: the vehicle is selected once it is shown
+            if (TableModel.busy)
+                root.waitingVehicle = { id: vehicle, showTable: showTable }
+            else
                 root.selectVehicle(vehicle, showTable)
+        }
+    }
+    property var waitingVehicle: null
+    Connections {
+        target: TableModel
+        enabled: root.waitingVehicle !== null
+        function onBackgroundFinished(ok) {
+            var chosen = root.waitingVehicle
+            root.waitingVehicle = null
+            if (ok)
+                root.selectVehicle(chosen.id, chosen.showTable)
         }
     }
 

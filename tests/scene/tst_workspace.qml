@@ -128,9 +128,38 @@ Item {
                 for (row = 0; row < 8; ++row)
                     verify(parseFloat(TableModel.data(TableModel.index(row, 3))) >= 80)
                 verify(!workspace.notice.visible)
+
+                // Only the vehicles with findings, narrowed in the background too.
+                var only = findChild(tab.checksPanel, "onlyFindings")
+                mouseClick(only)
+                verify(TableModel.busy)
+                tryCompare(TableModel, "busy", false)
+                verify(TableModel.rowCount() > 0 && TableModel.rowCount() < 8, TableModel.rowCount())
+                for (row = 0; row < TableModel.rowCount(); ++row)
+                    verify(TableModel.findings(row).length > 0, "row " + row)
+                mouseClick(only)
+                tryCompare(TableModel, "busy", false)
+                compare(TableModel.rowCount(), 8)
+
+                // A vehicle the filter hides, chosen on the chart: shown once the background
+                // filter is cleared, then selected.
+                var hidden = 0
+                for (var id = 1; id <= 12 && hidden === 0; ++id)
+                    if (TableModel.rowOfVehicle(id) < 0)
+                        hidden = id
+                verify(hidden > 0)
+                verify(!workspace.selectVehicle(hidden, false))
+                tryCompare(workspace.hiddenQuestion, "opened", true)
+                workspace.hiddenQuestion.accept()
+                verify(TableModel.busy)
+                tryCompare(workspace.hiddenQuestion, "visible", false)
+                tryCompare(TableModel, "busy", false)
+                compare(TableModel.rowCount(), 12)
+                compare(TableModel.selectedRow, TableModel.rowOfVehicle(hidden))
             } finally {
                 tab.backgroundFrom = 100000
                 panel.quantities[3].field.lower.text = ""
+                workspace.flashText = ""
             }
         }
 
