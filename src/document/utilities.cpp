@@ -81,16 +81,20 @@ void SWD::adopt_identity(xmlNodePtr from, xmlNodePtr to) { to->_private = from->
 
 VehicleId SWD::vehicle_id(long long index) const { return id_of(vehicle_at(index)); }
 
+void SWD::index_vehicles() const
+{
+    if (!index_stale) return;
+    index_by_id.assign(next_id, SIZE_MAX);
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        const VehicleId v = id_of(vehicles[i]);
+        if (v < index_by_id.size()) index_by_id[v] = i;
+    }
+    index_stale = false;
+}
+
 std::optional<size_t> SWD::document_index(VehicleId id) const
 {
-    if (index_stale) {
-        index_by_id.assign(next_id, SIZE_MAX);
-        for (size_t i = 0; i < vehicles.size(); ++i) {
-            const VehicleId v = id_of(vehicles[i]);
-            if (v < index_by_id.size()) index_by_id[v] = i;
-        }
-        index_stale = false;
-    }
+    index_vehicles();
     if (id == 0 || id >= index_by_id.size() || index_by_id[id] == SIZE_MAX) return std::nullopt;
     // The vehicle may have left the tree since (an undone division): the index must still name it.
     const size_t i = index_by_id[id];

@@ -135,8 +135,9 @@ public:
     VehicleId vehicle_id(long long index) const;  // of a row of the view; 0 when the row names none
     static VehicleId id_of(xmlNodePtr vehicle);
     static void adopt_identity(xmlNodePtr from, xmlNodePtr to);
-    xmlNodePtr vehicle_by_id(VehicleId id) const;                 // nullptr when there is none
-    std::optional<size_t> document_index(VehicleId id) const;     // index into `vehicles`
+    xmlNodePtr vehicle_by_id(VehicleId id) const;              // nullptr when there is none
+    std::optional<size_t> document_index(VehicleId id) const;  // index into `vehicles`
+    void index_vehicles() const;  // makes document_index answer at once (it reads every vehicle)
     std::optional<long long> row_of_vehicle(VehicleId id) const;  // none when the view hides it
     std::optional<size_t> position_in_file(VehicleId id) const;   // 1-based; none for a divided part
     VehicleId divided_from(VehicleId id) const;                   // 0 when it is no part of a division

@@ -182,8 +182,10 @@ bool TableModel::openInBackground(const QString& path)
                 wimdesk::LoadOptions options;
                 options.control = &control;
                 auto opened = std::make_unique<wimdesk::SWD>(request.file, request.catalogue, options);
-                // The time filter asks for them as soon as the document is in place.
+                // The time filter asks for them as soon as the document is in place, and the
+                // row marks look vehicles up by identity: both read every vehicle.
                 opened->kept_recording_days();
+                opened->index_vehicles();
                 return std::make_shared<std::unique_ptr<wimdesk::SWD>>(std::move(opened));
             },
             [this, path = request->path](const std::shared_ptr<std::unique_ptr<wimdesk::SWD>>& opened) {

@@ -1,0 +1,222 @@
+// How long each operation of the operator's window holds its event loop: the real Workspace of
+// an application folder in a window of the given size, on a copy of one SWD file, driven as an
+// operator drives it (calls of the scene's own functions, clicks and keys), while a 10 ms timer
+// records the longest gap between its ticks. An operation ends when the window has been still
+// for SETTLE_MS with no task running. Prints "name longest_gap_ms until_still_ms" lines, and on
+// the error output each operation's start and end on CLOCK_MONOTONIC, to find it in a profile
+// (perf record -k CLOCK_MONOTONIC).
+//
+// usage: bench_window_stalls FILE.swd APP_FOLDER WIDTH HEIGHT (vehicle_classes.conf beside FILE;
+// the file is copied, for the save writes over it)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+#include "ModelImageProvider.h"
+#include "TableModel.h"
+#include "document_load.h"
+
+namespace {
+
+constexpr int TICK_MS = 10;
+constexpr int SETTLE_MS = 400;  // above the scene's own follow-up timers
+constexpr int GIVE_UP_MS = 300'000;
+
+class Watch {
+public:
+    Watch()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(TICK_MS);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        timer.start();
+    }
+    void reset()
+    {
+        last = clock.nsecsElapsed();
+        longest = 0;
+    }
+    double longest_ms() const { return static_cast<double>(longest) / 1e6; }
+    qint64 now() const { return clock.nsecsElapsed(); }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+};
+
+struct Bench {
+    QQuickView& view;
+    QObject& workspace;
+    TableModel& model;
+    Watch watch;
+    qint64 last_frame = 0;  // when the window last showed a new frame
+
+    bool working() const { return model.busy() || workspace.property("busy").toBool(); }
+
+    void measure(const char* name, const std::function<void()>& operation)
+    {
+        settle();
+        watch.reset();
+        const qint64 begun = watch.now();
+        last_frame = begun;
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_MONOTONIC, &t0);
+        operation();
+        settle();
+        clock_gettime(CLOCK_MONOTONIC, &t1);
+        std::fprintf(stderr, "TIMES %s %ld.%09ld %ld.%09ld\n", name, t0.tv_sec, t0.tv_nsec, t1.tv_sec, t1.tv_nsec);
+        const double still = static_cast<double>(std::max(last_frame, begun) - begun) / 1e6;
+        std::printf("%s %.1f %.1f\n", name, watch.longest_ms(), still);
+        std::fflush(stdout);
+    }
+
+    void settle()
+    {
+        const qint64 start = watch.now();
+        while (watch.now() - start < qint64(GIVE_UP_MS) * 1'000'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
+            if (!working() && watch.now() - last_frame >= qint64(SETTLE_MS) * 1'000'000) break;
+        }
+    }
+
+    QObject* child(const char* path) const
+    {
+        QObject* at = &workspace;
+        for (const QString& name : QString::fromLatin1(path).split(QLatin1Char('.'))) {
+            at = at ? at->property(name.toLatin1()).value<QObject*>() : nullptr;
+            if (!at) std::fprintf(stderr, "no %s in %s\n", qPrintable(name), path);
+        }
+        return at;
+    }
+
+    QQuickItem* named(const char* object_name) const
+    {
+        auto* item = workspace.findChild<QQuickItem*>(QString::fromLatin1(object_name));
+        if (!item) std::fprintf(stderr, "no item %s\n", object_name);
+        return item;
+    }
+
+    void click(QQuickItem* item)
+    {
+        if (!item) return;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void call(QObject* target, const char* function, const QVariant& argument = {})
+    {
+        if (!target) return;
+        if (argument.isValid())
+            QMetaObject::invokeMethod(target, function, Q_ARG(QVariant, argument));
+        else
+            QMetaObject::invokeMethod(target, function);
+    }
+
+    // The lower limit of one quantity of the filter panel (the panel's fixed order).
+    void limit(int quantity, const QString& text)
+    {
+        const QVariantList quantities = child("tableTab.filterPanel")->property("quantities").toList();
+        auto* field = quantities.value(quantity).value<QObject*>();
+        auto* pair = field ? field->property("field").value<QObject*>() : nullptr;
+        auto* lower = pair ? pair->property("lower").value<QObject*>() : nullptr;
+        if (lower) lower->setProperty("text", text);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: bench_window_stalls FILE.swd APP_FOLDER WIDTH HEIGHT\n");
+        return 2;
+    }
+    wimdesk::prepare_document_parser();
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("wimdesk"));
+    QCoreApplication::setApplicationName(QStringLiteral("wimdesk"));
+    const QString source = QFile::decodeName(argv[1]);
+    const QString folder = QFile::decodeName(argv[2]);
+    const QSize size(QString::fromLatin1(argv[3]).toInt(), QString::fromLatin1(argv[4]).toInt());
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("bench.swd"));
+    if (!QFile::copy(source, file) ||
+        !QFile::copy(QFileInfo(source).dir().filePath(QStringLiteral("vehicle_classes.conf")),
+                     scratch.filePath(QStringLiteral("vehicle_classes.conf")))) {
+        std::fprintf(stderr, "cannot copy %s and its catalogue\n", argv[1]);
+        return 1;
+    }
+    QFontDatabase::addApplicationFont(folder + QStringLiteral("/arial.ttf"));
+
+    TableModel model;
+    QQuickView view;
+    view.engine()->rootContext()->setContextProperty(QStringLiteral("TableModel"), &model);
+    view.engine()->addImageProvider(QStringLiteral("ModelImageProvider"), new ModelImageProvider(model));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl::fromLocalFile(folder + QStringLiteral("/custom_ui/Workspace.qml")));
+    if (!view.rootObject()) return 1;
+    view.resize(size);
+    view.show();
+    view.requestActivate();
+    Bench bench{view, *view.rootObject(), model, {}};
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&bench] { bench.last_frame = bench.watch.now(); });
+    QObject* table = bench.child("tableTab");
+    QObject* filter = bench.child("tableTab.filterPanel");
+    QObject* tabs = bench.child("tabBar");
+
+    // The open includes the first check, which the checks panel starts once the rows are shown.
+    bench.measure("open", [&] { bench.call(&bench.workspace, "openFile", file); });
+    bench.measure("sort by gross weight (header)", [&] { bench.call(table, "sortBy", 7); });
+    bench.measure("sort again (reversed)", [&] { bench.call(table, "sortBy", 7); });
+    bench.measure("filter: speed from 80 km/h (Apply)", [&] {
+        bench.limit(3, QStringLiteral("80"));
+        QMetaObject::invokeMethod(filter->property("applyButton").value<QObject*>(), "clicked");
+    });
+    bench.measure("only vehicles with findings (tick)", [&] { bench.click(bench.named("onlyFindings")); });
+    bench.measure("next finding (F3, three times)", [&] {
+        for (int i = 0; i < 3; ++i) QTest::keyClick(&view, Qt::Key_F3);
+    });
+    bench.measure("all vehicles again (untick)", [&] { bench.click(bench.named("onlyFindings")); });
+    bench.measure("filter cleared (Clear)",
+                  [&] { QMetaObject::invokeMethod(filter->property("clearButton").value<QObject*>(), "clicked"); });
+    bench.measure("find a plate (Ctrl+F, Enter)", [&] {
+        QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+        for (const char key : {'z', 'z', '9'}) QTest::keyClick(&view, key);
+        QTest::keyClick(&view, Qt::Key_Return);
+    });
+    bench.measure("find closed (Escape)", [&] { QTest::keyClick(&view, Qt::Key_Escape); });
+    bench.measure("Chart tab", [&] { tabs->setProperty("currentIndex", 1); });
+    bench.measure("Site health tab", [&] { tabs->setProperty("currentIndex", 2); });
+    bench.measure("Table tab", [&] { tabs->setProperty("currentIndex", 0); });
+    bench.measure("a correction and its undo", [&] {
+        model.setData(model.index(1, 23), QStringLiteral("checked"), Qt::EditRole);
+        bench.call(&bench.workspace, "undo");
+    });
+    bench.measure("save (Ctrl+S)", [&] { QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier); });
+    bench.measure("resize", [&] { view.resize(size.width() * 4 / 5, size.height() * 4 / 5); });
+    model.leaveDocumentAtExit();
+    std::fflush(stdout);
+    scratch.remove();
+    std::_Exit(0);  // as the application ends: the tree goes with the process
+}
