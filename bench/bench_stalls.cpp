@@ -4,7 +4,6 @@
 //
 // usage: bench_stalls FILE.swd (vehicle_classes.conf beside it); saves into a temporary folder
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -17,41 +16,15 @@
 
 #include "TableModel.h"
 #include "document_load.h"
+#include "event_loop_watch.h"
 
 namespace {
 
-constexpr int TICK_MS = 10;
+constexpr int TICK_MS = EventLoopWatch::TICK_MS;
 constexpr int PAGE_ROWS = 40;  // about what a full-height table shows
 constexpr int COLUMNS = 24;
 
-class Watch {
-public:
-    Watch()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(TICK_MS);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        clock.start();
-        timer.start();
-    }
-    void reset()
-    {
-        last = clock.nsecsElapsed();
-        longest = 0;
-    }
-    double longest_ms() const { return static_cast<double>(longest) / 1e6; }
-    double since_ms(qint64 start) const { return static_cast<double>(clock.nsecsElapsed() - start) / 1e6; }
-    qint64 now() const { return clock.nsecsElapsed(); }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-};
+using Watch = EventLoopWatch;
 
 // One operation: `start` runs from the event loop; a background task (start returns true and
 // `background` is set) is waited for, then `after` does what the scene does with the result.

@@ -10,7 +10,6 @@
 // the file is copied, for the save writes over it)
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +20,6 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -30,40 +28,15 @@
 #include "ModelImageProvider.h"
 #include "TableModel.h"
 #include "document_load.h"
+#include "event_loop_watch.h"
 
 namespace {
 
-constexpr int TICK_MS = 10;
+constexpr int TICK_MS = EventLoopWatch::TICK_MS;
 constexpr int SETTLE_MS = 400;  // above the scene's own follow-up timers
 constexpr int GIVE_UP_MS = 300'000;
 
-class Watch {
-public:
-    Watch()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(TICK_MS);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        clock.start();
-        timer.start();
-    }
-    void reset()
-    {
-        last = clock.nsecsElapsed();
-        longest = 0;
-    }
-    double longest_ms() const { return static_cast<double>(longest) / 1e6; }
-    qint64 now() const { return clock.nsecsElapsed(); }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-};
+using Watch = EventLoopWatch;
 
 struct Bench {
     QQuickView& view;

@@ -34,6 +34,14 @@ constexpr int PROGRESS_MS = 100;
 
 std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Limits that cannot be read stop a filter before it starts, as in filter(): this throws.
+wimdesk::TagLimits limits_of(const QVariantList& filters)
+{
+    std::vector<std::string> texts;
+    for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
+    return wimdesk::filter_limits(texts);
+}
+
 }  // namespace
 
 struct TableModel::Background {
@@ -242,10 +250,7 @@ bool TableModel::filterInBackground(const QVariantList& filters, bool reverse)
 {
     return changing([&] {
         refuse_while_busy();
-        std::vector<std::string> texts;
-        for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
-        // Limits that cannot be read stop the filter before it starts, as in filter().
-        const wimdesk::TagLimits limits = wimdesk::filter_limits(texts);
+        const wimdesk::TagLimits limits = limits_of(filters);
         const wimdesk::SWD& doc = document();
         return start_background(
             QStringLiteral("Filtering"), true,
@@ -261,9 +266,7 @@ bool TableModel::filterWithFindingsInBackground(const QVariantList& filters, boo
     if (!onlyFindings) return filterInBackground(filters, reverse);
     return changing([&] {
         refuse_while_busy();
-        std::vector<std::string> texts;
-        for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
-        const wimdesk::TagLimits limits = wimdesk::filter_limits(texts);
+        const wimdesk::TagLimits limits = limits_of(filters);
         const wimdesk::SWD& doc = document();
         const wimdesk::DocumentChecks* known = known_checks();
         auto error = std::make_shared<QString>();
