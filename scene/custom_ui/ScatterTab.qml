@@ -209,8 +209,9 @@ ScatterTabForm {
     onVisibleChanged: if (visible) reload()
 
     // Above this many vehicles (the chart draws from the binned grid there anyway) the chart's
-    // data is read off the GUI thread first; once kept, every grid of it answers at once.
-    property int backgroundFrom: 20000
+    // data is read off the GUI thread first (read at once it holds the window for 0.1 s from
+    // about 15,000 on); once kept, every grid of it answers at once.
+    property int backgroundFrom: 5000
     property bool reading: false         // this tab's read of chart data runs
     property bool waitingForTask: false  // another task runs; the read starts when it ends
     property string readError: ""        // why the last read ended without data
@@ -313,8 +314,10 @@ ScatterTabForm {
     }
 
     // Above this many vehicles the marks come from the model's binned grid, one per non-empty
-    // cell: reading every point into the scene holds the window for seconds on a busy month.
-    property int gridFrom: 20000
+    // cell, painted as one picture: reading every point into the scene holds the window for
+    // seconds on a busy month, and the chart library's series hold it for 0.1 s from about
+    // 2,000 vehicles on.
+    property int gridFrom: 1000
     property bool fromGrid: false
     property int allDataCalls: 0
 

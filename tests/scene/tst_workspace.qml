@@ -90,8 +90,8 @@ Item {
                 verify(!footer.visible)
                 tryVerify(function () { return !scatter.reading && scatter.drawing === null })
             } finally {
-                scatter.gridFrom = 20000
-                scatter.backgroundFrom = 20000
+                scatter.gridFrom = 1000
+                scatter.backgroundFrom = 5000
                 workspace.tabBar.currentIndex = 0
             }
         }
