@@ -2,9 +2,9 @@
 // an application folder in a window of the given size, on a copy of one SWD file, driven as an
 // operator drives it (calls of the scene's own functions, clicks and keys), while a 10 ms timer
 // records the longest gap between its ticks. An operation ends when the window has been still
-// for SETTLE_MS with no task running. Prints "name longest_gap_ms until_still_ms" lines, and on
-// the error output each operation's start and end on CLOCK_MONOTONIC, to find it in a profile
-// (perf record -k CLOCK_MONOTONIC).
+// for SETTLE_MS with no task running. Prints "name longest_gap_ms until_still_ms" lines; with
+// BENCH_TIMES=1 also each operation's start and end on CLOCK_MONOTONIC on the error output, to
+// find it in a profile (perf record -k CLOCK_MONOTONIC).
 //
 // usage: bench_window_stalls FILE.swd APP_FOLDER WIDTH HEIGHT (vehicle_classes.conf beside FILE;
 // the file is copied, for the save writes over it)
@@ -58,7 +58,8 @@ struct Bench {
         operation();
         settle();
         clock_gettime(CLOCK_MONOTONIC, &t1);
-        std::fprintf(stderr, "TIMES %s %ld.%09ld %ld.%09ld\n", name, t0.tv_sec, t0.tv_nsec, t1.tv_sec, t1.tv_nsec);
+        if (qEnvironmentVariableIntValue("BENCH_TIMES") == 1)
+            std::fprintf(stderr, "TIMES %s %ld.%09ld %ld.%09ld\n", name, t0.tv_sec, t0.tv_nsec, t1.tv_sec, t1.tv_nsec);
         const double still = static_cast<double>(std::max(last_frame, begun) - begun) / 1e6;
         std::printf("%s %.1f %.1f\n", name, watch.longest_ms(), still);
         std::fflush(stdout);

@@ -401,7 +401,10 @@ private:
     struct ChartPictures;
     static std::shared_ptr<ChartPictures> new_chart_pictures();
     std::shared_ptr<ChartPictures> pictures = new_chart_pictures();  // read by the image provider's thread
-    std::unique_ptr<Background, BackgroundEnd> background;           // last: its worker ends before what it reads
+    // While a task's result is put in place, before its backgroundFinished: a task started from
+    // a notice then would be taken for the one ending.
+    QString finishing;
+    std::unique_ptr<Background, BackgroundEnd> background;  // last: its worker ends before what it reads
 };
 
 template <typename F>

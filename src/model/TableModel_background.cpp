@@ -78,6 +78,9 @@ void TableModel::refuse_while_reading() const
 
 void TableModel::refuse_while_busy() const
 {
+    if (!finishing.isEmpty())
+        throw wimdesk::Error("Wait until " + finishing.toLower().toStdString() + " is done",
+                             "a task is putting its result in place; start the next one when it has ended");
     if (background)
         throw wimdesk::Error("Wait until " + background->verb.toLower().toStdString() + " is done",
                              "one task runs at a time; cancel it to go on at once");
@@ -153,10 +156,12 @@ void TableModel::finish_background()
     } else if (!task->failure.empty()) {
         report_failure(task->failure.c_str());
     } else {
+        finishing = task->verb;
         ok = guarded([&] {
             task->apply();
             return true;
         });
+        finishing.clear();
     }
     // What a cancelled task made (a new document that came too late) is freed off the GUI thread.
     try {

@@ -148,6 +148,21 @@ void TestBackground::refusals()
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
     QVERIFY(model.setData(model.index(1, 23), "changed"));
+
+    // A task asked for by a notice of the result being put in place waits for the end: its
+    // backgroundFinished would come after the ending task's.
+    bool refused = false;
+    const auto asking = connect(&model, &QAbstractItemModel::layoutChanged, &model, [&] {
+        refused = !model.filterInBackground(no_limits(), false);
+        QCOMPARE(model.lastError(), QString("Wait until sorting is done"));
+    });
+    QVERIFY(model.sortInBackground(3));
+    QVERIFY(finished.wait(WAIT_MS));
+    disconnect(asking);
+    QVERIFY(refused);
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QVERIFY(!model.busy());
+    QVERIFY(finished.isEmpty());
 }
 
 void TestBackground::sort_and_filter_as_the_synchronous_calls()
