@@ -65,7 +65,9 @@ struct TableModel::Background {
 
 void TableModel::BackgroundEnd::operator()(Background* task) const { delete task; }
 
-bool TableModel::busy() const { return background != nullptr; }
+// Busy until backgroundFinished: the scene waits for it rather than start a task in a notice
+// of the result being put in place.
+bool TableModel::busy() const { return background != nullptr || !finishing.isEmpty(); }
 
 bool TableModel::checking() const { return background && background->verb == QLatin1String("Checking"); }
 

@@ -153,6 +153,7 @@ void TestBackground::refusals()
     // backgroundFinished would come after the ending task's.
     bool refused = false;
     const auto asking = connect(&model, &QAbstractItemModel::layoutChanged, &model, [&] {
+        QVERIFY(model.busy());
         refused = !model.filterInBackground(no_limits(), false);
         QCOMPARE(model.lastError(), QString("Wait until sorting is done"));
     });
