@@ -41,7 +41,6 @@ TableViewDelegateForm {
     label.horizontalAlignment: alignment
     focusFrame.visible: current && !editing
     findingMark.visible: marked
-    editor.visible: editing
 
     mouseArea.hoverEnabled: toolTip !== ""
     ToolTip.visible: toolTip !== "" && mouseArea.containsMouse
@@ -50,19 +49,21 @@ TableViewDelegateForm {
 
     mouseArea.onClicked: (mouse.modifiers & Qt.ShiftModifier) ? root.extended() : root.clicked()
     mouseArea.onDoubleClicked: root.doubleClicked()
-    editor.onCommit: if (root.editing) root.committed(value, move)
-    editor.onCancel: if (root.editing) root.cancelled()
+    Connections {
+        target: root.editor
+        function onCommit(value, move) { if (root.editing) root.committed(value, move) }
+        function onCancel() { if (root.editing) root.cancelled() }
+    }
 
     onEditingChanged: startOrStop()
     // a cell made while its edit is on (scrolled back into view) starts it as well
     Component.onCompleted: if (editing) startOrStop()
 
     function startOrStop() {
-        if (!editing) {
-            // the table view is a focus scope: a hidden editor would keep the keys
-            editor.focus = false
+        // the table view is a focus scope: the editor goes with its keys
+        editorLoader.active = editing
+        if (!editing)
             return
-        }
         if (editSeed !== "") {
             editor.text = editSeed
             editor.cursorPosition = editor.length

@@ -5,7 +5,8 @@ Rectangle {
     id: cell
 
     property alias label: label
-    property alias editor: editor
+    property alias editor: editorLoader.item
+    property alias editorLoader: editorLoader
     property alias mouseArea: mouseArea
     property alias focusFrame: focusFrame
     property alias findingMark: findingMark
@@ -94,9 +95,12 @@ Rectangle {
         anchors.fill: parent
     }
 
-    CellEditor {
-        id: editor
+    // made only for the cell being edited: an editor in every cell doubled the cost of
+    // filling the table
+    Loader {
+        id: editorLoader
         anchors.fill: parent
-        visible: false
+        active: false
+        sourceComponent: CellEditor {}
     }
 }

@@ -157,7 +157,7 @@ Item {
             typeText("xyz")
             keyClick(Qt.Key_Escape)
             compare(tab.editRow, -1)
-            verify(!cell.editor.visible)
+            verify(!cell.editor || !cell.editor.visible)
             compare(cellAt(1, 23).text, "check plate")
             compare(TableModel.data(TableModel.index(1, 23), Qt.EditRole), "check plate")
             compare(refusedSpy.count, 0)
