@@ -6,57 +6,28 @@
 //
 // usage: bench_chart_stalls FILE.swd APP_FOLDER WIDTH HEIGHT
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdio>
 #include <functional>
 
-#include "ModelImageProvider.h"
 #include "TableModel.h"
 #include "document_load.h"
+#include "event_loop_watch.h"
+#include "scene_view.h"
 
 namespace {
 
-constexpr int TICK_MS = 10;
+constexpr int TICK_MS = EventLoopWatch::TICK_MS;
 constexpr int SETTLE_MS = 400;  // above the tab's own 60 ms follow-up timers
 constexpr int GIVE_UP_MS = 120'000;
 
-class Watch {
-public:
-    Watch()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(TICK_MS);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        clock.start();
-        timer.start();
-    }
-    void reset()
-    {
-        last = clock.nsecsElapsed();
-        longest = 0;
-    }
-    double longest_ms() const { return static_cast<double>(longest) / 1e6; }
-    qint64 now() const { return clock.nsecsElapsed(); }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-};
+using Watch = EventLoopWatch;
 
 struct Bench {
     QQuickView& view;
@@ -155,11 +126,7 @@ int main(int argc, char** argv)
 
     TableModel model;
     QQuickView view;
-    view.engine()->rootContext()->setContextProperty(QStringLiteral("TableModel"), &model);
-    view.engine()->addImageProvider(QStringLiteral("ModelImageProvider"), new ModelImageProvider(model));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setSource(QUrl::fromLocalFile(folder + QStringLiteral("/custom_ui/ScatterTab.qml")));
-    if (!view.rootObject()) return 1;
+    if (!load_scene(view, model, folder + QStringLiteral("/custom_ui/ScatterTab.qml"))) return 1;
     QObject& tab = *view.rootObject();
     tab.setProperty("visible", false);
     view.resize(size);

@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -25,10 +23,10 @@
 #include <ctime>
 #include <functional>
 
-#include "ModelImageProvider.h"
 #include "TableModel.h"
 #include "document_load.h"
 #include "event_loop_watch.h"
+#include "scene_view.h"
 
 namespace {
 
@@ -145,11 +143,7 @@ int main(int argc, char** argv)
 
     TableModel model;
     QQuickView view;
-    view.engine()->rootContext()->setContextProperty(QStringLiteral("TableModel"), &model);
-    view.engine()->addImageProvider(QStringLiteral("ModelImageProvider"), new ModelImageProvider(model));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setSource(QUrl::fromLocalFile(folder + QStringLiteral("/custom_ui/Workspace.qml")));
-    if (!view.rootObject()) return 1;
+    if (!load_scene(view, model, folder + QStringLiteral("/custom_ui/Workspace.qml"))) return 1;
     view.resize(size);
     view.show();
     view.requestActivate();
