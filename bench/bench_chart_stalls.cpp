@@ -24,16 +24,11 @@
 namespace {
 
 constexpr int TICK_MS = EventLoopWatch::TICK_MS;
-constexpr int SETTLE_MS = 400;  // above the tab's own 60 ms follow-up timers
-constexpr int GIVE_UP_MS = 120'000;
-
-using Watch = EventLoopWatch;
 
 struct Bench {
     QQuickView& view;
     QObject& tab;
     TableModel& model;
-    Watch watch;
 
     // The tab reads or draws: properties both the series path and the picture path have, or
     // only the latter (absent reads as false).
@@ -43,31 +38,6 @@ struct Bench {
             if (tab.property(name).toBool()) return true;
         return !tab.property("drawing").isNull() || model.busy();
     }
-
-    void measure(const char* name, const std::function<void()>& operation)
-    {
-        while (model.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
-        settle();
-        watch.reset();
-        const qint64 begun = watch.now();
-        last_frame = begun;
-        operation();
-        settle();
-        std::printf("%s %.1f %.1f\n", name, watch.longest_ms(), static_cast<double>(last_frame - begun) / 1e6);
-        std::fflush(stdout);
-    }
-
-    // Runs the loop until the window has been still for SETTLE_MS.
-    void settle()
-    {
-        const qint64 start = watch.now();
-        while (watch.now() - start < qint64(GIVE_UP_MS) * 1'000'000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
-            if (!working() && watch.now() - last_frame >= qint64(SETTLE_MS) * 1'000'000) break;
-        }
-    }
-
-    qint64 last_frame = 0;  // when the window last showed a new frame
 
     QQuickItem* overlay() const { return tab.property("overlay").value<QQuickItem*>(); }
     QPointF at(double fx, double fy) const
@@ -143,22 +113,22 @@ int main(int argc, char** argv)
     }
     // as the workspace hands it down: the size that decides reading in the background
     tab.setProperty("totalCount", model.rowCount());
-    Bench bench{view, tab, model, {}};
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [&bench] { bench.last_frame = bench.watch.now(); });
+    Bench bench{view, tab, model};
+    SceneRun run(view, [&bench] { return bench.working(); });
     // The first show reads the chart data in the background; the rest are answered from it.
-    bench.measure("first show (gross weight over time)", [&] { tab.setProperty("visible", true); });
-    bench.measure("preset: single-axle weights", [&] { bench.preset("wim/ts", "1", false); });
-    bench.measure("preset: speed per lane", [&] { bench.preset("wim/ts", "wim/v", true); });
-    bench.measure("preset: gross weight", [&] { bench.preset("wim/ts", "wim/gvw", false); });
-    bench.measure("per lane (gross weight)", [&] { bench.preset("wim/ts", "wim/gvw", true); });
-    bench.measure("wheel zoom", [&] { bench.wheel(0.5, 0.5); });
-    bench.measure("pan (drag)", [&] { bench.drag(); });
-    bench.measure("reset zoom", [&] { QMetaObject::invokeMethod(&tab, "resetZoom"); });
-    bench.measure("shown again", [&] {
+    run.measure("first show (gross weight over time)", [&] { tab.setProperty("visible", true); });
+    run.measure("preset: single-axle weights", [&] { bench.preset("wim/ts", "1", false); });
+    run.measure("preset: speed per lane", [&] { bench.preset("wim/ts", "wim/v", true); });
+    run.measure("preset: gross weight", [&] { bench.preset("wim/ts", "wim/gvw", false); });
+    run.measure("per lane (gross weight)", [&] { bench.preset("wim/ts", "wim/gvw", true); });
+    run.measure("wheel zoom", [&] { bench.wheel(0.5, 0.5); });
+    run.measure("pan (drag)", [&] { bench.drag(); });
+    run.measure("reset zoom", [&] { QMetaObject::invokeMethod(&tab, "resetZoom"); });
+    run.measure("shown again", [&] {
         tab.setProperty("visible", false);
         tab.setProperty("visible", true);
     });
-    bench.measure("resize", [&] { view.resize(size.width() * 4 / 5, size.height() * 4 / 5); });
+    run.measure("resize", [&] { view.resize(size.width() * 4 / 5, size.height() * 4 / 5); });
     model.leaveDocumentAtExit();
     return 0;
 }

@@ -20,7 +20,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 #include "TableModel.h"
@@ -30,47 +29,11 @@
 
 namespace {
 
-constexpr int TICK_MS = EventLoopWatch::TICK_MS;
-constexpr int SETTLE_MS = 400;  // above the scene's own follow-up timers
-constexpr int GIVE_UP_MS = 300'000;
-
-using Watch = EventLoopWatch;
-
 struct Bench {
     QQuickView& view;
     QObject& workspace;
     TableModel& model;
-    Watch watch;
-    qint64 last_frame = 0;  // when the window last showed a new frame
-
     bool working() const { return model.busy() || workspace.property("busy").toBool(); }
-
-    void measure(const char* name, const std::function<void()>& operation)
-    {
-        settle();
-        watch.reset();
-        const qint64 begun = watch.now();
-        last_frame = begun;
-        timespec t0{}, t1{};
-        clock_gettime(CLOCK_MONOTONIC, &t0);
-        operation();
-        settle();
-        clock_gettime(CLOCK_MONOTONIC, &t1);
-        if (qEnvironmentVariableIntValue("BENCH_TIMES") == 1)
-            std::fprintf(stderr, "TIMES %s %ld.%09ld %ld.%09ld\n", name, t0.tv_sec, t0.tv_nsec, t1.tv_sec, t1.tv_nsec);
-        const double still = static_cast<double>(std::max(last_frame, begun) - begun) / 1e6;
-        std::printf("%s %.1f %.1f\n", name, watch.longest_ms(), still);
-        std::fflush(stdout);
-    }
-
-    void settle()
-    {
-        const qint64 start = watch.now();
-        while (watch.now() - start < qint64(GIVE_UP_MS) * 1'000'000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
-            if (!working() && watch.now() - last_frame >= qint64(SETTLE_MS) * 1'000'000) break;
-        }
-    }
 
     QObject* child(const char* path) const
     {
@@ -147,42 +110,42 @@ int main(int argc, char** argv)
     view.resize(size);
     view.show();
     view.requestActivate();
-    Bench bench{view, *view.rootObject(), model, {}};
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [&bench] { bench.last_frame = bench.watch.now(); });
+    Bench bench{view, *view.rootObject(), model};
+    SceneRun run(view, [&bench] { return bench.working(); });
     QObject* table = bench.child("tableTab");
     QObject* filter = bench.child("tableTab.filterPanel");
     QObject* tabs = bench.child("tabBar");
 
     // The open includes the first check, which the checks panel starts once the rows are shown.
-    bench.measure("open", [&] { bench.call(&bench.workspace, "openFile", file); });
-    bench.measure("sort by gross weight (header)", [&] { bench.call(table, "sortBy", 7); });
-    bench.measure("sort again (reversed)", [&] { bench.call(table, "sortBy", 7); });
-    bench.measure("filter: speed from 80 km/h (Apply)", [&] {
+    run.measure("open", [&] { bench.call(&bench.workspace, "openFile", file); });
+    run.measure("sort by gross weight (header)", [&] { bench.call(table, "sortBy", 7); });
+    run.measure("sort again (reversed)", [&] { bench.call(table, "sortBy", 7); });
+    run.measure("filter: speed from 80 km/h (Apply)", [&] {
         bench.limit(3, QStringLiteral("80"));
         QMetaObject::invokeMethod(filter->property("applyButton").value<QObject*>(), "clicked");
     });
-    bench.measure("only vehicles with findings (tick)", [&] { bench.click(bench.named("onlyFindings")); });
-    bench.measure("next finding (F3, three times)", [&] {
+    run.measure("only vehicles with findings (tick)", [&] { bench.click(bench.named("onlyFindings")); });
+    run.measure("next finding (F3, three times)", [&] {
         for (int i = 0; i < 3; ++i) QTest::keyClick(&view, Qt::Key_F3);
     });
-    bench.measure("all vehicles again (untick)", [&] { bench.click(bench.named("onlyFindings")); });
-    bench.measure("filter cleared (Clear)",
-                  [&] { QMetaObject::invokeMethod(filter->property("clearButton").value<QObject*>(), "clicked"); });
-    bench.measure("find a plate (Ctrl+F, Enter)", [&] {
+    run.measure("all vehicles again (untick)", [&] { bench.click(bench.named("onlyFindings")); });
+    run.measure("filter cleared (Clear)",
+                [&] { QMetaObject::invokeMethod(filter->property("clearButton").value<QObject*>(), "clicked"); });
+    run.measure("find a plate (Ctrl+F, Enter)", [&] {
         QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
         for (const char key : {'z', 'z', '9'}) QTest::keyClick(&view, key);
         QTest::keyClick(&view, Qt::Key_Return);
     });
-    bench.measure("find closed (Escape)", [&] { QTest::keyClick(&view, Qt::Key_Escape); });
-    bench.measure("Chart tab", [&] { tabs->setProperty("currentIndex", 1); });
-    bench.measure("Site health tab", [&] { tabs->setProperty("currentIndex", 2); });
-    bench.measure("Table tab", [&] { tabs->setProperty("currentIndex", 0); });
-    bench.measure("a correction and its undo", [&] {
+    run.measure("find closed (Escape)", [&] { QTest::keyClick(&view, Qt::Key_Escape); });
+    run.measure("Chart tab", [&] { tabs->setProperty("currentIndex", 1); });
+    run.measure("Site health tab", [&] { tabs->setProperty("currentIndex", 2); });
+    run.measure("Table tab", [&] { tabs->setProperty("currentIndex", 0); });
+    run.measure("a correction and its undo", [&] {
         model.setData(model.index(1, 23), QStringLiteral("checked"), Qt::EditRole);
         bench.call(&bench.workspace, "undo");
     });
-    bench.measure("save (Ctrl+S)", [&] { QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier); });
-    bench.measure("resize", [&] { view.resize(size.width() * 4 / 5, size.height() * 4 / 5); });
+    run.measure("save (Ctrl+S)", [&] { QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier); });
+    run.measure("resize", [&] { view.resize(size.width() * 4 / 5, size.height() * 4 / 5); });
     model.leaveDocumentAtExit();
     std::fflush(stdout);
     scratch.remove();
