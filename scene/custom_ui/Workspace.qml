@@ -143,6 +143,10 @@ WorkspaceForm {
         // a new document starts in the table: the control that opened it may be gone (the
         // start page) or be a window of its own (the file dialog)
         tableTab.tableView.forceActiveFocus()
+        // a chart in sight shows the new document, read as its size asks (after this notice:
+        // a read started inside it would be taken for the open's end)
+        if (scatterTab.visible)
+            Qt.callLater(scatterTab.reload)
         askAboutJournals()
         return true
     }

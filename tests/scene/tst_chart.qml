@@ -48,6 +48,15 @@ Item {
             return Number(TableModel.data(TableModel.index(TableModel.selectedRow, 7), Qt.DisplayRole)).toFixed(2)
         }
 
+        function test_a_file_opened_while_the_chart_is_shown_is_drawn() {
+            compare(scatter.points, 12)
+            workspace.openFile(Fixtures.sampleCopy())
+            tryCompare(workspace, "busy", false)
+            compare(workspace.tabBar.currentIndex, 1)
+            tryVerify(function () { return scatter.points > 12 && scatter.drawing === null })
+            compare(scatter.points, TableModel.getAllDataByKeys("wim/ts", "wim/gvw", "All")[0].length)
+        }
+
         function test_the_chart_says_the_filter_does_not_apply() {
             compare(scatter.scopeLabel.text, "all 12 vehicles; the table's filter does not apply")
         }
