@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         model.checkList();
         return true;
     });
-    measure(watch, model, "site health (the tab)", [&] {
+    measure(watch, model, "site health (synchronous call)", [&] {
         model.siteHealth();
         return true;
     });

@@ -80,6 +80,8 @@ public:
     void saved();
 
     const std::vector<Finding>& findings(VehicleId id) const;
+    // The vehicle has a finding of a check not in `excluded` (the ticked checks).
+    bool has_finding(VehicleId id, const std::set<std::string>& excluded) const;
     // The entries of `view` (indexes into the document's vehicles), in order, whose vehicle has a
     // finding of a check not in `excluded`. Read on several threads; a cancel throws Cancelled
     // (progress is left to the filter that made the view: this takes a fraction of its time).

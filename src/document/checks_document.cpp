@@ -275,6 +275,12 @@ const std::vector<Finding>& DocumentChecks::findings(VehicleId id) const
     return id < by_id_.size() ? by_id_[id] : NONE;
 }
 
+bool DocumentChecks::has_finding(VehicleId id, const std::set<std::string>& excluded) const
+{
+    const std::vector<Finding>& found = findings(id);
+    return std::any_of(found.begin(), found.end(), [&](const Finding& f) { return !excluded.count(f.check); });
+}
+
 std::vector<size_t> DocumentChecks::with_findings(const std::vector<size_t>& view,
                                                   const std::set<std::string>& excluded, TaskControl* control) const
 {
@@ -287,9 +293,7 @@ std::vector<size_t> DocumentChecks::with_findings(const std::vector<size_t>& vie
             check_cancel(control);
             const size_t last = std::min(end, first + BLOCK);
             for (size_t r = first; r < last; ++r) {
-                const std::vector<Finding>& found = findings(SWD::id_of(swd_.vehicles[view[r]]));
-                if (std::any_of(found.begin(), found.end(), [&](const Finding& f) { return !excluded.count(f.check); }))
-                    kept[part].push_back(view[r]);
+                if (has_finding(SWD::id_of(swd_.vehicles[view[r]]), excluded)) kept[part].push_back(view[r]);
             }
         }
     });

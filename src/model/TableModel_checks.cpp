@@ -213,9 +213,7 @@ void TableModel::setCheckIncluded(const QString& id, bool included)
 
 bool TableModel::has_included_finding(wimdesk::VehicleId id) const
 {
-    for (const wimdesk::Finding& f : checks().findings(id))
-        if (!check_state->excluded.count(f.check)) return true;
-    return false;
+    return checks().has_finding(id, check_state->excluded);
 }
 
 QStringList TableModel::finding_texts(wimdesk::VehicleId id) const
