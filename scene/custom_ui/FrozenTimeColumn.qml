@@ -45,10 +45,35 @@ Item {
                 width: rows.width
                 height: root.table.rowHeight
                 text: root.revision >= 0 ? TableModel.data(TableModel.index(index, 0), Qt.DisplayRole) : ""
-                selected: index === TableModel.selectedRow
-                striped: index % 2 === 1
+            }
+
+            RowShading {
+                objectName: "frozenShading"
+                parent: rows.contentItem
+                width: rows.width
+                rowHeight: root.table ? root.table.rowHeight : 24
+                rows: rows.count
+                viewY: rows.contentY
+                viewHeight: rows.height
+                selectedFirst: TableModel.selectedRow
+                selectedLast: TableModel.selectedRow
+            }
+            GridLines {
+                parent: rows.contentItem
+                edges: [rows.width]
+                rowHeight: root.table ? root.table.rowHeight : 24
+                rows: rows.count
+                viewY: rows.contentY
+                viewHeight: rows.height
+            }
+            MouseArea {
+                parent: rows.contentItem
+                z: 2
+                width: rows.width
+                height: rows.count * (root.table ? root.table.rowHeight : 24)
                 onClicked: {
-                    root.table.select(index, root.table.currentColumn)
+                    var row = Math.floor(mouse.y / root.table.rowHeight)
+                    root.table.select(row, root.table.currentColumn)
                     root.table.tableView.forceActiveFocus()
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import Qt.labs.settings 1.1
 
 // The vehicle table with its filter panel, the schematic and the details of the selected
@@ -161,12 +162,6 @@ TableTabForm {
         }
     }
 
-    // The reasons of a row's ticked findings, one a line, from the row's marks; empty when it has none.
-    function findingsText(row) {
-        var found = TableModel.rowMarks(row).findings
-        return found ? found.join("\n") : ""
-    }
-
     // grows with every notice that can change a row's marks
     property int marksRevision: 0
     Connections {
@@ -175,6 +170,47 @@ TableTabForm {
         function onFindingsChanged() { root.marksRevision++ }
         function onRowsRemoved() { root.marksRevision++ }
         function onModelReset() { root.marksRevision++ }
+        // the rows may hold other vehicles
+        function onLayoutChanged() { root.marksRevision++ }
+        function onRowsInserted() { root.marksRevision++ }
+    }
+
+    // The tooltip of a cell: the class of a vehicle in the class column, the reasons of the
+    // ticked findings in the first; empty elsewhere.
+    function cellToolTip(row, column) {
+        if (column === 2) {
+            var vehicleClass = TableModel.data(TableModel.index(row, 2), Qt.DisplayRole)
+            return vehicleClass ? TableModel.classDescription(vehicleClass) : ""
+        }
+        if (column === 0) {
+            var found = marksOf(row, marksRevision).findings
+            return found ? found.join("\n") : ""
+        }
+        return ""
+    }
+
+    // the value in row, column differs from the file as opened
+    function isCorrected(row, column, revision) {
+        var cells = marksOf(row, revision).cells
+        return cells !== undefined && cells.indexOf(column) >= 0
+    }
+
+    // A row's marks, read once for all its cells: the model answers per row, and asking in
+    // each of 24 cells was a large part of filling the table. The kept answers are dropped
+    // with each revision and whenever the rows may hold other vehicles.
+    property var keptMarks: ({ revision: -1, rows: ({}) })
+    function marksOf(row, revision) {
+        var kept = keptMarks
+        if (kept.revision !== revision) {
+            kept.revision = revision
+            kept.rows = {}
+        }
+        var marks = kept.rows[row]
+        if (marks === undefined) {
+            marks = TableModel.rowMarks(row)
+            kept.rows[row] = marks
+        }
+        return marks
     }
 
     function stepFinding(backwards) {
@@ -241,6 +277,17 @@ TableTabForm {
     }
 
     readonly property int tableWidth: columnX(TableModel.columnTotal)
+    // the right edge of every column
+    readonly property var columnEdges: {
+        var edges = []
+        var x = 0
+        for (var c = 0; c < TableModel.columnTotal; ++c) {
+            x += columnWidth(c)
+            edges.push(x)
+        }
+        return edges
+    }
+
 
     // Scrolls the selected row, and the current column, into view.
     function revealSelection() {
@@ -436,34 +483,129 @@ TableTabForm {
 
         objectName: pooled ? "" : "cell_" + row + "_" + column
         text: display === undefined || display === null ? "" : display
-        alignment: (Number(textalignment) & (Qt.AlignLeft | Qt.AlignRight | Qt.AlignHCenter)) || Text.AlignHCenter
-        selected: row === TableModel.selectedRow || (root.rangeEnd >= 0 && row >= root.rangeFirst && row <= root.rangeLast)
-        striped: row % 2 === 1
-        current: row === TableModel.selectedRow && column === root.currentColumn
+        horizontalAlignment: (Number(textalignment) & (Qt.AlignLeft | Qt.AlignRight | Qt.AlignHCenter)) || Text.AlignHCenter
         editing: !pooled && row === root.editRow && column === root.editColumn
         editText: edit === undefined || edit === null ? "" : edit
         editSeed: root.editSeed
-        readonly property string reasons: column === 0 && !pooled && root.marksRevision >= 0 && notices.layouts >= 0
-                                          ? root.findingsText(row) : ""
-        marked: reasons !== ""
-        toolTip: column === 2 && text !== "" ? TableModel.classDescription(text) : reasons
-        // how the vehicle differs from the file as opened
-        readonly property var marks: root.marksRevision >= 0 && !pooled ? TableModel.rowMarks(row) : ({})
-        corrected: marks.cells !== undefined && marks.cells.indexOf(column) >= 0
-        rowMark: column !== 0 || !marks.corrected && !marks.equalised ? ""
-                 : marks.divided ? "divided" : marks.axles ? "axles" : marks.corrected ? "corrected" : "equalised"
-        onClicked: {
-            root.select(row, column)
-            root.tableView.forceActiveFocus()
-        }
-        onExtended: {
-            root.extendTo(row)
-            root.tableView.forceActiveFocus()
-        }
-        onDoubleClicked: root.beginEdit(row, column, "")
+        corrected: !pooled && root.isCorrected(row, column, root.marksRevision)
         onCommitted: root.commitEdit(row, column, value, editText, move,
                                      function (text) { model.edit = text })
         onCancelled: root.endEdit()
+    }
+
+    // Drawn once for the cells in sight, beneath, over and around them.
+    RowShading {
+        parent: root.tableView.contentItem
+        width: root.tableWidth
+        rowHeight: root.rowHeight
+        rows: notices.rowCount
+        viewY: root.tableView.contentY
+        viewHeight: root.tableView.height
+        selectedFirst: TableModel.selectedRow >= 0 ? Math.max(0, root.rangeFirst) : -1
+        selectedLast: root.rangeLast
+    }
+    GridLines {
+        parent: root.tableView.contentItem
+        edges: root.columnEdges
+        rowHeight: root.rowHeight
+        rows: notices.rowCount
+        viewY: root.tableView.contentY
+        viewHeight: root.tableView.height
+    }
+    CellMarks {
+        parent: root.tableView.contentItem
+        edges: root.columnEdges
+        rowHeight: root.rowHeight
+        rows: notices.rowCount
+        viewY: root.tableView.contentY
+        viewHeight: root.tableView.height
+        marksOf: root.marksOf
+        revision: root.marksRevision
+    }
+    Rectangle {
+        id: focusFrame
+        objectName: "focusFrame"
+        parent: root.tableView.contentItem
+        z: 2
+        visible: notices.loaded && TableModel.selectedRow >= 0 && TableModel.selectedRow < notices.rowCount
+                 && !(root.editRow === TableModel.selectedRow && root.editColumn === root.currentColumn)
+        x: root.columnX(root.currentColumn)
+        y: TableModel.selectedRow * root.rowHeight
+        width: root.columnWidth(root.currentColumn)
+        height: root.rowHeight
+        color: "transparent"
+        border.color: "#2a62c9"
+        border.width: 2
+    }
+
+    // The cells' clicks and tooltips. Under the cell being edited (z 3), so its editor takes
+    // its own clicks.
+    MouseArea {
+        id: cellMouse
+        parent: root.tableView.contentItem
+        z: 2.5
+        width: root.tableWidth
+        height: notices.rowCount * root.rowHeight
+        hoverEnabled: true
+
+        function cellAt(x, y) {
+            var row = Math.floor(y / root.rowHeight)
+            var edges = root.columnEdges
+            for (var c = 0; c < edges.length; ++c)
+                if (x < edges[c])
+                    return row >= 0 && row < notices.rowCount ? { row: row, column: c } : null
+            return null
+        }
+
+        onClicked: {
+            var cell = cellAt(mouse.x, mouse.y)
+            if (!cell)
+                return
+            if (mouse.modifiers & Qt.ShiftModifier)
+                root.extendTo(cell.row)
+            else
+                root.select(cell.row, cell.column)
+            root.tableView.forceActiveFocus()
+        }
+        onDoubleClicked: {
+            var cell = cellAt(mouse.x, mouse.y)
+            if (cell)
+                root.beginEdit(cell.row, cell.column, "")
+        }
+        onPositionChanged: hovered.moveTo(cellAt(mouse.x, mouse.y))
+        onExited: hovered.moveTo(null)
+    }
+    // the cell under the pointer, for its tooltip to show above it
+    Item {
+        id: hovered
+        parent: root.tableView.contentItem
+        property int row: -1
+        property int column: -1
+        height: root.rowHeight
+        ToolTip.delay: 500
+
+        function moveTo(cell) {
+            var row = cell ? cell.row : -1
+            var column = cell ? cell.column : -1
+            if (row === hovered.row && column === hovered.column)
+                return
+            hovered.row = row
+            hovered.column = column
+            var tip = cell ? root.cellToolTip(row, column) : ""
+            if (tip === "") {
+                ToolTip.hide()
+                return
+            }
+            x = root.columnX(column)
+            y = row * root.rowHeight
+            width = root.columnWidth(column)
+            ToolTip.show(tip)
+        }
+    }
+    // a new view or document: the tooltip of the cell under the pointer is read again
+    Connections {
+        target: TableModel
+        function onLayoutChanged() { hovered.moveTo(null) }
     }
 
     Keys.onPressed: {

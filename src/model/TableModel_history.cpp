@@ -31,6 +31,8 @@ void TableModel::start_corrections(const QString& path)
     for (const auto& e : datatable->equalised) safety->equalised.insert(e.id);
     safety->saved_position = safety->equalised.empty() ? 0 : -1;
     after_step({}, false, false, false);
+    // The new rows were announced before this: marks read then knew no corrections' state yet.
+    if (datatable->length() > 0) emit rowMarksChanged(0, static_cast<int>(datatable->length()) - 1);
 }
 
 void TableModel::saved_corrections(const QString& path, bool whole)

@@ -205,8 +205,14 @@ void TestHistory::modified_follows_the_file_on_disk()
     QCOMPARE(modified.count(), 2);
 
     // Equalisation at opening changed the truck: the document differs from its file at once,
-    // and the first save says so, once.
+    // and the first save says so, once. A view that reads the marks when the new rows are
+    // announced hears again once they are complete.
+    QSignalSpy marks(&model, &TableModel::rowMarksChanged);
+    QMetaObject::Connection reading = connect(&model, &QAbstractItemModel::layoutChanged, [&] { marks.clear(); });
     QVERIFY(model.update(ws.path("unequal.swd")));
+    disconnect(reading);
+    QCOMPARE(marks.count(), 1);
+    QVERIFY(marks.at(0).at(0).toInt() <= 1 && marks.at(0).at(1).toInt() >= 1);
     QVERIFY(model.property("modified").toBool());
     QCOMPARE(model.rowMarks(1).value("equalised").toBool(), true);
     QCOMPARE(model.rowMarks(0).value("equalised").toBool(), false);

@@ -140,8 +140,9 @@ Item {
                 cell = findChild(tab.tableView, "cell_" + last + "_0")
                 return cell !== null && cell.visible
             })
-            verify(cell.marked)
-            verify(cell.toolTip.indexOf("Ghost axle: axle 2 weighs") === 0, cell.toolTip)
+            tryCompare(findChild(findChild(tab.tableView, "marks_" + last), "findingMark"), "visible", true)
+            var tip = tab.cellToolTip(last, 0)
+            verify(tip.indexOf("Ghost axle: axle 2 weighs") === 0, tip)
             var reasons = findChild(tab.metaInfo, "finding_ghost-axle")
             verify(reasons !== null)
             verify(reasons.text.indexOf("without it the vehicle is class 20, C2") > 0, reasons.text)

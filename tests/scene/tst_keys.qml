@@ -199,7 +199,9 @@ Item {
             verify(cell !== null)
             compare(cell.text, TableModel.data(TableModel.index(1, 0), Qt.DisplayRole))
             compare(TableModel.selectedRow, 1)
-            verify(cell.selected)
+            var band = findChild(frozen, "selectionBand")
+            verify(band.visible)
+            compare(band.y, cell.y)
             compare(frozen.mapToItem(tab, 0, 0).x, tab.tableView.mapToItem(tab, 0, 0).x)
         }
 

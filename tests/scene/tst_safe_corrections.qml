@@ -40,6 +40,12 @@ Item {
                 tryCompare(dialogs[i], "visible", false)
         }
 
+        // a mark the table draws over row's cells, or null
+        function marksOfRow(row, name) {
+            var marks = findChild(workspace.tableTab.tableView, "marks_" + row)
+            return marks ? findChild(marks, name) : null
+        }
+
         function cellItem(row, column) {
             var cell = null
             tryVerify(function () {
@@ -182,17 +188,21 @@ Item {
             verify(workspace.undoButton.enabled)
             compare(workspace.undoTip, "Undo: W1 of 2021-05-03 06:12:01.250 from " + before + " to 3.00 t")
             // the corrected value carries its mark, the row its marker
-            tryCompare(findChild(cellItem(0, 8), "cornerMark"), "visible", true)
+            tryVerify(function () { return marksOfRow(0, "cornerMark_8") !== null })
+            verify(cellItem(0, 8).font.italic)
             verify(TableModel.rowMarks(0).corrected)
             workspace.tableTab.tableView.contentX = 0
-            tryCompare(findChild(cellItem(0, 0), "rowMarker"), "visible", true)
-            verify(!findChild(cellItem(0, 9), "cornerMark").visible)
+            tryCompare(marksOfRow(0, "rowMarker"), "visible", true)
+            verify(marksOfRow(0, "cornerMark_9") === null)
+            verify(!cellItem(0, 9).font.italic)
 
             workspace.tableTab.tableView.forceActiveFocus()
             keyClick(Qt.Key_Z, Qt.ControlModifier)
             compare(TableModel.data(TableModel.index(0, 8)), before)
             verify(!workspace.saveButton.enabled)
-            tryCompare(findChild(cellItem(0, 8), "cornerMark"), "visible", false)
+            tryVerify(function () { return marksOfRow(0, "cornerMark_8") === null })
+            verify(!cellItem(0, 8).font.italic)
+            verify(!marksOfRow(0, "rowMarker").visible)
             keyClick(Qt.Key_Y, Qt.ControlModifier)
             compare(TableModel.data(TableModel.index(0, 8)), "3.00")
             keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)   // nothing to redo: nothing happens
@@ -208,6 +218,26 @@ Item {
             workspace.editMenu.close()
             workspace.goToStep(0)
             compare(TableModel.data(TableModel.index(0, 8)), before)
+        }
+
+        function test_marks_follow_the_vehicle_through_a_sort() {
+            var vehicle = TableModel.vehicleIdOfRow(0)
+            type(0, 8, "3")
+            tryVerify(function () { return marksOfRow(0, "cornerMark_8") !== null })
+            var tab = workspace.tableTab
+            tab.sortBy(8)
+            tab.sortBy(8)                                 // descending: the 3 t axle comes first or near it
+            var row = TableModel.rowOfVehicle(vehicle)
+            verify(row > 0, "the sort left the vehicle in row " + row)
+            tryVerify(function () { return marksOfRow(row, "cornerMark_8") !== null })
+            verify(cellItem(row, 8).font.italic)
+            compare(marksOfRow(row, "rowMarker").visible, true)
+            for (var r = 0; r < TableModel.rowCount(); ++r) {
+                if (r === row)
+                    continue
+                verify(marksOfRow(r, "cornerMark_8") === null, "row " + r)
+                verify(!cellItem(r, 8).font.italic, "row " + r)
+            }
         }
 
         function test_revert_and_the_drawing_that_cannot_be_made() {

@@ -42,6 +42,19 @@ Item {
             return cell
         }
 
+        // the selection band the table draws covers row
+        function selectedInView(row) {
+            var band = findChild(tab.tableView, "selectionBand")
+            return band.visible && band.y <= row * tab.rowHeight && (row + 1) * tab.rowHeight <= band.y + band.height
+        }
+
+        // the focus frame the table draws is on the cell
+        function currentInView(row, column) {
+            var frame = findChild(tab.tableView, "focusFrame")
+            var cell = cellAt(row, column)
+            return frame.visible && frame.x === cell.x && frame.y === cell.y && frame.width === cell.width
+        }
+
         function typeText(text) {
             for (var i = 0; i < text.length; ++i)
                 keyClick(text.charAt(i))
@@ -59,22 +72,22 @@ Item {
             compare(cellAt(0, 0).text, "2021-05-03-06-12-01-250")
             compare(cellAt(1, 3).text, "82.80")          // 23 m/s in km/h
             compare(cellAt(1, 23).text, "check plate")
-            compare(cellAt(1, 23).alignment, Text.AlignLeft)
-            compare(cellAt(1, 7).alignment, Text.AlignHCenter)
+            compare(cellAt(1, 23).horizontalAlignment, Text.AlignLeft)
+            compare(cellAt(1, 7).horizontalAlignment, Text.AlignHCenter)
             compare(findChild(tab, "header_7").text, "GVW")
             compare(findChild(tab, "header_23").text, "Note")
             compare(findChild(tab, "header_0").width, 150)
             compare(cellAt(0, 23).width, 600)
-            verify(cellAt(0, 5).selected)
-            verify(!cellAt(1, 5).selected)
+            verify(selectedInView(0))
+            verify(!selectedInView(1))
         }
 
         function test_click_selects_the_row() {
             mouseClick(cellAt(3, 2))
             compare(TableModel.selectedRow, 3)
-            verify(cellAt(3, 0).selected)
-            verify(!cellAt(0, 0).selected)
-            verify(cellAt(3, 2).current)
+            verify(selectedInView(3))
+            verify(!selectedInView(0))
+            verify(currentInView(3, 2))
         }
 
         // the shown column is in order; the view catches up with a new order at its next polish
@@ -124,7 +137,7 @@ Item {
                 return view.contentY <= 11 * tab.rowHeight
                         && (11 + 1) * tab.rowHeight <= view.contentY + view.height
             }, 3000, "the selected row is scrolled into view")
-            verify(cellAt(11, 0).selected)
+            verify(selectedInView(11))
             window.height = 900
         }
 
