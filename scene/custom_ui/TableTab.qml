@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
 import Qt.labs.settings 1.1
 
 // The vehicle table with its filter panel, the schematic and the details of the selected
@@ -493,120 +492,10 @@ TableTabForm {
         onCancelled: root.endEdit()
     }
 
-    // Drawn once for the cells in sight, beneath, over and around them.
-    RowShading {
-        parent: root.tableView.contentItem
-        width: root.tableWidth
-        rowHeight: root.rowHeight
-        rows: notices.rowCount
-        viewY: root.tableView.contentY
-        viewHeight: root.tableView.height
-        selectedFirst: TableModel.selectedRow >= 0 ? Math.max(0, root.rangeFirst) : -1
-        selectedLast: root.rangeLast
-    }
-    GridLines {
-        parent: root.tableView.contentItem
-        edges: root.columnEdges
-        rowHeight: root.rowHeight
-        rows: notices.rowCount
-        viewY: root.tableView.contentY
-        viewHeight: root.tableView.height
-    }
-    CellMarks {
-        parent: root.tableView.contentItem
-        edges: root.columnEdges
-        rowHeight: root.rowHeight
-        rows: notices.rowCount
-        viewY: root.tableView.contentY
-        viewHeight: root.tableView.height
-        marksOf: root.marksOf
-        revision: root.marksRevision
-    }
-    Rectangle {
-        id: focusFrame
-        objectName: "focusFrame"
-        parent: root.tableView.contentItem
-        z: 2
-        visible: notices.loaded && TableModel.selectedRow >= 0 && TableModel.selectedRow < notices.rowCount
-                 && !(root.editRow === TableModel.selectedRow && root.editColumn === root.currentColumn)
-        x: root.columnX(root.currentColumn)
-        y: TableModel.selectedRow * root.rowHeight
-        width: root.columnWidth(root.currentColumn)
-        height: root.rowHeight
-        color: "transparent"
-        border.color: "#2a62c9"
-        border.width: 2
+    CellLayers {
+        table: root
     }
 
-    // The cells' clicks and tooltips. Under the cell being edited (z 3), so its editor takes
-    // its own clicks.
-    MouseArea {
-        id: cellMouse
-        parent: root.tableView.contentItem
-        z: 2.5
-        width: root.tableWidth
-        height: notices.rowCount * root.rowHeight
-        hoverEnabled: true
-
-        function cellAt(x, y) {
-            var row = Math.floor(y / root.rowHeight)
-            var edges = root.columnEdges
-            for (var c = 0; c < edges.length; ++c)
-                if (x < edges[c])
-                    return row >= 0 && row < notices.rowCount ? { row: row, column: c } : null
-            return null
-        }
-
-        onClicked: {
-            var cell = cellAt(mouse.x, mouse.y)
-            if (!cell)
-                return
-            if (mouse.modifiers & Qt.ShiftModifier)
-                root.extendTo(cell.row)
-            else
-                root.select(cell.row, cell.column)
-            root.tableView.forceActiveFocus()
-        }
-        onDoubleClicked: {
-            var cell = cellAt(mouse.x, mouse.y)
-            if (cell)
-                root.beginEdit(cell.row, cell.column, "")
-        }
-        onPositionChanged: hovered.moveTo(cellAt(mouse.x, mouse.y))
-        onExited: hovered.moveTo(null)
-    }
-    // the cell under the pointer, for its tooltip to show above it
-    Item {
-        id: hovered
-        parent: root.tableView.contentItem
-        property int row: -1
-        property int column: -1
-        height: root.rowHeight
-        ToolTip.delay: 500
-
-        function moveTo(cell) {
-            var row = cell ? cell.row : -1
-            var column = cell ? cell.column : -1
-            if (row === hovered.row && column === hovered.column)
-                return
-            hovered.row = row
-            hovered.column = column
-            var tip = cell ? root.cellToolTip(row, column) : ""
-            if (tip === "") {
-                ToolTip.hide()
-                return
-            }
-            x = root.columnX(column)
-            y = row * root.rowHeight
-            width = root.columnWidth(column)
-            ToolTip.show(tip)
-        }
-    }
-    // a new view or document: the tooltip of the cell under the pointer is read again
-    Connections {
-        target: TableModel
-        function onLayoutChanged() { hovered.moveTo(null) }
-    }
 
     Keys.onPressed: {
         // Keys that other panes left unhandled (Enter in a filter limit, which opens a message)
