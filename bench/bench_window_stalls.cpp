@@ -29,6 +29,9 @@
 
 namespace {
 
+// a held key repeats about 30 times a second
+constexpr int KEY_REPEAT_MS = 33;
+
 struct Bench {
     QQuickView& view;
     QObject& workspace;
@@ -57,6 +60,20 @@ struct Bench {
         if (!item) return;
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    // steps of a mouse wheel over the table, each drawn before the next
+    void wheel(int steps)
+    {
+        auto* table = qobject_cast<QQuickItem*>(child("tableTab.tableView"));
+        if (!table) return;
+        const QPointF at = table->mapToScene(QPointF(table->width() / 2, table->height() / 2));
+        for (int i = 0; i < steps; ++i) {
+            QWheelEvent event(at, view.mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&view, &event);
+            QTest::qWait(KEY_REPEAT_MS);
+        }
     }
 
     void call(QObject* target, const char* function, const QVariant& argument = {})
@@ -137,6 +154,20 @@ int main(int argc, char** argv)
         QTest::keyClick(&view, Qt::Key_Return);
     });
     run.measure("find closed (Escape)", [&] { QTest::keyClick(&view, Qt::Key_Escape); });
+    // Browsing at the pace of a held key, each key drawn before the next.
+    run.measure("browse: a click, Down x20, Page Down x5", [&] {
+        bench.click(qobject_cast<QQuickItem*>(bench.child("tableTab.tableView")));
+        for (int i = 0; i < 25; ++i) {
+            QTest::keyClick(&view, i < 20 ? Qt::Key_Down : Qt::Key_PageDown);
+            QTest::qWait(KEY_REPEAT_MS);
+        }
+    });
+    run.measure("browse: End, Home", [&] {
+        QTest::keyClick(&view, Qt::Key_End);
+        QTest::qWait(KEY_REPEAT_MS);
+        QTest::keyClick(&view, Qt::Key_Home);
+    });
+    run.measure("browse: wheel down x20", [&] { bench.wheel(20); });
     run.measure("Chart tab", [&] { tabs->setProperty("currentIndex", 1); });
     run.measure("Site health tab", [&] { tabs->setProperty("currentIndex", 2); });
     run.measure("Table tab", [&] { tabs->setProperty("currentIndex", 0); });
