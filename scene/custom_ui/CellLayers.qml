@@ -16,7 +16,7 @@ Item {
         rows: table.notices.rowCount
         viewY: table.tableView.contentY
         viewHeight: table.tableView.height
-        selectedFirst: TableModel.selectedRow >= 0 ? Math.max(0, table.rangeFirst) : -1
+        selectedFirst: TableModel.selectedRow >= 0 ? table.rangeFirst : -1
         selectedLast: table.rangeLast
     }
     GridLines {

@@ -3,22 +3,14 @@ import QtQuick 2.15
 // The marks of the rows in sight, over their cells: a ticked finding and what became of the
 // vehicle at the left of the first column, and a corner on every value that differs from the
 // file as opened. Drawn here, once a row, rather than as hidden items in every cell.
-Item {
+RowsInSight {
     id: root
 
-    property int rowHeight: 24
-    property int rows: 0
     // the right edge of every column, in content coordinates
     property var edges: []
-    // the part of the content in sight
-    property real viewY: 0
-    property real viewHeight: 0
     // marksOf(row, revision): the row's marks (TableModel.rowMarks); a new revision reads them again
     property var marksOf: null
     property int revision: 0
-
-    readonly property int firstRow: Math.max(0, Math.floor(viewY / rowHeight))
-    readonly property int rowsInSight: Math.max(0, Math.min(rows - firstRow, Math.ceil(viewHeight / rowHeight) + 1))
 
     z: 1
 

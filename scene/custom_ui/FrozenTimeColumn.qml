@@ -7,6 +7,7 @@ Item {
     id: root
 
     property var table: null            // the TableTab
+    readonly property int rowHeight: table ? table.rowHeight : 24
     // counts the changes of cells, so the times are read again
     property int revision: 0
 
@@ -43,7 +44,7 @@ Item {
             delegate: TableViewDelegate {
                 objectName: "time_" + index
                 width: rows.width
-                height: root.table.rowHeight
+                height: root.rowHeight
                 text: root.revision >= 0 ? TableModel.data(TableModel.index(index, 0), Qt.DisplayRole) : ""
             }
 
@@ -51,7 +52,7 @@ Item {
                 objectName: "frozenShading"
                 parent: rows.contentItem
                 width: rows.width
-                rowHeight: root.table ? root.table.rowHeight : 24
+                rowHeight: root.rowHeight
                 rows: rows.count
                 viewY: rows.contentY
                 viewHeight: rows.height
@@ -61,7 +62,7 @@ Item {
             GridLines {
                 parent: rows.contentItem
                 edges: [rows.width]
-                rowHeight: root.table ? root.table.rowHeight : 24
+                rowHeight: root.rowHeight
                 rows: rows.count
                 viewY: rows.contentY
                 viewHeight: rows.height
@@ -70,9 +71,9 @@ Item {
                 parent: rows.contentItem
                 z: 2
                 width: rows.width
-                height: rows.count * (root.table ? root.table.rowHeight : 24)
+                height: rows.count * root.rowHeight
                 onClicked: {
-                    var row = Math.floor(mouse.y / root.table.rowHeight)
+                    var row = Math.floor(mouse.y / root.rowHeight)
                     root.table.select(row, root.table.currentColumn)
                     root.table.tableView.forceActiveFocus()
                 }

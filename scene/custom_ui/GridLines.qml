@@ -3,20 +3,13 @@ import QtQuick 2.15
 // The lines between rows and columns, drawn once for the rows in sight rather than twice in
 // every cell. Lives in a view's content item, under its cells and over the stripes: each line
 // takes the last pixel column and row of a cell, which a selected cell leaves uncovered.
-Item {
+RowsInSight {
     id: root
 
-    property int rowHeight: 24
-    property int rows: 0
     // the right edge of every column, in content coordinates
     property var edges: []
-    // the part of the content in sight
-    property real viewY: 0
-    property real viewHeight: 0
     property color lineColor: "#dcdcdc"
 
-    readonly property int firstRow: Math.max(0, Math.floor(viewY / rowHeight))
-    readonly property int rowsInSight: Math.max(0, Math.min(rows - firstRow, Math.ceil(viewHeight / rowHeight) + 1))
     readonly property real lastEdge: edges.length > 0 ? edges[edges.length - 1] : 0
 
     z: -1

@@ -268,14 +268,6 @@ TableTabForm {
         tableView.forceLayout()
     }
 
-    function columnX(column) {
-        var x = 0
-        for (var c = 0; c < column; ++c)
-            x += columnWidth(c)
-        return x
-    }
-
-    readonly property int tableWidth: columnX(TableModel.columnTotal)
     // the right edge of every column
     readonly property var columnEdges: {
         var edges = []
@@ -286,7 +278,12 @@ TableTabForm {
         }
         return edges
     }
+    readonly property int tableWidth: columnX(TableModel.columnTotal)
 
+    // the left edge of a column
+    function columnX(column) {
+        return column > 0 ? columnEdges[Math.min(column, columnEdges.length) - 1] : 0
+    }
 
     // Scrolls the selected row, and the current column, into view.
     function revealSelection() {
@@ -495,7 +492,6 @@ TableTabForm {
     CellLayers {
         table: root
     }
-
 
     Keys.onPressed: {
         // Keys that other panes left unhandled (Enter in a filter limit, which opens a message)
