@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -105,16 +104,7 @@ AxisDomains axis_domains(const SWD& doc, const TaskControl* control)
 
 AxisDomains SWD::kept_axis_domains(const TaskControl* control) const
 {
-    {
-        std::lock_guard<std::mutex> lock(chart_cache->mutex);
-        if (chart_cache->domains && chart_cache->domains_revision == revision_) return *chart_cache->domains;
-    }
-    const std::uint64_t read_at = revision_;
-    const AxisDomains domains = axis_domains(*this, control);
-    std::lock_guard<std::mutex> lock(chart_cache->mutex);
-    chart_cache->domains = domains;
-    chart_cache->domains_revision = read_at;
-    return domains;
+    return chart_cache->domains.get(revision_, NoKey(), [&] { return axis_domains(*this, control); });
 }
 
 }  // namespace wimdesk

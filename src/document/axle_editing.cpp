@@ -199,9 +199,6 @@ void SWD::divide_vehicle(long long index, double distance)
     copy.tail.clear();
 
     const size_t rear_index = place_vehicle(rear_vehicle);
-    // Vehicles after it in the document (of a later list) move one place on.
-    for (size_t& i : sorted_indices)
-        if (i >= rear_index) ++i;
 
     write_back(plan.front.elements, plan.parts.front, plan.front_class);
     write_back(rear, plan.parts.rear, plan.rear_class);

@@ -10,6 +10,7 @@
 
 #include "axis_domains.h"
 #include "chart_grid.h"
+#include "kept.h"
 
 namespace wimdesk {
 
@@ -43,8 +44,7 @@ struct ChartCache {
     std::mutex mutex;
     std::vector<std::shared_ptr<const ChartPoints>> points;  // most recently used last
     std::vector<KeptGrid> grids;                             // most recently made last
-    std::optional<AxisDomains> domains;                      // read at domains_revision
-    std::uint64_t domains_revision = 0;
+    Kept<AxisDomains> domains;                               // guarded by itself, not by `mutex`
 };
 
 }  // namespace wimdesk

@@ -314,6 +314,11 @@ bool SWD::chart_points_kept(const std::string& key_x, const std::string& key_y) 
 
 ChartGrid SWD::chart_grid(const ChartRequest& request, TaskControl* control) const
 {
+    return *shared_chart_grid(request, control);
+}
+
+std::shared_ptr<const ChartGrid> SWD::shared_chart_grid(const ChartRequest& request, TaskControl* control) const
+{
     check_chart_request(request);
     std::shared_ptr<const ChartPoints> points;
     {
@@ -323,7 +328,7 @@ ChartGrid SWD::chart_grid(const ChartRequest& request, TaskControl* control) con
                     grids.end());
         auto made =
             std::find_if(grids.begin(), grids.end(), [&](const auto& g) { return same_request(g.request, request); });
-        if (made != grids.end()) return *made->grid;
+        if (made != grids.end()) return made->grid;
         auto& kept = chart_cache->points;
         kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const auto& p) { return p->revision != revision_; }),
                    kept.end());
@@ -355,7 +360,7 @@ ChartGrid SWD::chart_grid(const ChartRequest& request, TaskControl* control) con
     auto& grids = chart_cache->grids;
     grids.push_back({request, points->revision, grid});
     if (grids.size() > KEPT_GRIDS) grids.erase(grids.begin());
-    return *grid;
+    return grid;
 }
 
 }  // namespace wimdesk

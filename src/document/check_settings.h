@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace wimdesk {
@@ -51,6 +52,14 @@ struct SiteHealthSettings {
     double max_unclassified_percent = 3.0;
     // Expected vehicles per hour, when set (min_vehicles_per_hour, max_vehicles_per_hour).
     std::optional<double> min_vehicles_per_hour, max_vehicles_per_hour;
+
+    auto tie() const
+    {
+        return std::tie(tractor_semi_classes, band_percent, steering_weight_min_t, steering_weight_max_t,
+                        drive_spacing_min_m, drive_spacing_max_m, max_unclassified_percent, min_vehicles_per_hour,
+                        max_vehicles_per_hour);
+    }
+    friend bool operator==(const SiteHealthSettings& a, const SiteHealthSettings& b) { return a.tie() == b.tie(); }
 };
 
 struct CheckSettings {

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "kept.h"
 #include "parallel.h"
 #include "tag_path.h"
 #include "utilities.h"
@@ -51,16 +52,7 @@ std::vector<DateTime> recording_days(const SWD& doc)
 
 std::vector<DateTime> SWD::kept_recording_days() const
 {
-    {
-        std::lock_guard<std::mutex> lock(kept_days->mutex);
-        if (kept_days->days && kept_days->revision == revision_) return *kept_days->days;
-    }
-    const std::uint64_t read_at = revision_;
-    std::vector<DateTime> days = recording_days(*this);
-    std::lock_guard<std::mutex> lock(kept_days->mutex);
-    kept_days->days = days;
-    kept_days->revision = read_at;
-    return days;
+    return kept_days->get(revision_, NoKey(), [&] { return recording_days(*this); });
 }
 
 }  // namespace wimdesk

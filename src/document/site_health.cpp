@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <map>
-#include <mutex>
 #include <string_view>
 
+#include "kept.h"
 #include "number_text.h"
 #include "parallel.h"
 #include "record_time.h"
 #include "tag_path.h"
+#include "task_control.h"
 
 namespace wimdesk {
 
@@ -91,19 +91,20 @@ double sum(const std::vector<double>& values)
     return total;
 }
 
-// A day as a number that orders as its text does: 2023-03-06 is 20230306.
-int day_number(const DateTime& t) { return t.year * 10000 + t.month * 100 + t.day; }
+// A day counted from 1970-01-01, which orders as its text does.
+long long day_of(const DateTime& t) { return days_from_civil(t.year, t.month, t.day); }
 
-std::string day_text(int day)
+// 2023-03-06: the date part of a record time's text.
+std::string day_text(long long day)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
-    return buf;
+    DateTime date;
+    civil_from_days(day, date.year, date.month, date.day);
+    return format_record_time(date).substr(0, 10);
 }
 
 // What one slice of the vehicles holds; lanes are views of the tree's text.
 struct Part {
-    std::map<std::pair<std::string_view, int>, DaySums> days;
+    std::map<std::pair<std::string_view, long long>, DaySums> days;
     std::optional<long long> first_us, last_us;
 };
 
@@ -122,7 +123,7 @@ struct Reader {
         part.first_us = std::min(part.first_us.value_or(us), us);
         part.last_us = std::max(part.last_us.value_or(us), us);
         const std::string_view lane_text = trim_blanks(lane.text(v).value_or(std::string_view()));
-        DaySums& s = part.days[{lane_text, day_number(*time)}];
+        DaySums& s = part.days[{lane_text, day_of(*time)}];
         ++s.vehicles;
         auto cls_text = cls.text(v);
         auto c = cls_text ? parse_integer(*cls_text) : std::nullopt;
@@ -137,16 +138,15 @@ struct Reader {
 
 // One lane's day, against the bands of the whole file; the file's first and last record times bound
 // the day's hours.
-SiteDay site_day(const std::pair<std::string, int>& key, const DaySums& s, long long file_first, long long file_last,
-                 const SiteHealth& health)
+SiteDay site_day(const std::pair<std::string, long long>& key, const DaySums& s, long long file_first,
+                 long long file_last, const SiteHealth& health)
 {
     SiteDay d;
     d.lane = key.first;
     d.day = day_text(key.second);
     d.vehicles = s.vehicles;
     // The hours of this day between the file's first and last record, at least one.
-    auto date = parse_record_time(d.day + "-00-00-00-0");
-    const long long start = date ? microseconds_since_epoch(*date) : 0;
+    const long long start = key.second * static_cast<long long>(SECONDS_PER_DAY * 1e6);
     const long long end = start + static_cast<long long>(SECONDS_PER_DAY * 1e6);
     const long long from = std::max(start, file_first), to = std::min(end, file_last);
     d.hours = std::max(1.0, double(to - from) / 3.6e9);
@@ -204,7 +204,7 @@ SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskC
     check_cancel(control);
 
     // Joined in part order: each day's figures as one pass meets them.
-    std::map<std::pair<std::string, int>, DaySums> days;
+    std::map<std::pair<std::string, long long>, DaySums> days;
     std::optional<long long> file_first, file_last;
     for (Part& part : found) {
         for (auto& [key, s] : part.days) {
@@ -236,51 +236,11 @@ SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskC
     return health;
 }
 
-bool same_site_settings(const SiteHealthSettings& a, const SiteHealthSettings& b)
-{
-    return a.tractor_semi_classes == b.tractor_semi_classes && a.band_percent == b.band_percent &&
-           a.steering_weight_min_t == b.steering_weight_min_t && a.steering_weight_max_t == b.steering_weight_max_t &&
-           a.drive_spacing_min_m == b.drive_spacing_min_m && a.drive_spacing_max_m == b.drive_spacing_max_m &&
-           a.max_unclassified_percent == b.max_unclassified_percent &&
-           a.min_vehicles_per_hour == b.min_vehicles_per_hour && a.max_vehicles_per_hour == b.max_vehicles_per_hour;
-}
-
-struct KeptSiteHealth {
-    std::mutex mutex;
-    std::optional<SiteHealth> health;  // read at `revision` with `settings`
-    SiteHealthSettings settings;
-    std::uint64_t revision = 0;
-};
-
-void KeptSiteHealthEnd::operator()(KeptSiteHealth* kept) const { delete kept; }
-
-std::unique_ptr<KeptSiteHealth, KeptSiteHealthEnd> make_kept_site_health()
-{
-    return std::unique_ptr<KeptSiteHealth, KeptSiteHealthEnd>(new KeptSiteHealth);
-}
-
-bool SWD::site_health_kept(const SiteHealthSettings& settings) const
-{
-    std::lock_guard<std::mutex> lock(kept_health->mutex);
-    return kept_health->health && kept_health->revision == revision_ &&
-           same_site_settings(kept_health->settings, settings);
-}
+bool SWD::site_health_kept(const SiteHealthSettings& settings) const { return kept_health->fresh(revision_, settings); }
 
 SiteHealth SWD::kept_site_health(const SiteHealthSettings& settings, TaskControl* control) const
 {
-    {
-        std::lock_guard<std::mutex> lock(kept_health->mutex);
-        if (kept_health->health && kept_health->revision == revision_ &&
-            same_site_settings(kept_health->settings, settings))
-            return *kept_health->health;
-    }
-    const std::uint64_t read_at = revision_;
-    SiteHealth health = site_health(*this, settings, control);
-    std::lock_guard<std::mutex> lock(kept_health->mutex);
-    kept_health->health = health;
-    kept_health->settings = settings;
-    kept_health->revision = read_at;
-    return health;
+    return kept_health->get(revision_, settings, [&] { return site_health(*this, settings, control); });
 }
 
 }  // namespace wimdesk

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "check_settings.h"
-#include "task_control.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -49,8 +48,5 @@ std::optional<double> drive_tandem_spacing(const std::vector<double>& distances,
 // how many. With a control, progress counts vehicles read and a cancel throws Cancelled.
 SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskControl* control = nullptr,
                        size_t workers = 0);
-
-// Every figure of the settings that site_health reads.
-bool same_site_settings(const SiteHealthSettings& a, const SiteHealthSettings& b);
 
 }  // namespace wimdesk

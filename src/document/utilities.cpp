@@ -7,8 +7,10 @@
 
 #include "chart_cache.h"
 #include "document_load.h"
+#include "kept.h"
 #include "number_text.h"
 #include "recording_days.h"
+#include "site_health.h"
 #include "sort_keys.h"
 #include "tag_path.h"
 
@@ -37,7 +39,8 @@ void diagnostic(const std::string& line) { std::printf("%s\n", line.c_str()); }
 SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename, const LoadOptions& load)
     : chart_cache(std::make_unique<ChartCache>()),
       key_cache(std::make_unique<KeyCache>()),
-      kept_days(std::make_unique<KeptDays>())
+      kept_days(std::make_unique<Kept<std::vector<DateTime>, NoKey>>()),
+      kept_health(std::make_unique<Kept<SiteHealth, SiteHealthSettings>>())
 {
     EqualisedElements changed;
     LoadOptions options = load;

@@ -85,16 +85,13 @@ struct EqualisedVehicle {
 struct AxisDomains;
 struct ChartCache;
 struct KeyCache;
-struct KeptDays;
+struct NoKey;
+template <typename T, typename Key>
+class Kept;
 class SortKeys;
 struct TaskControl;
 struct SiteHealth;
 struct SiteHealthSettings;
-struct KeptSiteHealth;
-struct KeptSiteHealthEnd {
-    void operator()(KeptSiteHealth* kept) const;
-};
-std::unique_ptr<KeptSiteHealth, KeptSiteHealthEnd> make_kept_site_health();
 
 // A view the document would show, worked out without changing anything (so on a worker while
 // nothing writes the tree), and put in place by apply_view.
@@ -160,6 +157,9 @@ public:
     // that cannot be made (no cells, too many, a range that is no range).
     // With a control, progress counts vehicles read and a cancel throws Cancelled, keeping nothing.
     ChartGrid chart_grid(const ChartRequest& request, TaskControl* control = nullptr) const;
+    // The same grid as the document keeps it, not copied.
+    std::shared_ptr<const ChartGrid> shared_chart_grid(const ChartRequest& request,
+                                                       TaskControl* control = nullptr) const;
     // True when chart_grid of these quantities answers without reading the tree.
     bool chart_points_kept(const std::string& key_x, const std::string& key_y) const;
     // axis_domains(*this), kept until the document changes (a whole walk of the tree otherwise).
@@ -246,7 +246,8 @@ public:
 private:
     void take_vehicles();
     void number_vehicles();
-    // Puts a vehicle element just linked into a list among `vehicles`; gives its index there.
+    // Puts a vehicle element just linked into a list among `vehicles`, the view's indexes moved
+    // on past it (the element itself not yet in the view); gives its index there.
     size_t place_vehicle(xmlNodePtr element);
     // The vehicle `id` was inserted at or removed from `at` in `vehicles`.
     void moved_in_index(size_t at, bool inserted, VehicleId id);
@@ -259,8 +260,8 @@ private:
     std::uint64_t revision_ = 0;
     std::unique_ptr<ChartCache> chart_cache;
     std::unique_ptr<KeyCache> key_cache;
-    std::unique_ptr<KeptDays> kept_days;
-    std::unique_ptr<KeptSiteHealth, KeptSiteHealthEnd> kept_health = make_kept_site_health();
+    std::unique_ptr<Kept<std::vector<DateTime>, NoKey>> kept_days;
+    std::unique_ptr<Kept<SiteHealth, SiteHealthSettings>> kept_health;
 };
 
 }  // namespace wimdesk

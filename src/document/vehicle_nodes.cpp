@@ -117,8 +117,6 @@ void SWD::attach_vehicle(DetachedVehicle part, VehicleId anchor, std::optional<l
     part.tail.clear();
 
     const size_t added = place_vehicle(element);
-    for (size_t& index : sorted_indices)
-        if (index >= added) ++index;
     if (view_row) {
         const long long row = std::clamp<long long>(*view_row, 0, static_cast<long long>(sorted_indices.size()));
         sorted_indices.insert(sorted_indices.begin() + row, added);
@@ -157,12 +155,16 @@ size_t SWD::place_vehicle(xmlNodePtr element)
                            : std::find(vehicles.begin(), vehicles.end(), previous);
         if (i != vehicles.end()) at = size_t(i - vehicles.begin()) + 1;
     }
-    if (!at) {
+    if (at) {
+        vehicles.insert(vehicles.begin() + std::ptrdiff_t(*at), element);
+        moved_in_index(*at, true, id_of(element));
+    } else {
         take_vehicles();
-        return size_t(std::find(vehicles.begin(), vehicles.end(), element) - vehicles.begin());
+        at = size_t(std::find(vehicles.begin(), vehicles.end(), element) - vehicles.begin());
     }
-    vehicles.insert(vehicles.begin() + std::ptrdiff_t(*at), element);
-    moved_in_index(*at, true, id_of(element));
+    // The view's rows of the vehicles after it in the document move one place on.
+    for (size_t& i : sorted_indices)
+        if (i >= *at) ++i;
     return *at;
 }
 

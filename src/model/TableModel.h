@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -118,8 +117,9 @@ public:
                                            double xMax, double yMin, double yMax, int columns, int rows);
     // True when chartGrid of these quantities (any lane, range and grid) reads no tree.
     Q_INVOKABLE bool chartDataKept(const QString& keyX, const QString& keyY) const;
-    // The marks of several lanes and the shades of one, binned as chartGrid bins them over one
-    // range and lattice, as a picture the image provider paints off the GUI thread. request:
+    // The marks of several lanes and the shades of one, binned as chartGrid bins them (over one
+    // range and lattice when the bounds are given; NaN bounds give each its own extent), as a
+    // picture the image provider paints off the GUI thread. request:
     // keyX, keyY, lanes and colors (one each per set, drawn in order), xMin, xMax, yMin, yMax,
     // columns, rows, markSize, shadeLane and shadeColor. Gives source (an image URL), marks and
     // points (per set: non-empty cells, points binned).
@@ -329,6 +329,7 @@ private:
     void announce_row(long long row);
     QPixmap schematic(long long row) const;
     static unsigned column_ops(int column);
+    static std::vector<std::string> filter_texts(const QVariantList& filters);  // for wimdesk::filter_limits
 
     // The corrections of the open document (TableModel_history.cpp).
     void forget_corrections();                    // before the document goes
@@ -359,7 +360,6 @@ private:
     bool has_included_finding(wimdesk::VehicleId id) const;
     QStringList finding_texts(wimdesk::VehicleId id) const;
     void announce_marks(const std::vector<wimdesk::VehicleId>& ids);
-    int change_view_by(const std::function<long long(wimdesk::SWD&)>& reorder);
     std::shared_ptr<CheckState> check_state;
 
     std::unique_ptr<wimdesk::SWD> datatable;

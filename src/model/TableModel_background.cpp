@@ -34,12 +34,11 @@ constexpr int PROGRESS_MS = 100;
 
 std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// Limits that cannot be read stop a filter before it starts, as in filter(): this throws.
-wimdesk::TagLimits limits_of(const QVariantList& filters)
+// A whole check of the document as a task's work: progress in vehicles; a cancel ends the task.
+void check_in_task(wimdesk::DocumentChecks& checks, wimdesk::TaskControl& control, size_t vehicles)
 {
-    std::vector<std::string> texts;
-    for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
-    return wimdesk::filter_limits(texts);
+    control.total = vehicles;
+    if (!checks.check_all([&](size_t n, size_t) { control.done = n; }, &control.cancel)) throw wimdesk::Cancelled();
 }
 
 }  // namespace
@@ -257,7 +256,8 @@ bool TableModel::filterInBackground(const QVariantList& filters, bool reverse)
 {
     return changing([&] {
         refuse_while_busy();
-        const wimdesk::TagLimits limits = limits_of(filters);
+        // limits that cannot be read stop the filter before it starts, as in filter()
+        const wimdesk::TagLimits limits = wimdesk::filter_limits(filter_texts(filters));
         const wimdesk::SWD& doc = document();
         return start_background(
             QStringLiteral("Filtering"), true,
@@ -273,7 +273,7 @@ bool TableModel::filterWithFindingsInBackground(const QVariantList& filters, boo
     if (!onlyFindings) return filterInBackground(filters, reverse);
     return changing([&] {
         refuse_while_busy();
-        const wimdesk::TagLimits limits = limits_of(filters);
+        const wimdesk::TagLimits limits = wimdesk::filter_limits(filter_texts(filters));
         const wimdesk::SWD& doc = document();
         const wimdesk::DocumentChecks* known = known_checks();
         auto error = std::make_shared<QString>();
@@ -284,9 +284,7 @@ bool TableModel::filterWithFindingsInBackground(const QVariantList& filters, boo
             QStringLiteral("Filtering"), true,
             [&doc, limits, reverse, known, made, excluded = excluded_checks()](wimdesk::TaskControl& control) {
                 if (*made) {
-                    control.total = doc.vehicles.size();
-                    if (!(*made)->check_all([&](size_t n, size_t) { control.done = n; }, &control.cancel))
-                        throw wimdesk::Cancelled();
+                    check_in_task(**made, control, doc.vehicles.size());
                     control.done = 0;
                 }
                 const wimdesk::DocumentChecks& checks = known ? *known : **made;
@@ -311,9 +309,7 @@ bool TableModel::checksInBackground()
         return start_background(
             QStringLiteral("Checking"), true,
             [made, total](wimdesk::TaskControl& control) {
-                control.total = total;
-                const bool done = (*made)->check_all([&](size_t n, size_t) { control.done = n; }, &control.cancel);
-                if (!done) throw wimdesk::Cancelled();
+                check_in_task(**made, control, total);
                 return made;
             },
             [this, error](const std::shared_ptr<std::unique_ptr<wimdesk::DocumentChecks>>& checked) {

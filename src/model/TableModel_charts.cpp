@@ -3,7 +3,6 @@
 #include "axis_domains.h"
 #include "chart_points.h"
 #include "record_time.h"
-#include "recording_days.h"
 #include "utilities.h"
 
 namespace {

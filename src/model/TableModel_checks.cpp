@@ -321,9 +321,7 @@ int TableModel::nextFinding(int row, bool backwards) const
 int TableModel::filterWithFindings(const QVariantList& filters, bool reverse, bool onlyFindings)
 {
     return changing([&] {
-        std::vector<std::string> texts;
-        for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
-        const wimdesk::TagLimits limits = wimdesk::filter_limits(texts);
+        const wimdesk::TagLimits limits = wimdesk::filter_limits(filter_texts(filters));
         const wimdesk::DocumentChecks& c = checks(true);  // computed before the view changes
         wimdesk::ViewPlan plan = document().plan_filter(limits, reverse);
         if (onlyFindings) plan.view = c.with_findings(plan.view, check_state->excluded);

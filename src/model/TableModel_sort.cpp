@@ -24,7 +24,12 @@ int TableModel::change_view(Reorder&& reorder)
     return selected_row;
 }
 
-int TableModel::change_view_by(const std::function<long long(wimdesk::SWD&)>& reorder) { return change_view(reorder); }
+std::vector<std::string> TableModel::filter_texts(const QVariantList& filters)
+{
+    std::vector<std::string> texts;
+    for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
+    return texts;
+}
 
 void TableModel::move_persistent_indexes(const std::vector<size_t>& before, const std::vector<size_t>& after)
 {
@@ -63,10 +68,7 @@ QString TableModel::sortedColumn() const
 int TableModel::filter(const QVariantList& filters, bool reverse)
 {
     return changing([&] {
-        std::vector<std::string> texts;
-        for (const QVariant& limit : filters) texts.push_back(limit.toString().toStdString());
-        const wimdesk::TagLimits limits = wimdesk::filter_limits(texts);
-
+        const wimdesk::TagLimits limits = wimdesk::filter_limits(filter_texts(filters));
         return change_view(
             [&](wimdesk::SWD& d) { return d.filter_by_column(limits, selected_row, reverse).value_or(0); });
     });

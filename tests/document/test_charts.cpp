@@ -203,7 +203,6 @@ TEST(WholeDocumentReads, PartsAgreeWithOneWalk)
     EXPECT_EQ(midnights.size(), 3u);
 }
 
-}  // namespace
 double number(const FieldValue& v)
 {
     if (const auto* integer = std::get_if<long long>(&v)) return double(*integer);
@@ -270,4 +269,5 @@ TEST(WholeDocumentReads, BinningInPartsAgreesWithOneWalk)
     }
 }
 
+}  // namespace
 }  // namespace wimdesk
