@@ -196,12 +196,13 @@ Item {
             var cw = width / g.columns
             var ch = height / g.rows
             var scale = Math.log(most)
+            var tone = root.scatter.shadeColor
             for (var k = 0; k < g.counts.length; ++k) {
                 var n = Number(g.counts[k])
                 if (n < 2)
                     continue
                 var shade = 0.2 + 0.75 * Math.log(n) / scale
-                ctx.fillStyle = Qt.rgba(0.08, 0.16, 0.42, shade)
+                ctx.fillStyle = Qt.rgba(tone.r, tone.g, tone.b, shade)
                 var c = k % g.columns
                 var r = Math.floor(k / g.columns)
                 ctx.fillRect(c * cw, height - (r + 1) * ch, Math.ceil(cw), Math.ceil(ch))

@@ -550,9 +550,9 @@ ScatterTabForm {
     // what the last drawing was made of, for drawing it again after a zoom
     property var shown: null
 
-    // A large document's marks are made in slices of about sliceMs each, so that tens of
-    // thousands of them never hold the window; a small one's at once. A new drawing drops the
-    // one under way.
+    // Marks drawn as series are made in slices of about sliceMs each above backgroundFrom
+    // vehicles, so that they never hold the window, and at once below (with the usual bounds a
+    // view that large draws from the grid instead). A new drawing drops the one under way.
     readonly property int sliceMs: 40
     property var drawing: null
     Timer {
@@ -571,11 +571,26 @@ ScatterTabForm {
             return
         }
         drawing = { x: x, y: y, sets: sets, axisX: axisX, axisY: axisY, zoomed: zoomed,
-                    binned: [], total: 0, chosen: null, set: 0, from: 0, entries: [] }
+                    chosen: null, set: 0, from: 0, entries: [] }
         drawSlice()
     }
 
     readonly property int markSize: 6
+
+    // a set's name in the legend: the quantity for all lanes together, else the lane
+    function laneName(set, y) {
+        return set.lane === "All" ? y.text : qsTr("Lane %1").arg(set.lane)
+    }
+
+    // an empty series for set number k, in its colour
+    function laneSeries(set, k, y, axisX, axisY) {
+        var series = chart.createSeries(ChartView.SeriesTypeScatter, laneName(set, y), axisX, axisY)
+        series.markerSize = markSize
+        series.borderWidth = 0
+        series.borderColor = "transparent"
+        series.color = seriesColors[k % seriesColors.length]
+        return series
+    }
     readonly property color shadeColor: Qt.rgba(0.08, 0.16, 0.42, 1)
     readonly property bool marksPending: overlay.pending
 
@@ -587,13 +602,8 @@ ScatterTabForm {
         var kept = { xMin: axisX.min, xMax: axisX.max, yMin: axisY.min, yMax: axisY.max }
         var entries = []
         for (var s = 0; s < sets.length; ++s) {
-            var name = sets[s].lane === "All" ? y.text : qsTr("Lane %1").arg(sets[s].lane)
-            var series = chart.createSeries(ChartView.SeriesTypeScatter, name, axisX, axisY)
-            series.markerSize = markSize
-            series.borderWidth = 0
-            series.borderColor = "transparent"
-            series.color = seriesColors[s % seriesColors.length]
-            entries.push({ name: name, color: series.color })
+            var series = laneSeries(sets[s], s, y, axisX, axisY)
+            entries.push({ name: series.name, color: series.color })
         }
         axisX.min = kept.xMin
         axisX.max = kept.xMax
@@ -633,7 +643,8 @@ ScatterTabForm {
         var sliced = totalCount > backgroundFrom
         while (!sliced || Date.now() - start < sliceMs) {
             if (d.chosen === null) {
-                binStep(d)
+                // the marks of all sets, sampled once all are known
+                d.chosen = marks(d.sets, axisBounds(d.axisX, d.x.kind), axisBounds(d.axisY, d.y.kind))
                 continue
             }
             if (d.set >= d.sets.length) {
@@ -645,25 +656,14 @@ ScatterTabForm {
         nextSlice.restart()
     }
 
-    // the marks of all sets, sampled once all are known
-    function binStep(d) {
-        d.chosen = marks(d.sets, axisBounds(d.axisX, d.x.kind), axisBounds(d.axisY, d.y.kind))
-    }
-
     // one series of at most seriesSize marks
     function seriesStep(d) {
         var set = d.sets[d.set]
         var kept = d.chosen[d.set]
-        var name = set.lane === "All" ? d.y.text : qsTr("Lane %1").arg(set.lane)
-        var color = seriesColors[d.set % seriesColors.length]
         if (d.from === 0)
-            d.entries.push({ name: name, color: color })
+            d.entries.push({ name: laneName(set, d.y), color: seriesColors[d.set % seriesColors.length] })
         if (d.from < kept.length || (d.zoomed && d.from === 0)) {
-            var series = chart.createSeries(ChartView.SeriesTypeScatter, name, d.axisX, d.axisY)
-            series.markerSize = 6
-            series.borderWidth = 0
-            series.borderColor = "transparent"
-            series.color = color
+            var series = laneSeries(set, d.set, d.y, d.axisX, d.axisY)
             var to = Math.min(kept.length, d.from + seriesSize)
             for (var i = d.from; i < to; ++i)
                 series.append(set.xs[kept[i]], set.ys[kept[i]])

@@ -122,9 +122,10 @@ TableFilterForm {
         }
     }
 
-    function clear() {
+    // inBackground: a large view may be filtered off the GUI thread (see apply)
+    function clear(inBackground) {
         clearFields()
-        return apply()
+        return apply(inBackground)
     }
 
     function clearFields() {
@@ -156,12 +157,7 @@ TableFilterForm {
     weightPair.onSubmitted: apply(true)
     groupsPair.onSubmitted: apply(true)
     applyButton.onClicked: apply(true)
-    // the button may leave a large view to the background; clear() stays synchronous for the
-    // callers that select a vehicle right after it
-    clearButton.onClicked: {
-        clearFields()
-        apply(true)
-    }
+    clearButton.onClicked: clear(true)
 
     Component.onCompleted: {
         timeFrom.clear()

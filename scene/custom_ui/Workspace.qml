@@ -541,9 +541,7 @@ WorkspaceForm {
     HiddenVehicleQuestion {
         id: hiddenQuestion
         onAccepted: {
-            var panel = root.tableTab.filterPanel
-            panel.clearFields()
-            if (!panel.apply(true))
+            if (!root.tableTab.filterPanel.clear(true))
                 return
             // a large view is filtered in the background: the vehicle is selected once it is shown
             if (TableModel.busy)

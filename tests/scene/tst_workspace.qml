@@ -80,6 +80,8 @@ Item {
         function test_one_bar_for_the_chart_read() {
             var scatter = workspace.scatterTab
             var footer = findChild(workspace, "footerProgress")
+            var gridFrom = scatter.gridFrom
+            var backgroundFrom = scatter.backgroundFrom
             scatter.gridFrom = 5
             scatter.backgroundFrom = 5
             try {
@@ -90,8 +92,8 @@ Item {
                 verify(!footer.visible)
                 tryVerify(function () { return !scatter.reading && scatter.drawing === null })
             } finally {
-                scatter.gridFrom = 1000
-                scatter.backgroundFrom = 5000
+                scatter.gridFrom = gridFrom
+                scatter.backgroundFrom = backgroundFrom
                 workspace.tabBar.currentIndex = 0
             }
         }
