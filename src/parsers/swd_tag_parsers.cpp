@@ -348,47 +348,57 @@ VehicleRecord process_section(xmlNodePtr element, const TagKind (&table)[N], con
 // hundred thousand attributes takes seconds; no element of a vehicle needs more than a few.
 constexpr size_t MAX_ATTRIBUTES = 1000;
 
-size_t past(std::string_view xml, size_t from, std::string_view end)
+// Where the comment, CDATA section, processing instruction, declaration or end tag that starts at
+// xml[i] ends; npos when a start tag stands there.
+size_t past_other_markup(std::string_view xml, size_t i)
 {
-    const size_t at = xml.find(end, from);
-    return at == std::string_view::npos ? xml.size() : at + end.size();
+    static constexpr std::string_view MARKUP[][2] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"</", ">"}, {"<!", ">"}};
+    for (const auto& [start, end] : MARKUP) {
+        if (xml.substr(i, start.size()) != start) continue;
+        const size_t at = xml.find(end, i + start.size());
+        return at == std::string_view::npos ? xml.size() : at + end.size();
+    }
+    return std::string_view::npos;
 }
 
-// The name of the first start tag with more than MAX_ATTRIBUTES attributes, counted as the "="
-// outside quoted values; comments, CDATA sections, processing instructions, declarations and end
-// tags are passed over. One pass: most vehicles hold too few "=" to need even that.
+// The attributes of the start tag whose name ends at xml[i], counted as the "=" outside quoted
+// values, up to `limit` + 1; `i` is left at the tag's ">".
+size_t count_attributes(std::string_view xml, size_t& i, size_t limit)
+{
+    size_t attributes = 0;
+    char quote = 0;
+    for (; i < xml.size() && attributes <= limit; ++i) {
+        const char c = xml[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '=') {
+            ++attributes;
+        } else if (c == '>') {
+            break;
+        }
+    }
+    return attributes;
+}
+
+// The name of the first start tag with more than MAX_ATTRIBUTES attributes. One pass, and most
+// vehicles hold too few "=" to need even that.
 std::optional<std::string_view> crowded_start_tag(std::string_view xml)
 {
     if (size_t(std::count(xml.begin(), xml.end(), '=')) <= MAX_ATTRIBUTES) return std::nullopt;
     size_t i = 0;
     while ((i = xml.find('<', i)) != std::string_view::npos) {
-        const std::string_view rest = xml.substr(i);
-        if (starts_with(rest, "<!--")) {
-            i = past(xml, i + 4, "-->");
-        } else if (starts_with(rest, "<![CDATA[")) {
-            i = past(xml, i + 9, "]]>");
-        } else if (starts_with(rest, "<?")) {
-            i = past(xml, i + 2, "?>");
-        } else if (starts_with(rest, "</") || starts_with(rest, "<!")) {
-            i = past(xml, i + 2, ">");
-        } else {
-            const size_t name_start = i + 1;
-            const size_t name_end = std::min(xml.find_first_of(" \t\r\n/>", name_start), xml.size());
-            size_t attributes = 0;
-            char quote = 0;
-            for (i = name_end; i < xml.size(); ++i) {
-                const char c = xml[i];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '=') {
-                    if (++attributes > MAX_ATTRIBUTES) return xml.substr(name_start, name_end - name_start);
-                } else if (c == '>') {
-                    break;
-                }
-            }
+        if (const size_t after = past_other_markup(xml, i); after != std::string_view::npos) {
+            i = after;
+            continue;
         }
+        const size_t name_start = i + 1;
+        const size_t name_end = std::min(xml.find_first_of(" \t\r\n/>", name_start), xml.size());
+        i = name_end;
+        if (count_attributes(xml, i, MAX_ATTRIBUTES) > MAX_ATTRIBUTES)
+            return xml.substr(name_start, name_end - name_start);
     }
     return std::nullopt;
 }
