@@ -379,7 +379,7 @@ std::string generate_xml_other(const SectionEntries& entries)
 
 std::string generate_xml_vehicle(const VehicleRecord& vehicle)
 {
-    SectionEntries wim, lwh, anpr, other;
+    SectionEntries wim, lwh, anpr, other, outside;
     for (const VehicleRecord::Entry& e : vehicle) {
         if (starts_with(e.first, "wim_"))
             wim.push_back(&e);
@@ -389,9 +389,18 @@ std::string generate_xml_vehicle(const VehicleRecord& vehicle)
             anpr.push_back(&e);
         else if (starts_with(e.first, "other_"))
             other.push_back(&e);
+        else
+            outside.push_back(&e);
     }
-    return "<vehicle>" + generate_xml_wim(wim) + generate_xml_lwh(lwh) + generate_xml_anpr(anpr) +
-           generate_xml_other(other) + "</vehicle>";
+    std::string out = "<vehicle>" + generate_xml_wim(wim) + generate_xml_lwh(lwh) + generate_xml_anpr(anpr) +
+                      generate_xml_other(other);
+    // The vehicle's own unknown elements follow the sections: the sections' order is fixed, and
+    // these have no place among them.
+    for (const VehicleRecord::Entry* e : outside) {
+        expect<RawFragment>(e->first, e->second, "the XML of an element");
+        append_entry(out, e->first, nullptr, e->second);
+    }
+    return out + "</vehicle>";
 }
 
 }  // namespace wimdesk

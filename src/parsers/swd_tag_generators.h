@@ -38,8 +38,9 @@ std::string generate_xml_lwh(const SectionEntries& entries);
 std::string generate_xml_anpr(const SectionEntries& entries);
 std::string generate_xml_other(const SectionEntries& entries);
 
-// One line of SWD: <vehicle>, wim, lwh, anpr, other, </vehicle>. Keys without a section prefix
-// (children of vehicle that were not sections) and the derived keys are not written.
+// One line of SWD: <vehicle>, wim, lwh, anpr, other, the raw fragments of keys without a section
+// prefix (children of vehicle that were not sections) in record order, </vehicle>. The derived
+// keys are not written; a key without a prefix must hold a raw fragment.
 std::string generate_xml_vehicle(const VehicleRecord& vehicle);
 
 }  // namespace wimdesk

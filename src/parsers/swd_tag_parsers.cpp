@@ -4,14 +4,18 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "error.h"
 #include "number_text.h"
 #include "record_time.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -228,6 +232,20 @@ GroupOverloads read_group_overloads(const std::string& what, xmlNodePtr element)
     return items;
 }
 
+// Namespaces declared above the element (on a section, whose attributes are not written back)
+// are declared on it, so that its prefixes stay bound where the writer puts it.
+void declare_namespaces_from_above(xmlNodePtr element)
+{
+    std::unique_ptr<xmlNsPtr, void (*)(void*)> in_scope(xmlGetNsList(element->doc, element), xmlFree);
+    if (!in_scope) return;
+    for (xmlNsPtr* ns = in_scope.get(); *ns; ++ns) {
+        bool own = false;
+        for (xmlNsPtr d = element->nsDef; d && !own; d = d->next) own = xmlStrEqual(d->prefix, (*ns)->prefix) != 0;
+        if (!own && !xmlNewNs(element, (*ns)->href, (*ns)->prefix))
+            throw Error("Out of memory while serialising " + std::string(name_of(element)));
+    }
+}
+
 // The element as libxml2 writes it, followed by its tail. Characters outside ASCII stay
 // characters: with a UTF-8 save context for text, and a declared document encoding for
 // attribute values (without one libxml2 writes those as character references).
@@ -235,6 +253,7 @@ RawFragment raw_fragment(xmlNodePtr element)
 {
     xmlDocPtr doc = element->doc;
     if (doc && !doc->encoding) doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+    declare_namespaces_from_above(element);
     std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
     if (!buffer) throw Error("Out of memory while serialising " + std::string(name_of(element)));
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
@@ -267,6 +286,45 @@ RecordValue read_value(Kind kind, const std::string& key, xmlNodePtr element)
     throw Error("Unknown value kind for " + key);
 }
 
+// A second unknown element under the same key joins the first, so that neither is lost: the
+// XML of both, in file order, is what the writer puts back.
+void keep_fragment(VehicleRecord& record, std::string key, xmlNodePtr element)
+{
+    RawFragment fragment = raw_fragment(element);
+    if (const RecordValue* held = record.find(key))
+        if (const auto* earlier = std::get_if<RawFragment>(held)) fragment.xml = earlier->xml + fragment.xml;
+    record.set(std::move(key), std::move(fragment));
+}
+
+// A section's entries into the record: a repeated key takes the new value in its old place, but
+// the fragments of unknown elements join, as within a section.
+void merge_section(VehicleRecord& record, VehicleRecord&& section)
+{
+    if (record.empty()) {
+        record = std::move(section);
+        return;
+    }
+    for (VehicleRecord::Entry& e : section.take_entries()) {
+        const RecordValue* held = record.find(e.first);
+        const auto* earlier = held ? std::get_if<RawFragment>(held) : nullptr;
+        auto* later = std::get_if<RawFragment>(&e.second);
+        if (earlier && later) later->xml.insert(0, earlier->xml);
+        record.set(std::move(e.first), std::move(e.second));
+    }
+}
+
+// An unknown element whose key the record gives to other elements could not be kept apart from
+// them: refused rather than written back where it never stood, or over their values.
+[[noreturn]] void refuse_ambiguous(const char* tag, const char* where, const std::string& why)
+{
+    throw Error("Cannot keep the element '" + std::string(tag) + "' " + where + ": " + why);
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+constexpr const char* SECTION_PREFIXES[] = {"wim_", "lwh_", "anpr_", "other_"};
+constexpr const char* DERIVED_WIM_TAGS[] = {"v__kmh", "gvw__t", "acws__t"};
+
 // Unknown children keep their XML; the warning names the section.
 template <size_t N>
 VehicleRecord process_section(xmlNodePtr element, const TagKind (&table)[N], const char* prefix, const char* warning)
@@ -280,10 +338,69 @@ VehicleRecord process_section(xmlNodePtr element, const TagKind (&table)[N], con
             record.set(std::move(key), std::move(value));
         } else {
             codec_warning(warning + std::string(name_of(c)));
-            record.set(std::move(key), raw_fragment(c));
+            keep_fragment(record, std::move(key), c);
         }
     }
     return record;
+}
+
+// libxml2 compares each attribute of a start tag with every one before it, so a tag with a
+// hundred thousand attributes takes seconds; no element of a vehicle needs more than a few.
+constexpr size_t MAX_ATTRIBUTES = 1000;
+
+// Where the comment, CDATA section, processing instruction, declaration or end tag that starts at
+// xml[i] ends; npos when a start tag stands there.
+size_t past_other_markup(std::string_view xml, size_t i)
+{
+    static constexpr std::string_view MARKUP[][2] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"</", ">"}, {"<!", ">"}};
+    for (const auto& [start, end] : MARKUP) {
+        if (xml.substr(i, start.size()) != start) continue;
+        const size_t at = xml.find(end, i + start.size());
+        return at == std::string_view::npos ? xml.size() : at + end.size();
+    }
+    return std::string_view::npos;
+}
+
+// The attributes of the start tag whose name ends at xml[i], counted as the "=" outside quoted
+// values, up to `limit` + 1; `i` is left at the tag's ">".
+size_t count_attributes(std::string_view xml, size_t& i, size_t limit)
+{
+    size_t attributes = 0;
+    char quote = 0;
+    for (; i < xml.size() && attributes <= limit; ++i) {
+        const char c = xml[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '=') {
+            ++attributes;
+        } else if (c == '>') {
+            break;
+        }
+    }
+    return attributes;
+}
+
+// The name of the first start tag with more than MAX_ATTRIBUTES attributes. One pass, and most
+// vehicles hold too few "=" to need even that.
+std::optional<std::string_view> crowded_start_tag(std::string_view xml)
+{
+    if (size_t(std::count(xml.begin(), xml.end(), '=')) <= MAX_ATTRIBUTES) return std::nullopt;
+    size_t i = 0;
+    while ((i = xml.find('<', i)) != std::string_view::npos) {
+        if (const size_t after = past_other_markup(xml, i); after != std::string_view::npos) {
+            i = after;
+            continue;
+        }
+        const size_t name_start = i + 1;
+        const size_t name_end = std::min(xml.find_first_of(" \t\r\n/>", name_start), xml.size());
+        i = name_end;
+        if (count_attributes(xml, i, MAX_ATTRIBUTES) > MAX_ATTRIBUTES)
+            return xml.substr(name_start, name_end - name_start);
+    }
+    return std::nullopt;
 }
 
 xmlParserInputPtr refuse_external_entity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
@@ -333,8 +450,11 @@ VehicleRecord process_wim_children(xmlNodePtr element, double g)
         std::string key = "wim_" + std::string(tag);
         const Kind* kind = find_kind(WIM_TAGS, tag);
         if (!kind) {
+            for (const char* derived : DERIVED_WIM_TAGS)
+                if (std::strcmp(tag, derived) == 0)
+                    refuse_ambiguous(tag, "inside wim", key + " is the key of a value computed on reading");
             codec_warning("UNKNOWN TAG IN WIM: " + std::string(tag));
-            record.set(std::move(key), raw_fragment(c));
+            keep_fragment(record, std::move(key), c);
             continue;
         }
         RecordValue value = read_value(*kind, key, c);
@@ -373,7 +493,7 @@ VehicleRecord process_pb_children(xmlNodePtr element)
             record.set("other_pb_" + tag, element_text(c));
         } else {
             codec_warning("UNKNOWN TAG IN OTHER: " + tag);
-            record.set("other_pb_" + tag, raw_fragment(c));
+            keep_fragment(record, "other_pb_" + tag, c);
         }
     }
     return record;
@@ -386,10 +506,12 @@ VehicleRecord process_other_children(xmlNodePtr element)
         if (!is_element(c)) continue;
         std::string tag = name_of(c);
         if (tag == "pb") {
-            record.merge(process_pb_children(c));
+            merge_section(record, process_pb_children(c));
         } else {
+            if (starts_with(tag, "pb_"))
+                refuse_ambiguous(tag.c_str(), "inside other", "other_" + tag + " is the key of a field of pb");
             codec_warning("UNKNOWN TAG IN OTHER: " + tag);
-            record.set("other_" + tag, raw_fragment(c));
+            keep_fragment(record, "other_" + tag, c);
         }
     }
     return record;
@@ -399,6 +521,9 @@ VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
 {
     prepare_xml_parser();
     if (vehicle_xml.size() > size_t(INT32_MAX)) throw Error("Cannot parse vehicle XML: text too large");
+    if (const auto crowded = crowded_start_tag(vehicle_xml))
+        throw Error("Cannot parse vehicle XML: the element " + quoted(escape_controls(*crowded)) + " has more than " +
+                    std::to_string(MAX_ATTRIBUTES) + " attributes");
     xmlParserCtxtPtr ctxt = thread_parser_context();
     // NODICT: a document that shares the context's dictionary takes libxml2's one global dictionary
     // lock twice, which serialises the workers.
@@ -415,16 +540,21 @@ VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
         if (!is_element(c)) continue;
         std::string tag = name_of(c);
         if (tag == "wim")
-            record.merge(process_wim_children(c, g));
+            merge_section(record, process_wim_children(c, g));
         else if (tag == "anpr")
-            record.merge(process_anpr_children(c));
+            merge_section(record, process_anpr_children(c));
         else if (tag == "other")
-            record.merge(process_other_children(c));
+            merge_section(record, process_other_children(c));
         else if (tag == "lwh")
-            record.merge(process_lwh_children(c));
+            merge_section(record, process_lwh_children(c));
         else {
+            for (const char* prefix : SECTION_PREFIXES)
+                if (starts_with(tag, prefix))
+                    refuse_ambiguous(tag.c_str(), "directly inside vehicle",
+                                     "its name is a key of the " + std::string(prefix, std::strlen(prefix) - 1) +
+                                         " section");
             codec_warning("UNKNOWN TAG IN ROOT: " + tag);
-            record.set(tag, raw_fragment(c));
+            keep_fragment(record, tag, c);
         }
     }
     return record;

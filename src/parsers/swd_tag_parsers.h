@@ -12,7 +12,8 @@ namespace wimdesk {
 
 // Parses one vehicle element (its own document, UTF-8, no declaration needed) and returns its
 // flat record; g divides kN into tonnes for the derived keys. Throws Error naming the value that
-// could not be read; never returns a partial record.
+// could not be read, the unknown element whose key other elements hold, or the start tag of more
+// than 1000 attributes; never returns a partial record.
 VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g);
 
 // The entries of one parsed section element, in the order of its children.

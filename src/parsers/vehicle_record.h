@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -74,6 +75,13 @@ public:
     // Every entry of other, in its order, as if set one by one.
     void merge(VehicleRecord&& other);
 
+    // The entries, moved out; the record is left empty.
+    std::vector<Entry> take_entries()
+    {
+        index_.clear();
+        return std::exchange(entries_, {});
+    }
+
     const RecordValue* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
@@ -87,7 +95,11 @@ public:
     friend bool operator!=(const VehicleRecord& a, const VehicleRecord& b) { return !(a == b); }
 
 private:
+    void index_when_large();
+
     std::vector<Entry> entries_;
+    // Position of each key, kept once the record outgrows a linear search.
+    std::unordered_map<std::string, size_t> index_;
 };
 
 }  // namespace wimdesk

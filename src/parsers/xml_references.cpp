@@ -101,6 +101,43 @@ void require_utf8(std::string_view bytes)
     }
 }
 
+// A line end in the file's bytes is a line feed to every XML reader, CR LF and a lone CR alike:
+// appends one for a carriage return at text[i] and steps over a line feed after it.
+bool append_line_end(std::string& out, std::string_view text, size_t& i)
+{
+    if (text[i] != '\r') return false;
+    out += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    return true;
+}
+
+void append_normalising_line_ends(std::string& out, std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!append_line_end(out, text, i)) out += text[i];
+}
+
+struct Construct {
+    std::string_view start, end;
+    bool character_data;  // a CDATA section's content is text; comments and instructions are not
+};
+constexpr Construct CONSTRUCTS[] = {{"<![CDATA[", "]]>", true}, {"<!--", "-->", false}, {"<?", "?>", false}};
+
+// Where the construct that starts at bytes[i] ends, after appending what it contributes; npos
+// when none starts there.
+size_t skip_construct(std::string& out, std::string_view bytes, size_t i)
+{
+    for (const Construct& c : CONSTRUCTS) {
+        if (bytes.substr(i, c.start.size()) != c.start) continue;
+        const size_t end = bytes.find(c.end, i + c.start.size());
+        if (end == std::string_view::npos) return std::string_view::npos;
+        if (c.character_data)
+            append_normalising_line_ends(out, bytes.substr(i + c.start.size(), end - i - c.start.size()));
+        return end + c.end.size();
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string resolve_xml_references(std::string_view bytes)
@@ -109,6 +146,14 @@ std::string resolve_xml_references(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '<') {
+            const size_t after = skip_construct(out, bytes, i);
+            if (after != std::string_view::npos) {
+                i = after - 1;
+                continue;
+            }
+        }
+        if (append_line_end(out, bytes, i)) continue;
         size_t semicolon = bytes[i] == '&' ? bytes.find(';', i + 1) : std::string_view::npos;
         if (semicolon == std::string_view::npos || semicolon - i > 12) {
             out += bytes[i];

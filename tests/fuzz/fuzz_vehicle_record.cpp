@@ -1,6 +1,7 @@
 // The record reader and writer: read, write, read, write. Only writing is idempotent (the writer
 // rounds with %g and to milliseconds): the two writes must be byte-identical, the two reads equal
-// with NaN equal to NaN, and every write one line.
+// with NaN equal to NaN, and every write one line. No element the reader doesn't know is lost:
+// each raw fragment of the first read comes back under its key, the same once on one line.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,19 @@ bool same(const VehicleRecord& a, const VehicleRecord& b)
     return true;
 }
 
+// Every raw fragment of `read` stands in `again` under the same key, and both write the same.
+bool keeps_fragments(const VehicleRecord& read, const VehicleRecord& again)
+{
+    for (const auto& [key, value] : read) {
+        const auto* fragment = std::get_if<RawFragment>(&value);
+        if (!fragment) continue;
+        const RecordValue* back = again.find(key);
+        if (!back || !std::holds_alternative<RawFragment>(*back)) return false;
+        if (generate_xml_vehicle({{key, *fragment}}) != generate_xml_vehicle({{key, *back}})) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -73,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (written.find_first_of("\n\r") != std::string::npos) std::abort();  // one record, one line
     const VehicleRecord second = parse_vehicle_xml(written, 9.81);
+    if (!keeps_fragments(first, second)) std::abort();
     const std::string again = generate_xml_vehicle(second);
     if (again != written) std::abort();
     if (!same(parse_vehicle_xml(again, 9.81), second)) std::abort();

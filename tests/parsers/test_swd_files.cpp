@@ -1,6 +1,8 @@
 // Whole files: the writer's exact lines and safe replacement, the span scanner, the site name and
 // the two file readers.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,6 +201,41 @@ TEST(SpanScanner, ReadsTheSiteName)
     EXPECT_EQ(failure_message([&] { get_site_name(folder.file("n.swd")); }), "Cannot find the 'name' tag in the xml");
     write_text(folder.file("n.swd"), "<name>\xFF</name>");
     EXPECT_THROW(get_site_name(folder.file("n.swd")), Error);
+}
+
+// The name is the character data an XML reader sees, line ends included: libxml2, which the
+// document reads with, is the judge.
+TEST(SpanScanner, ReadsTheSiteNameAsAnXmlReaderDoes)
+{
+    ScratchFolder folder;
+    struct Case {
+        const char* name;      // as it stands in the file
+        const char* expected;  // the character data
+    };
+    const Case cases[] = {
+        {"A&#13;B", "A\rB"},
+        {"A&#xD;&#10;B", "A\r\nB"},
+        {"A\rB", "A\nB"},
+        {"A\r\nB\r\n", "A\nB\n"},
+        {"A\r\rB", "A\n\nB"},
+        {"A\tB&#9;", "A\tB\t"},
+        {"Z\xC3\xBCrich &#233; \xE2\x82\xAC", "Z\xC3\xBCrich \xC3\xA9 \xE2\x82\xAC"},
+        {"A<![CDATA[<&#13;\r\n>]]>B", "A<&#13;\n>B"},
+        {"A<!-- x\ry -->B<?pi \r?>C", "ABC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("n.swd");
+        const std::string text = "<swd><site><name>" + std::string(c.name) + "</name></site></swd>";
+        write_text(path, text);
+        EXPECT_EQ(get_site_name(path), c.expected);
+        xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_NE(doc, nullptr);
+        xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(doc)->children->children);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(content)), c.expected) << "the judge";
+        xmlFree(content);
+        xmlFreeDoc(doc);
+    }
 }
 
 TEST(SpanScanner, RefusesAnEmptyOrMissingFile)

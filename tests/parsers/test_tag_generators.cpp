@@ -42,11 +42,14 @@ TEST(RecordWriter, WritesVehicles)
           {"other_pb_z", RawFragment{"<z/>"}},
           {"other_pb_info", Text("i")}},
          "<vehicle><other><x/><pb><note>n</note><z/><info>i</info></pb><y>1</y> </other></vehicle>"},
-        // Raw fragments go back unchanged; keys of no section are not written.
+        // Raw fragments go back unchanged; those of no section after the sections, in record order.
         {{{"wim_probe", RawFragment{"<probe a=\"1\">t</probe> "}},
           {"extra", RawFragment{"<extra/>"}},
-          {"wim_lane", 1LL}},
-         "<vehicle><wim><probe a=\"1\">t</probe> <lane>1</lane></wim></vehicle>"},
+          {"other_x", RawFragment{"<x/>"}},
+          {"wim_lane", 1LL},
+          {"alpha", RawFragment{"<alpha>a\nb</alpha> "}}},
+         "<vehicle><wim><probe a=\"1\">t</probe> <lane>1</lane></wim><other><x/></other><extra/>"
+         "<alpha>a&#10;b</alpha> </vehicle>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -125,6 +128,11 @@ TEST(RecordWriter, RefusesValuesItCannotWrite)
     EXPECT_THROW(generate_xml_vehicle({{"wim_axgrps", IntList{-1}}}), Error);
     EXPECT_THROW(generate_xml_vehicle({{"wim_acws", 3LL}}), Error);
     EXPECT_THROW(generate_xml_vehicle({{"wim_vol", Float(3)}}), Error);
+    // Outside the sections only an element's XML has a place.
+    EXPECT_EQ(failure_message([] {
+                  generate_xml_vehicle({{"extra", 3LL}});
+              }),
+              "Cannot write extra: expected the XML of an element");
 }
 
 TEST(RecordWriter, WritesTheSameTextUnderADecimalCommaLocale)
@@ -146,9 +154,9 @@ TEST(RecordWriter, WhatReadingAndWritingBackKeeps)
         "<vol><over>1</over><max>2</max></vol><lane>01</lane><probe k=\"\xC3\xA9\">v</probe>\t</wim></vehicle>";
     std::string out = generate_xml_vehicle(parse_vehicle_xml(in, 9.81));
     EXPECT_EQ(
-        out,
-        "<vehicle><wim><ts>2021-05-03-12-34-56-123</ts><gvw>123.457</gvw><vol><max>2.0</max><over>1.0</over></vol>"
-        "<lane>1</lane><probe k=\"\xC3\xA9\">v</probe>\t</wim><other><pb><note>\xC3\xBC</note></pb></other></vehicle>");
+        out, "<vehicle><wim><ts>2021-05-03-12-34-56-123</ts><gvw>123.457</gvw><vol><max>2.0</max><over>1.0</over></vol>"
+             "<lane>1</lane><probe k=\"\xC3\xA9\">v</probe>\t</wim><other><pb><note>\xC3\xBC</note></pb></other>"
+             "<junk a=\"1\"/></vehicle>");
     // Written back and read again, the record is the same.
     EXPECT_EQ(generate_xml_vehicle(parse_vehicle_xml(out, 9.81)), out);
 }

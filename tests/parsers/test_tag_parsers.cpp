@@ -230,3 +230,73 @@ TEST(RecordReader, NeverLoadsAnExternalEntity)
         // Refusing the document is just as good.
     }
 }
+
+// No unknown element is lost: one whose key is free is kept, a second under the same key joins
+// the first, and one whose key the record gives to other elements refuses the vehicle.
+TEST(RecordReader, KeepsEveryUnknownElementOrRefusesTheVehicle)
+{
+    CapturedWarnings warnings;
+    VehicleRecord r =
+        parse("<vehicle><extra a=\"1\">x</extra> <wim><probe>1</probe><lane>2</lane><probe>3</probe></wim>"
+              "<other><pb><x4/><x4>b</x4></pb><pb><x4>c</x4></pb></other><extra>y</extra><other><odd/></other><odd/>"
+              "<other><odd>2</odd></other></vehicle>");
+    EXPECT_EQ(keys_of(r),
+              (std::vector<std::string>{"extra", "wim_probe", "wim_lane", "other_pb_x4", "other_odd", "odd"}));
+    EXPECT_EQ(at(r, "extra"), RecordValue(RawFragment{"<extra a=\"1\">x</extra> <extra>y</extra>"}));
+    EXPECT_EQ(at(r, "wim_probe"), RecordValue(RawFragment{"<probe>1</probe><probe>3</probe>"}));
+    EXPECT_EQ(at(r, "other_pb_x4"), RecordValue(RawFragment{"<x4/><x4>b</x4><x4>c</x4>"}));
+    EXPECT_EQ(at(r, "other_odd"), RecordValue(RawFragment{"<odd/><odd>2</odd>"}));
+    EXPECT_EQ(at(r, "odd"), RecordValue(RawFragment{"<odd/>"}));
+    // A namespace declared on a section, whose attributes are not written back, goes with its element.
+    EXPECT_EQ(at(parse("<vehicle><wim xmlns:n=\"u\"><n:x><n:y/></n:x></wim></vehicle>"), "wim_x"),
+              RecordValue(RawFragment{"<n:x xmlns:n=\"u\"><n:y/></n:x>"}));
+
+    struct Case {
+        const char* xml;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"<wim><lane>1</lane></wim><wim_lane>9</wim_lane>",
+         "Cannot keep the element 'wim_lane' directly inside vehicle: its name is a key of the wim section"},
+        {"<wim_note>n</wim_note>",
+         "Cannot keep the element 'wim_note' directly inside vehicle: its name is a key of the wim section"},
+        {"<lwh_id>1</lwh_id><lwh><id>2</id></lwh>",
+         "Cannot keep the element 'lwh_id' directly inside vehicle: its name is a key of the lwh section"},
+        {"<anpr_lp/>",
+         "Cannot keep the element 'anpr_lp' directly inside vehicle: its name is a key of the anpr section"},
+        {"<other_pb_note>n</other_pb_note>",
+         "Cannot keep the element 'other_pb_note' directly inside vehicle: its name is a key of the other section"},
+        {"<wim><v__kmh>1</v__kmh><v>10</v></wim>",
+         "Cannot keep the element 'v__kmh' inside wim: wim_v__kmh is the key of a value computed on reading"},
+        {"<wim><acws__t/></wim>",
+         "Cannot keep the element 'acws__t' inside wim: wim_acws__t is the key of a value computed on reading"},
+        {"<other><pb_note>x</pb_note><pb><note>n</note></pb></other>",
+         "Cannot keep the element 'pb_note' inside other: other_pb_note is the key of a field of pb"},
+    };
+    for (const Case& c : refused) EXPECT_EQ(error_of(std::string("<vehicle>") + c.xml + "</vehicle>"), c.message);
+}
+
+// libxml2 compares every attribute of a start tag with each before it: past a bound the vehicle
+// is refused before it is parsed. Only attributes of start tags count.
+TEST(RecordReader, RefusesAnElementWithMoreAttributesThanTheBound)
+{
+    auto attributes = [](int n, const std::string& value) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += " a" + std::to_string(i) + "=\"" + value + "\"";
+        return text;
+    };
+    CapturedWarnings quiet;
+    const std::string accepted[] = {
+        "<vehicle><wim><probe" + attributes(1000, "1") + "/></wim></vehicle>",
+        "<vehicle><wim><probe" + attributes(600, "x=y'>") + "/></wim></vehicle>",
+        "<vehicle><wim><probe" + attributes(600, "1") + "/><probe" + attributes(600, "1") + "/></wim></vehicle>",
+        "<vehicle><other><pb><note>" + std::string(5000, '=') + "</note></pb></other></vehicle>",
+        "<vehicle><!-- <probe" + attributes(1001, "1") + "/> --><wim><lane>1</lane></wim></vehicle>",
+        "<vehicle><other><pb><note><![CDATA[<probe" + attributes(1001, "1") + "/>]]></note></pb></other></vehicle>",
+    };
+    for (const std::string& xml : accepted) EXPECT_NO_THROW(parse(xml)) << xml.substr(0, 60);
+    EXPECT_EQ(error_of("<vehicle><wim><lane" + attributes(1001, "1") + ">1</lane></wim></vehicle>"),
+              "Cannot parse vehicle XML: the element 'lane' has more than 1000 attributes");
+    EXPECT_EQ(error_of("<vehicle><wim><lane>1</lane></wim><x" + attributes(100000, "") + "/></vehicle>"),
+              "Cannot parse vehicle XML: the element 'x' has more than 1000 attributes");
+}

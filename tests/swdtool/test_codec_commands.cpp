@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "codec_test_support.h"
+#include "swd.h"
 #include "swdtool_run.h"
 
 using namespace wimdesk::testing;
@@ -108,6 +109,117 @@ TEST(SwdtoolConvert, AFailureCreatesNothingAndChangesNothing)
     ToolRun run = swdtool("convert " + folder.file("noname.swd") + " " + folder.file("new.swd"), folder);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Cannot find the 'name' tag in the xml\n");
+}
+
+// An element of its own inside vehicle goes back into the vehicle, after its sections; one whose
+// name the record gives to a section's element refuses the file, naming vehicle and element.
+TEST(SwdtoolConvert, KeepsAVehiclesOwnElementsOrRefusesTheFile)
+{
+    ScratchFolder folder;
+    const std::string kept = "<vehicle><extra a=\"1\">x</extra> <wim><lane>2</lane></wim><extra>y</extra></vehicle>";
+    write_text(folder.file("kept.swd"), swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>", kept}));
+    const std::string written = "<vehicle><wim><lane>2</lane></wim><extra a=\"1\">x</extra> <extra>y</extra></vehicle>";
+    for (const char* mode : {"", " --sequential"}) {
+        SCOPED_TRACE(mode);
+        ToolRun run = swdtool("convert " + folder.file("kept.swd") + " " + folder.file("a.swd") + mode, folder);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "UNKNOWN TAG IN ROOT: extra (2 times, the first in vehicle 2)\n");
+        EXPECT_EQ(read_text(folder.file("a.swd")), swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>", written}));
+        ASSERT_EQ(swdtool("convert " + folder.file("a.swd") + " " + folder.file("b.swd") + mode, folder).status, 0);
+        EXPECT_EQ(read_text(folder.file("b.swd")), read_text(folder.file("a.swd")));
+    }
+
+    write_text(folder.file("clash.swd"),
+               swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>", kept,
+                         "<vehicle><wim><lane>3</lane></wim><wim_lane>9</wim_lane></vehicle>"}));
+    const std::string because = "Cannot keep the element 'wim_lane' directly inside vehicle: its name is a key of the "
+                                "wim section";
+    for (const char* mode : {"", " --sequential"}) {
+        SCOPED_TRACE(mode);
+        ToolRun run = swdtool("convert " + folder.file("clash.swd") + " " + folder.file("new.swd") + mode, folder);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Vehicle 3 (byte "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("): " + because + "\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::ifstream(folder.file("new.swd")).good());
+    }
+    ToolRun exported = swdtool("export " + folder.file("clash.swd"), folder);
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.err.find(because), std::string::npos) << exported.err;
+}
+
+// The name of the converted file reads as the name of the original, whatever line ends and
+// references it holds; the written form keeps each line break a reference, so the head keeps its lines.
+TEST(SwdtoolConvert, TheSiteNameSurvivesExactly)
+{
+    ScratchFolder folder;
+    struct Case {
+        const char* name;     // as it stands in the original
+        const char* written;  // as convert writes it
+    };
+    const Case cases[] = {
+        {"A&#13;B", "A&#13;B"},
+        {"A\rB", "A&#10;B"},
+        {"A\r\nB", "A&#10;B"},
+        {"A&#13;&#10;B\r", "A&#13;&#10;B&#10;"},
+        {"A\tB", "A\tB"},
+        {"Br\xC3\xBC"
+         "cke &#8364; &lt;1&gt;",
+         "Br\xC3\xBC"
+         "cke \xE2\x82\xAC &lt;1&gt;"},
+        {"<![CDATA[a\r\n&b]]>", "a&#10;&amp;b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = folder.file("in.swd"), out = folder.file("out.swd");
+        write_text(in, swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>"}, c.name));
+        ToolRun run = swdtool("convert " + in + " " + out, folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(read_text(out), swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>"}, c.written));
+        EXPECT_EQ(wimdesk::get_site_name(out), wimdesk::get_site_name(in));
+    }
+}
+
+// A vehicle of a hundred thousand attributes or elements takes a small fraction of the
+// processor time allowed: libxml2 compares each attribute of a start tag with every one before
+// it (12 s for these), so such a vehicle is refused before it is parsed; a record finds each of
+// its keys without a search through all the others (9 s before).
+TEST(SwdtoolConvert, AHostileVehicleTakesLittleWork)
+{
+    ScratchFolder folder;
+    std::string attributes = "<probe", elements;
+    for (int i = 0; i < 100000; ++i) {
+        attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        elements += "<p" + std::to_string(i) + "/>";
+    }
+    struct Case {
+        const char* what;
+        std::string vehicle;
+        int status;
+        std::string message;  // of a refusal
+    };
+    const Case cases[] = {
+        {"attributes", "<vehicle><wim><lane>2</lane>" + attributes + "/></wim></vehicle>", 1,
+         "): Cannot parse vehicle XML: the element 'probe' has more than 1000 attributes\n"},
+        {"elements", "<vehicle><wim><lane>2</lane>" + elements + "</wim>" + elements + "</vehicle>", 0, ""},
+    };
+    ToolLimits limits;
+    limits.cpu_seconds = 20;
+    for (const Case& c : cases) {
+        write_text(folder.file("in.swd"), swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>", c.vehicle}));
+        for (const char* mode : {"", " --sequential"}) {
+            SCOPED_TRACE(std::string(c.what) + mode);
+            const std::string out = folder.file("out.swd");
+            ToolRun run = swdtool("convert " + folder.file("in.swd") + " " + out + mode, folder, limits);
+            ASSERT_EQ(run.status, c.status) << "-1: ended by the processor time limit";
+            if (c.status != 0) {
+                EXPECT_EQ(run.err.find("Vehicle 2 (byte "), 0u) << run.err.substr(0, 300);
+                EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 300);
+            } else {
+                EXPECT_EQ(read_text(out), read_text(folder.file("in.swd")));
+                std::filesystem::remove(out);
+            }
+        }
+    }
 }
 
 TEST(SwdtoolGenerate, WritesTheSameFilesForASeedWithTheirCatalogue)
