@@ -220,6 +220,13 @@ std::optional<std::string> VehicleClasses::section_name(long long subclass) cons
     return std::nullopt;
 }
 
+std::optional<long long> VehicleClasses::category_of(long long subclass) const
+{
+    for (const VehicleClass& c : classes)
+        if (c.subclass == subclass) return c.category;
+    return std::nullopt;
+}
+
 const VehicleClass& VehicleClasses::vehicleclass(long long subclass) const
 {
     for (const VehicleClass& c : classes)

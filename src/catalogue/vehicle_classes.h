@@ -66,6 +66,8 @@ public:
     const VehicleClass& vehicleclass(long long subclass) const;  // throws "Subclass {} not found"
     // The section name of the first class of that subclass in catalogue order; none when absent.
     std::optional<std::string> section_name(long long subclass) const;
+    // The category of the first class of that subclass; none when the catalogue has no such class.
+    std::optional<long long> category_of(long long subclass) const;
     // Axle group sizes, front to back; a distance above group_max_distance starts a new group.
     std::vector<long long> groups(const std::vector<double>& axle_distance) const;
 

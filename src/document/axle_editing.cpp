@@ -15,10 +15,11 @@ namespace {
 
 bool is_text_node(xmlNodePtr n) { return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE; }
 
-// The elements an axle edit rewrites. `naxles` may be missing only for a division.
+// The elements an axle edit rewrites. `naxles` may be missing only for a division; `cat` is
+// rewritten where the vehicle has one and never created.
 struct AxleElements {
     xmlNodePtr ads = nullptr, acws = nullptr, naxles = nullptr, gvw = nullptr, cls = nullptr, axconfig = nullptr,
-               axgrps = nullptr;
+               axgrps = nullptr, cat = nullptr;
 };
 
 xmlNodePtr require_element(xmlNodePtr vehicle, const char* tag_path)
@@ -38,6 +39,7 @@ AxleElements find_axle_elements(xmlNodePtr vehicle, bool need_naxles)
     e.cls = require_element(vehicle, "wim/cls");
     e.axconfig = require_element(vehicle, "wim/axconfig");
     e.axgrps = require_element(vehicle, "wim/axgrps");
+    e.cat = find_element(vehicle, "wim/cat");
     return e;
 }
 
@@ -94,6 +96,7 @@ void write_back(const AxleElements& e, const AxleLists& lists, const LightClass&
     set_text(e.cls, std::to_string(light.subclass));
     set_text(e.axconfig, light.axle_configuration);
     set_text(e.axgrps, light.axle_groups);
+    if (e.cat) set_text(e.cat, category_text(light));
 }
 
 struct Division {
@@ -102,13 +105,15 @@ struct Division {
     LightClass front_class, rear_class;
 };
 
+const char* const DIVIDE_REFUSED = "Cannot divide vehicle here";
+
 Division plan_division(const SWD& swd, long long index, double distance)
 {
     Division plan;
     plan.front = read_vehicle(swd, index, false);
     plan.parts = divide_ads_acws(plan.front.lists.distances, plan.front.lists.weights, distance);
-    plan.front_class = swd.light_d_classify(plan.parts.front.distances);
-    plan.rear_class = swd.light_d_classify(plan.parts.rear.distances);
+    plan.front_class = swd.light_d_classify(plan.parts.front.distances, DIVIDE_REFUSED);
+    plan.rear_class = swd.light_d_classify(plan.parts.rear.distances, DIVIDE_REFUSED);
     return plan;
 }
 
@@ -150,7 +155,7 @@ void SWD::delete_axle(long long index, long long axle)
     touch();
     AxleVehicle v = read_vehicle(*this, index, true);
     AxleLists lists = remove_axle(v.lists.distances, v.lists.weights, axle);
-    write_back(v.elements, lists, light_d_classify(lists.distances));
+    write_back(v.elements, lists, light_d_classify(lists.distances, "Cannot remove that axle"));
 }
 
 void SWD::split_axle(long long index, long long axle)
@@ -160,7 +165,7 @@ void SWD::split_axle(long long index, long long axle)
     AxleLists lists = wimdesk::split_axle(v.lists.distances, v.lists.weights, axle);
     if (!ads_valid(lists.distances, vehicle_classes->min_axle_distance))
         throw Error("Cannot split this axle", below_minimum(vehicle_classes->min_axle_distance));
-    write_back(v.elements, lists, light_d_classify(lists.distances));
+    write_back(v.elements, lists, light_d_classify(lists.distances, "Cannot split this axle"));
 }
 
 void SWD::add_axle(long long index, double distance)
@@ -172,7 +177,7 @@ void SWD::add_axle(long long index, double distance)
         throw Error("Axle too close", below_minimum(vehicle_classes->min_axle_distance));
     AxleLists lists{inserted.distances, v.lists.weights};
     lists.weights.insert(lists.weights.begin() + std::ptrdiff_t(inserted.place), ADDED_AXLE_WEIGHT);
-    write_back(v.elements, lists, light_d_classify(lists.distances));
+    write_back(v.elements, lists, light_d_classify(lists.distances, "Axle too close"));
 }
 
 void SWD::check_divide_vehicle(long long index, double distance) const { plan_division(*this, index, distance); }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "axle_group_string.h"
 #include "chart_cache.h"
 #include "chart_points.h"
 #include "error.h"
@@ -83,20 +84,15 @@ struct Reader {
     void read_groups(xmlNodePtr vehicle, Add&& add) const
     {
         auto axgrps = find_text(vehicle, "wim/axgrps");
-        if (!axgrps || axgrps->empty()) return;
-        std::vector<int> sizes;
-        sizes.reserve(axgrps->size());
-        for (char c : *axgrps) {
-            if (c < '0' || c > '9') return;
-            sizes.push_back(c - '0');
-        }
+        auto sizes = axgrps ? read_group_sizes(*axgrps) : std::nullopt;
+        if (!sizes) return;
         auto x_text = find_text(vehicle, want.key_x);
         if (!x_text) return;
         const double x = as_number(x_conversion(*x_text));
         if (std::isnan(x)) return;
         std::vector<xmlNodePtr> weights;
         if (xmlNodePtr acws = find_element(vehicle, "wim/acws")) weights = child_elements(acws, "w");
-        for (const auto& group : grps_to_combs_type(sizes)) {
+        for (const auto& group : grps_to_combs_type(*sizes)) {
             if (static_cast<long long>(group.size()) != *group_size) continue;
             if (auto sum = group_sum(group, weights)) add(x, *sum);
         }

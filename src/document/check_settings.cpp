@@ -88,6 +88,10 @@ const std::map<std::string, std::map<std::string, Setter>>& setters()
              {"ghost_weight_share", number_in(&CheckSettings::thresholds, &CheckThresholds::ghost_weight_share)},
              {"gvw_tolerance__percent", number_in(&CheckSettings::thresholds, &CheckThresholds::gvw_tolerance_percent)},
              {"duplicate_window__s", number_in(&CheckSettings::thresholds, &CheckThresholds::duplicate_window_s)},
+             {"duplicate_weight_tolerance__t",
+              number_in(&CheckSettings::thresholds, &CheckThresholds::duplicate_weight_tolerance_t)},
+             {"duplicate_distance_tolerance__m",
+              number_in(&CheckSettings::thresholds, &CheckThresholds::duplicate_distance_tolerance_m)},
          }},
         {"site",
          {

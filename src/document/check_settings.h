@@ -32,8 +32,12 @@ struct CheckThresholds {
     // gvw-sum: the gross weight may differ from the sum of the axle weights by this share of the
     // sum (gvw_tolerance__percent).
     double gvw_tolerance_percent = 1.0;
-    // duplicate: two records of one lane at most this far apart (duplicate_window__s).
+    // duplicate: two records of one lane at most this far apart (duplicate_window__s) with the
+    // same axle count, each axle weight within duplicate_weight_tolerance__t and each distance
+    // within duplicate_distance_tolerance__m of the other's: one passage written twice.
     double duplicate_window_s = 0.1;
+    double duplicate_weight_tolerance_t = 0.05;
+    double duplicate_distance_tolerance_m = 0.01;
 };
 
 // Section [site]: the site-health table.

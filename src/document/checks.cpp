@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "axle_group_string.h"
 #include "axle_lists.h"
 #include "error.h"
 #include "number_text.h"
@@ -20,7 +21,7 @@ constexpr double KMH_PER_MS = 3.6;
 
 // What the checks read of a vehicle, taken in one walk over its wim section.
 struct Reading {
-    std::optional<std::string> ts, lane, naxles_text, cls_text, v_text, gvw_text, rcs_text, axgrps;
+    std::optional<std::string> ts, lane, naxles_text, cls_text, cat_text, v_text, gvw_text, rcs_text, axgrps;
     bool has_acws = false, has_ads = false;
     std::vector<std::optional<std::string>> weight_texts, distance_texts;
 
@@ -76,7 +77,7 @@ Reading read_vehicle(xmlNodePtr vehicle)
     static const Slot slots[] = {
         {"ts", &Reading::ts},        {"lane", &Reading::lane},     {"naxles", &Reading::naxles_text},
         {"cls", &Reading::cls_text}, {"v", &Reading::v_text},      {"gvw", &Reading::gvw_text},
-        {"rcs", &Reading::rcs_text}, {"axgrps", &Reading::axgrps},
+        {"rcs", &Reading::rcs_text}, {"axgrps", &Reading::axgrps}, {"cat", &Reading::cat_text},
     };
     for (xmlNodePtr c = wim->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE) continue;
@@ -127,13 +128,17 @@ std::string class_text(const SWD& swd, long long subclass)
     return "class " + std::to_string(subclass) + (code.empty() ? "" : " (" + code + ")");
 }
 
-// "class 20, C2" as the suggestion shows its result.
+// "class 20, C2" as the suggestion shows its result. The class alone: the groups of a result the
+// document would refuse to write are the refusal's business, not the finding's.
 std::string result_text(const SWD& swd, const std::vector<double>& distances)
 {
-    LightClass light = swd.light_d_classify(distances);
-    std::string code = light.axle_configuration.value_or("");
-    if (light.subclass == swd.vehicle_classes->noclass) code = "unclassified";
-    return "class " + std::to_string(light.subclass) + (code.empty() ? "" : ", " + code);
+    const long long subclass = swd.vehicle_classes->match(distances);
+    std::string code;
+    if (subclass == swd.vehicle_classes->noclass)
+        code = "unclassified";
+    else
+        code = swd.vehicle_classes->vehicleclass(subclass).axle_configuration.value_or("");
+    return "class " + std::to_string(subclass) + (code.empty() ? "" : ", " + code);
 }
 
 bool classifies(const SWD& swd, const std::vector<double>& distances)
@@ -305,17 +310,6 @@ std::optional<Finding> two_vehicles(const Context& c)
     return std::nullopt;
 }
 
-// Group sizes of an axle group string read as hexadecimal digits, as opening reads it.
-std::vector<int> hex_groups(const std::string& text)
-{
-    std::vector<int> sizes;
-    for (char ch : text) {
-        int v = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch - 'A' + 10;
-        sizes.push_back(v);
-    }
-    return sizes;
-}
-
 std::optional<Finding> unequal_group(const Context& c)
 {
     if (c.equalisation_saved) return std::nullopt;
@@ -327,10 +321,11 @@ std::optional<Finding> unequal_group(const Context& c)
     size_t first = 0;
     // The groups as the vehicle has them now; the record is read only while the axles are those of
     // the file.
-    if (!c.r.axgrps || e->weights.size() != c.r.weight_texts.size())
+    const auto sizes = c.r.axgrps ? read_group_sizes(*c.r.axgrps) : std::nullopt;
+    if (!sizes || e->weights.size() != c.r.weight_texts.size())
         return Finding{
             "unequal-group", "opening set the weights of an axle group to their mean (saving writes them)", {}};
-    for (int size : hex_groups(*c.r.axgrps)) {
+    for (int size : *sizes) {
         const size_t end = std::min(original.size(), first + size_t(size));
         bool uniform = true;
         double sum = 0;
@@ -454,21 +449,31 @@ void axle_group_problems(const Reading& r, std::vector<std::string>& p)
         p.push_back("no axle groups");
         return;
     }
-    bool digits = true;
-    for (char ch : *r.axgrps) {
-        const bool hex = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-        digits = digits && hex;
-    }
-    if (!digits) {
+    const auto sizes = read_group_sizes(*r.axgrps);
+    if (!sizes) {
         p.push_back("axle groups '" + *r.axgrps + "' are no digits");
         return;
     }
     long long sum = 0;
-    for (int size : hex_groups(*r.axgrps)) sum += size;
+    for (int size : *sizes) sum += size;
     const long long n = r.naxles ? *r.naxles : static_cast<long long>(r.weight_texts.size());
     if (sum != n)
         p.push_back("the axle groups '" + *r.axgrps + "' count " + std::to_string(sum) + " axles, not " +
                     std::to_string(n));
+}
+
+// A category that is not the one the catalogue gives the stored class. A class the catalogue
+// does not hold has no category to compare with.
+void category_problem(const Context& c, std::vector<std::string>& p)
+{
+    const Reading& r = c.r;
+    if (!r.cat_text || !r.cls) return;
+    const std::optional<long long> expected = c.swd.vehicle_classes->category_of(*r.cls);
+    if (!expected) return;
+    const std::optional<long long> stored = parse_integer(*r.cat_text);
+    if (stored == expected) return;
+    p.push_back((r.cat_text->empty() ? std::string("no category") : "category '" + *r.cat_text + "'") + ", but class " +
+                std::to_string(*r.cls) + " is of category " + std::to_string(*expected));
 }
 
 std::optional<Finding> inconsistent(const Context& c)
@@ -487,6 +492,7 @@ std::optional<Finding> inconsistent(const Context& c)
     unreadable_items(r.distance_texts, "A", p);
     count_mismatches(r, p);
     axle_group_problems(r, p);
+    category_problem(c, p);
     return finding_of("inconsistent", p);
 }
 
@@ -557,7 +563,32 @@ const std::vector<Entry>& entries()
     return table;
 }
 
+// Two lists of item texts alike: the same length, numbers within `tolerance` of each other, any
+// other text the same.
+bool alike(const std::vector<std::optional<std::string>>& a, const std::vector<std::optional<std::string>>& b,
+           double tolerance)
+{
+    // Stored decimal texts differ by a little more or less than their written difference.
+    constexpr double SLACK = 1e-9;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto x = a[i] ? parse_number(*a[i]) : std::nullopt;
+        auto y = b[i] ? parse_number(*b[i]) : std::nullopt;
+        if (x && y ? !(std::fabs(*x - *y) <= tolerance + SLACK) : a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool same_passage(xmlNodePtr a, xmlNodePtr b, const CheckThresholds& t)
+{
+    if (!a || !b) return false;
+    const Reading x = read_vehicle(a), y = read_vehicle(b);
+    return x.has_acws == y.has_acws && x.has_ads == y.has_ads &&
+           alike(x.weight_texts, y.weight_texts, t.duplicate_weight_tolerance_t * KN_PER_TONNE) &&
+           alike(x.distance_texts, y.distance_texts, t.duplicate_distance_tolerance_m);
+}
 
 void apply_suggestion(SWD& swd, long long index, const Suggestion& s)
 {

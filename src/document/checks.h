@@ -57,6 +57,11 @@ struct PassageText {
 std::vector<Finding> check_vehicle(const SWD& swd, xmlNodePtr vehicle, const CheckSettings& settings,
                                    bool equalisation_saved, PassageText* passage = nullptr);
 
+// The two vehicles hold the same passage written twice: as many axle weights and distances,
+// each within the duplicate tolerances of the other's. Time and lane are the caller's test; the
+// two parts of a division share them but not their axles.
+bool same_passage(xmlNodePtr a, xmlNodePtr b, const CheckThresholds& thresholds);
+
 // Applies a suggestion to the vehicle of a row through the document's own operations: the
 // deletion, division or gross-weight edit, then the restored weights one axle at a time.
 void apply_suggestion(SWD& swd, long long index, const Suggestion& suggestion);
@@ -101,8 +106,9 @@ private:
     std::optional<Passage> passage_of(const PassageText& text, VehicleId id);
     int lane_number(const std::optional<std::string>& lane);
     void sort_passages();
-    void find_duplicates();
-    std::optional<Finding> duplicate_of(const Passage& p) const;
+    void find_duplicates(const std::vector<xmlNodePtr>& node_by_id);
+    // `node_of` gives a vehicle's element by identity.
+    std::optional<Finding> duplicate_of(const Passage& p, const std::function<xmlNodePtr(VehicleId)>& node_of) const;
     void store(VehicleId id, std::vector<Finding> findings);
     void refresh_duplicate(VehicleId id, std::vector<VehicleId>& changed);
     std::vector<VehicleId> neighbours(const Passage& p) const;

@@ -122,7 +122,10 @@ bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progre
         by_id_[ids[i]] = std::move(found[i]);
     }
     sort_passages();
-    find_duplicates();
+    // Looked up by identity without the document's index, which the window may be building.
+    std::vector<xmlNodePtr> node_by_id(top + 1, nullptr);
+    for (size_t i = 0; i < n; ++i) node_by_id[ids[i]] = vehicles[i];
+    find_duplicates(node_by_id);
     if (progress) progress(n, n);
     return true;
 }
@@ -139,7 +142,7 @@ void DocumentChecks::sort_passages()
     }
 }
 
-void DocumentChecks::find_duplicates()
+void DocumentChecks::find_duplicates(const std::vector<xmlNodePtr>& node_by_id)
 {
     // Most passages have no neighbour of their lane within the window: only those that do are
     // looked at closely.
@@ -149,7 +152,7 @@ void DocumentChecks::find_duplicates()
     };
     for (size_t i = 0; i < passages_.size(); ++i) {
         if (!(i > 0 && close(i - 1, i)) && !(i + 1 < passages_.size() && close(i, i + 1))) continue;
-        if (auto f = duplicate_of(passages_[i])) {
+        if (auto f = duplicate_of(passages_[i], [&](VehicleId id) { return node_by_id[id]; })) {
             by_id_[passages_[i].id].push_back(std::move(*f));
             ++counts_["duplicate"];
         }
@@ -180,13 +183,17 @@ std::vector<VehicleId> DocumentChecks::neighbours(const Passage& p) const
     return out;
 }
 
-std::optional<Finding> DocumentChecks::duplicate_of(const Passage& p) const
+std::optional<Finding> DocumentChecks::duplicate_of(const Passage& p,
+                                                    const std::function<xmlNodePtr(VehicleId)>& node_of) const
 {
     if (!settings_.enabled("duplicate")) return std::nullopt;
     const VehicleId root = division_root(swd_, p.id);
+    xmlNodePtr vehicle = node_of(p.id);
     std::optional<Passage> nearest;
     for (VehicleId other : neighbours(p)) {
         if (division_root(swd_, other) == root) continue;  // the two parts of one division
+        // After a save and a reopen only their axles tell the parts of a division apart.
+        if (!same_passage(vehicle, node_of(other), settings_.thresholds)) continue;
         const Passage& o = *passage_[other];
         if (!nearest || std::llabs(o.us - p.us) < std::llabs(nearest->us - p.us)) nearest = o;
     }
@@ -212,7 +219,8 @@ void DocumentChecks::refresh_duplicate(VehicleId id, std::vector<VehicleId>& cha
     findings.erase(
         std::remove_if(findings.begin(), findings.end(), [](const Finding& f) { return f.check == "duplicate"; }),
         findings.end());
-    if (auto f = duplicate_of(*passage_[id])) findings.push_back(std::move(*f));
+    if (auto f = duplicate_of(*passage_[id], [this](VehicleId v) { return swd_.vehicle_by_id(v); }))
+        findings.push_back(std::move(*f));
     bool same = findings.size() == by_id_[id].size();
     for (size_t i = 0; same && i < findings.size(); ++i) same = findings[i].reason == by_id_[id][i].reason;
     if (same) return;
@@ -247,7 +255,8 @@ std::vector<VehicleId> DocumentChecks::recheck(VehicleId id)
         for (VehicleId v : neighbours(*after)) around.push_back(v);
 
     if (after)
-        if (auto f = duplicate_of(*after)) findings.push_back(std::move(*f));
+        if (auto f = duplicate_of(*after, [this](VehicleId v) { return swd_.vehicle_by_id(v); }))
+            findings.push_back(std::move(*f));
     store(id, std::move(findings));
 
     std::sort(around.begin(), around.end());

@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "axle_group_string.h"
 #include "error.h"
 #include "number_text.h"
 #include "parallel.h"
@@ -33,14 +34,6 @@
 namespace wimdesk {
 
 namespace {
-
-std::optional<int> hex_digit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return std::nullopt;
-}
 
 // Input quoted in a message: control characters escaped, a long text cut to its start.
 std::string quoted(const std::string& text)
@@ -649,7 +642,7 @@ std::vector<int> hex_group_sizes(const std::string& axgrps)
     std::vector<int> sizes;
     sizes.reserve(axgrps.size());
     for (char c : axgrps) {
-        auto size = hex_digit(c);
+        auto size = group_digit(c);
         if (!size)
             throw Error("axle group string " + quoted(axgrps) + " holds a character that is no hexadecimal digit");
         if (*size == 0) throw Error("axle group string " + quoted(axgrps) + " holds a group of size 0");

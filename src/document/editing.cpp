@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "axle_group_string.h"
 #include "error.h"
 #include "number_text.h"
 #include "tag_path.h"
@@ -52,18 +53,14 @@ Writes weight_edit(xmlNodePtr vehicle, const std::string& tag_path, const std::v
 {
     typed_number(value, tag_path);
 
-    // Decimal digits here, although the file was opened reading them as hexadecimal.
     auto axgrps = find_text(vehicle, "wim/axgrps");
     if (!axgrps || axgrps->empty()) throw Error("The vehicle has no axle group string");
-    std::vector<int> sizes;
-    for (char c : *axgrps) {
-        if (c < '0' || c > '9') throw Error("Axle group string '" + *axgrps + "' is not decimal digits");
-        sizes.push_back(c - '0');
-    }
+    const std::optional<std::vector<int>> sizes = read_group_sizes(*axgrps);
+    if (!sizes) throw Error("Axle group string '" + *axgrps + "' is not hexadecimal digits");
 
     const long long axle = position_step(steps, tag_path) - 1;
     std::vector<int> group;
-    for (auto& g : grps_to_combs_type(sizes))
+    for (auto& g : grps_to_combs_type(*sizes))
         if (std::find(g.begin(), g.end(), axle) != g.end()) {
             group = std::move(g);
             break;
@@ -100,8 +97,23 @@ LightClass SWD::light_d_classify(const std::vector<double>& axle_distance) const
     result.subclass = vehicle_classes->match(axle_distance);
     if (result.subclass != vehicle_classes->noclass)
         result.axle_configuration = vehicle_classes->vehicleclass(result.subclass).axle_configuration;
-    for (long long size : vehicle_classes->groups(axle_distance)) result.axle_groups += std::to_string(size);
+    result.category = vehicle_classes->category_of(result.subclass);
+    result.axle_groups = group_string(vehicle_classes->groups(axle_distance));
     return result;
+}
+
+LightClass SWD::light_d_classify(const std::vector<double>& axle_distance, const std::string& refusal) const
+{
+    try {
+        return light_d_classify(axle_distance);
+    } catch (const Error& e) {
+        throw Error(refusal, e.what());
+    }
+}
+
+std::optional<std::string> category_text(const LightClass& light)
+{
+    return light.category ? std::optional<std::string>(std::to_string(*light.category)) : std::nullopt;
 }
 
 namespace {
@@ -129,13 +141,16 @@ Writes distance_edit(const SWD& swd, xmlNodePtr vehicle, const std::string& tag_
     xmlNodePtr cls = require_element(vehicle, "wim/cls");
     xmlNodePtr axconfig = require_element(vehicle, "wim/axconfig");
     xmlNodePtr axgrps = require_element(vehicle, "wim/axgrps");
-    LightClass light = swd.light_d_classify(distances);
+    xmlNodePtr cat = find_element(vehicle, "wim/cat");  // optional: never created
+    LightClass light =
+        swd.light_d_classify(distances, "Cannot set A" + std::to_string(position) + " to " + value + " m");
 
     Writes writes;
     for (size_t i = 0; i < d.size(); ++i) writes.push_back({d[i], number_text(distances[i])});
     writes.push_back({cls, std::to_string(light.subclass)});
     writes.push_back({axconfig, light.axle_configuration});
     writes.push_back({axgrps, light.axle_groups});
+    if (cat) writes.push_back({cat, category_text(light)});
     return writes;
 }
 

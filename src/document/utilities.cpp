@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "axle_group_string.h"
 #include "chart_cache.h"
 #include "document_load.h"
 #include "kept.h"
@@ -211,14 +212,7 @@ namespace {
 std::optional<std::vector<int>> axle_group_sizes(xmlNodePtr vehicle)
 {
     auto axgrps = find_text(vehicle, "wim/axgrps");
-    if (!axgrps || axgrps->empty()) return std::nullopt;
-    std::vector<int> sizes;
-    sizes.reserve(axgrps->size());
-    for (char c : *axgrps) {
-        if (c < '0' || c > '9') return std::nullopt;
-        sizes.push_back(c - '0');
-    }
-    return sizes;
+    return axgrps ? read_group_sizes(*axgrps) : std::nullopt;
 }
 
 // The summed weights of the axles of one group, or none (with a diagnostic) when one is missing or

@@ -111,8 +111,13 @@ struct ViewChange {
 struct LightClass {
     long long subclass = 0;
     std::optional<std::string> axle_configuration;
+    std::optional<long long> category;  // none when the catalogue has no class of that subclass
     std::string axle_groups;
 };
+
+// The text re-classification writes into a vehicle's wim/cat, where it has one: the category, or
+// none (an empty element) for a class the catalogue does not hold.
+std::optional<std::string> category_text(const LightClass& light);
 
 // One opened SWD file: the tree, the row view and the catalogue.
 class SWD {
@@ -191,7 +196,10 @@ public:
 
     // --- edits (all or nothing; throw Error with the refusal) ---
     void edit_text(long long index, const std::string& tag_path, const std::string& value, bool converted = false);
+    // Throws Error with the reason when a group has more axles than its digit can hold; with
+    // `refusal`, that is the message and the reason its detail.
     LightClass light_d_classify(const std::vector<double>& axle_distance) const;
+    LightClass light_d_classify(const std::vector<double>& axle_distance, const std::string& refusal) const;
     void delete_axle(long long index, long long axle);
     void split_axle(long long index, long long axle);
     void add_axle(long long index, double distance);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "axle_group_string.h"
 #include "catalogue_file.h"
 #include "commands.h"
 #include "error.h"
@@ -33,8 +34,8 @@ int run_classify(const std::vector<std::string>& args)
     long long subclass = catalogue.match(distances);
     std::optional<std::string> code;
     if (subclass != catalogue.noclass) code = catalogue.vehicleclass(subclass).axle_configuration;
-    std::string axgrps;
-    for (long long size : catalogue.groups(distances)) axgrps += std::to_string(size);
+    // As a correction writes it: a group that one digit cannot hold is refused with its axles.
+    const std::string axgrps = group_string(catalogue.groups(distances));
 
     std::printf("{\"subclass\": %lld, \"axle_configuration\": %s, \"axgrps\": %s}\n", subclass,
                 code ? json_string(*code).c_str() : "null", json_string(axgrps).c_str());

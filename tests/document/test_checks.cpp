@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "checks.h"
 #include "error.h"
+#include "replacing_file.h"
 #include "scratch_folder.h"
 #include "site_health.h"
 #include "tag_path.h"
@@ -158,6 +161,8 @@ TEST_F(Checks, EachCheckFindsItsFaultAndNamesTheValues)
     V zero = car();
     zero.d = {"0"};
     zero.cls = "140";
+    V truck_category = car();  // re-classified as a car, the category left as it was
+    truck_category.extra = "<cat>5</cat>";
 
     const std::vector<Case> cases = {
         {"unclassified", ghost, "unclassified", {"class 140"}, ""},
@@ -189,6 +194,7 @@ TEST_F(Checks, EachCheckFindsItsFaultAndNamesTheValues)
         {"no number", text, "inconsistent", {"A1 'x' is no number"}, ""},
         {"speed", fast, "implausible", {"speed 324.00 km/h outside 0 to 250.00 km/h"}, ""},
         {"distance", zero, "implausible", {"A1 0.00 m not above 0"}, ""},
+        {"category", truck_category, "inconsistent", {"category '5', but class 20 is of category 2"}, ""},
     };
     for (const Case& c : cases) {
         auto swd = open({c.vehicle});
@@ -200,9 +206,19 @@ TEST_F(Checks, EachCheckFindsItsFaultAndNamesTheValues)
         EXPECT_EQ(f->suggestion.text, c.suggestion) << c.what;
     }
 
-    // A good car gives nothing.
-    auto swd = open({car()});
-    EXPECT_TRUE(findings_of(*swd, 0).empty());
+    // A good car gives nothing, with its category or without; a class the catalogue does not
+    // hold has no category to compare with.
+    V with_category = car();
+    with_category.extra = "<cat>2</cat>";
+    V unknown_class = car();
+    unknown_class.cls = "30";
+    unknown_class.extra = "<cat>0</cat>";
+    const std::pair<V, const char*> good[] = {
+        {car(), ""}, {with_category, ""}, {unknown_class, "[enabled]\nclass-mismatch = 0\n"}};
+    for (const auto& [vehicle, settings] : good) {
+        auto swd = open({vehicle}, settings);
+        EXPECT_TRUE(findings_of(*swd, 0).empty()) << vehicle.cls << vehicle.extra;
+    }
 }
 
 TEST_F(Checks, SettingsFileOverridesDefaultsAndRefusesWhatItDoesNotKnow)
@@ -248,47 +264,46 @@ TEST_F(Checks, SettingsFileOverridesDefaultsAndRefusesWhatItDoesNotKnow)
 TEST_F(Checks, FindingsFollowCorrectionsOfOneVehicle)
 {
     V ghost = car();
+    ghost.lane = "2";
     ghost.cls = "140";
     ghost.axgrps = "3";
     ghost.w = {"6.5", "2.1", "5.8"};
     ghost.d = {"1.3", "1.4"};
-    V twin = car();  // the same passage read twice
+    V twin = car();  // the first car's passage written twice
     twin.ts = "2023-03-06-10-00-00-050";
-    V other_lane = car();
-    other_lane.lane = "2";
     V two = car();
     two.ts = "2023-03-06-11-00-00-000";
     two.cls = "140";
     two.axgrps = "1111";
     two.w = {"7", "6", "7", "6"};
     two.d = {"2.7", "6.5", "2.6"};
-    auto swd = open({ghost, twin, other_lane, two});
+    auto swd = open({car(), ghost, twin, two});
     DocumentChecks checks(*swd, settings_);
     ASSERT_TRUE(checks.check_all());
     EXPECT_EQ(checks.counts().at("ghost-axle"), 1u);
-    EXPECT_EQ(checks.counts().at("duplicate"), 2u);  // the ghost car and its twin, not lane 2
+    EXPECT_EQ(checks.counts().at("duplicate"), 2u);  // the car and its twin, not the ghost car of lane 2
     ASSERT_TRUE(find(checks.findings(1), "duplicate"));
-    EXPECT_NE(find(checks.findings(1), "duplicate")->reason.find("record 2 of the same lane passed 0.05 s later"),
+    EXPECT_NE(find(checks.findings(1), "duplicate")->reason.find("record 3 of the same lane passed 0.05 s later"),
               std::string::npos);
 
     // Deleting the ghost axle as suggested: the finding goes, the car keeps its own weights.
-    const Suggestion s = find(checks.findings(1), "ghost-axle")->suggestion;
-    apply_suggestion(*swd, 0, s);
-    EXPECT_EQ(checks.recheck(1), std::vector<VehicleId>{1});
-    EXPECT_FALSE(find(checks.findings(1), "ghost-axle"));
-    EXPECT_FALSE(find(checks.findings(1), "unclassified"));
+    const Suggestion s = find(checks.findings(2), "ghost-axle")->suggestion;
+    apply_suggestion(*swd, 1, s);
+    EXPECT_EQ(checks.recheck(2), std::vector<VehicleId>{2});
+    EXPECT_FALSE(find(checks.findings(2), "ghost-axle"));
+    EXPECT_FALSE(find(checks.findings(2), "unclassified"));
     EXPECT_EQ(checks.counts().at("ghost-axle"), 0u);
-    EXPECT_EQ(find_text(swd->vehicles[0], "wim/acws/w[1]"), "6.5");
-    EXPECT_EQ(find_text(swd->vehicles[0], "wim/acws/w[2]"), "5.8");
-    EXPECT_TRUE(find(checks.findings(1), "unequal-group"));  // until saved
+    EXPECT_EQ(find_text(swd->vehicles[1], "wim/acws/w[1]"), "6.5");
+    EXPECT_EQ(find_text(swd->vehicles[1], "wim/acws/w[2]"), "5.8");
+    EXPECT_TRUE(find(checks.findings(2), "unequal-group"));  // until saved
     checks.saved();
     EXPECT_EQ(checks.counts().at("unequal-group"), 0u);
 
     // Moving the twin's time away clears the duplicate of both.
-    swd->edit_text(1, "wim/ts", "2023-03-06-10-00-05-000");
-    std::vector<VehicleId> changed = checks.recheck(2);
+    swd->edit_text(2, "wim/ts", "2023-03-06-10-00-05-000");
+    std::vector<VehicleId> changed = checks.recheck(3);
     std::sort(changed.begin(), changed.end());
-    EXPECT_EQ(changed, (std::vector<VehicleId>{1, 2}));
+    EXPECT_EQ(changed, (std::vector<VehicleId>{1, 3}));
     EXPECT_EQ(checks.counts().at("duplicate"), 0u);
 
     // The two parts of a division share time and lane and are no duplicates.
@@ -300,6 +315,114 @@ TEST_F(Checks, FindingsFollowCorrectionsOfOneVehicle)
     EXPECT_TRUE(checks.findings(rear).empty());
     EXPECT_EQ(checks.counts().at("two-vehicles"), 0u);
     EXPECT_EQ(checks.counts().at("duplicate"), 0u);
+}
+
+// A duplicate is one passage written twice: same lane, within the window, and the same axles.
+TEST_F(Checks, DuplicateIsTheSamePassageWrittenTwice)
+{
+    auto later = [](V v, const char* ms = "050") {
+        v.ts = std::string("2023-03-06-10-00-00-") + ms;
+        return v;
+    };
+    V heavier = car();
+    heavier.w = {"7.39", "6"};  // 0.04 t more on the first axle
+    V much_heavier = car();
+    much_heavier.w = {"7.6", "6"};  // 0.06 t more
+    V near = car();
+    near.d = {"2.71"};
+    V farther = car();
+    farther.d = {"2.72"};
+    V three = car();
+    three.cls = "50";
+    three.axgrps = "12";
+    three.w = {"7", "3", "3"};
+    three.d = {"2.7", "1.3"};
+    V other_lane = car();
+    other_lane.lane = "2";
+    V written_again = car();
+    written_again.w = {"7.0", "6.00"};
+    struct Case {
+        const char* what;
+        V second;
+        const char* settings;
+        size_t duplicates;
+    } cases[] = {
+        {"the same passage", later(car()), "", 2},
+        {"the same passage, other number text", later(written_again),
+         "[thresholds]\nduplicate_weight_tolerance__t = 0\n", 2},
+        {"another lane", later(other_lane), "", 0},
+        {"outside the window", later(car(), "500"), "", 0},
+        {"another axle count", later(three), "", 0},
+        {"a weight within the tolerance", later(heavier), "", 2},
+        {"a weight beyond it", later(much_heavier), "", 0},
+        {"a distance within the tolerance", later(near), "", 2},
+        {"a distance beyond it", later(farther), "", 0},
+        {"the site's wider tolerance", later(farther), "[thresholds]\nduplicate_distance_tolerance__m = 0.05\n", 2},
+        {"at the same time", later(car(), "000"), "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto swd = open({car(), c.second}, c.settings);
+        DocumentChecks checks(*swd, settings_);
+        ASSERT_TRUE(checks.check_all());
+        EXPECT_EQ(checks.counts().at("duplicate"), c.duplicates);
+    }
+}
+
+// The bundled sample corrected as the checks suggest: its divisions leave pairs of one time and
+// lane, which after a save and a reopen only their axles tell from duplicates.
+TEST_F(Checks, TheDividedPartsOfTheCorrectedSampleAreNoDuplicatesAfterAReopen)
+{
+    const std::string examples = std::string(WIMDESK_EXAMPLES) + "/";
+    const std::string folder = scratch_.file("sample");
+    mkdir(folder.c_str(), 0700);
+    const std::string catalogue = folder + "/vehicle_classes.conf", saved = folder + "/corrected.swd";
+    std::filesystem::copy_file(examples + "vehicle_classes.conf", catalogue);
+    size_t divisions = 0;
+    {
+        SWD doc(examples + "sample.swd", catalogue);
+        DocumentChecks checks(doc, {});
+        ASSERT_TRUE(checks.check_all());
+        for (long long row = 0; row < static_cast<long long>(doc.length()); ++row)
+            for (const Finding& f : checks.findings(doc.vehicle_id(row)))
+                if (f.check == "ghost-axle" || f.check == "two-vehicles") {
+                    apply_suggestion(doc, row, f.suggestion);
+                    divisions += f.check == "two-vehicles";
+                    break;
+                }
+        write_file_replacing(saved, [&](const ChunkSink& sink) { doc.get_swd_generator(sink, false); });
+    }
+    ASSERT_EQ(divisions, 5u);
+
+    auto duplicates = [&](const std::string& path) {
+        SWD doc(path, catalogue);
+        DocumentChecks checks(doc, {});
+        EXPECT_TRUE(checks.check_all());
+        return checks.counts().at("duplicate");
+    };
+    EXPECT_EQ(duplicates(saved), 0u);
+
+    // One part of a division written twice is one passage twice: found, the other part not.
+    std::ifstream in(saved);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    auto time_of = [](const std::string& line) {
+        const size_t at = line.find("<ts>");
+        return at == std::string::npos ? std::string() : line.substr(at, 27);
+    };
+    std::map<std::string, size_t> seen;
+    size_t part = 0;
+    for (size_t i = 0; i < lines.size() && !part; ++i) {
+        if (lines[i].find("<vehicle>") == std::string::npos) continue;
+        if (!seen.emplace(time_of(lines[i]), i).second) part = i;
+    }
+    ASSERT_NE(part, 0u);
+    lines.insert(lines.begin() + std::ptrdiff_t(part) + 1, lines[part]);
+    const std::string twice = folder + "/twice.swd";
+    std::ofstream out(twice);
+    for (const std::string& line : lines) out << line;
+    out.close();
+    EXPECT_EQ(duplicates(twice), 2u);
 }
 
 TEST_F(Checks, SiteHealthPerLaneAndDayWithBands)

@@ -151,7 +151,7 @@ TEST_F(Document, GetAllTextComparesLanesAsText)
 
 TEST_F(Document, GroupWeightsOfOneSize)
 {
-    // 122 gives two pairs, one per group of two; "a" is no decimal digit here and is skipped.
+    // 122 gives two pairs, one per group of two; "a" is one group of ten, as at opening.
     auto pairs = doc.get_tag_nsize_acws("wim/ts", 2, std::string("1"));
     ASSERT_EQ(pairs.size(), 3u);
     EXPECT_EQ(pairs[0].first, FieldValue(L(1620045296500)));
@@ -159,7 +159,10 @@ TEST_F(Document, GroupWeightsOfOneSize)
     EXPECT_EQ(pairs[1], (std::pair<FieldValue, double>{getTimeInMs("2021-05-04-09-00-00-000"), 4.0}));
     EXPECT_EQ(pairs[2], (std::pair<FieldValue, double>{getTimeInMs("2021-05-04-09-00-00-000"), 8.0}));
 
-    EXPECT_TRUE(doc.get_tag_nsize_acws("wim/ts", 10, std::nullopt).empty());
+    auto tens = doc.get_tag_nsize_acws("wim/ts", 10, std::nullopt);
+    ASSERT_EQ(tens.size(), 1u);
+    EXPECT_EQ(tens[0].first, FieldValue(getTimeInMs("2021-05-04-08-00-00-000")));
+    EXPECT_NEAR(tens[0].second, 145.0 / 9.81, 1e-9);
     // Under "converted" alone the gross weight is number text in tonnes; the unreadable one is left out.
     auto singles = doc.get_tag_nsize_acws("wim/gvw", 1, std::nullopt);
     ASSERT_EQ(singles.size(), 3u);

@@ -134,7 +134,7 @@ TEST(EditFailure, LeavesTheDocumentAsItWas)
         {"gross weight nan, converted", 0, "wim/gvw", "nan", true, nullptr},
         {"speed no number", 0, "wim/v", "fast", true, nullptr},
         {"rcs no number", 0, "wim/rcs", "x", true, nullptr},
-        {"axle groups read as decimal", 2, "wim/acws/w[1]", "10", true, nullptr},
+        {"axle groups no digits", 2, "wim/acws/w[1]", "10", true, store("wim/axgrps", "a+")},
         {"W5 of three axles", 0, "wim/acws/w[5]", "10", true, nullptr},
         {"W0", 0, "wim/acws/w[0]", "10", true, nullptr},
         {"weight without position", 0, "wim/acws/w", "10", true, nullptr},
@@ -162,25 +162,48 @@ TEST(EditFailure, LeavesTheDocumentAsItWas)
     }
 }
 
-TEST(LightClassify, ClassCodeAndGroups)
+TEST(LightClassify, ClassCodeCategoryAndGroups)
 {
     auto swd = open_fixture();
+    const std::vector<double> ten(9, 1.2), fifteen(14, 1.2), sixteen(15, 1.2);
     struct Case {
         std::vector<double> distances;
         long long subclass;
         std::optional<std::string> code;
+        std::optional<long long> category;
         std::string groups;
     } cases[] = {
-        {{3.0, 1.3}, 40, "H3", "12"}, {{1.3}, 30, std::nullopt, "2"},  // matched, but the class has no code
-        {{3.0}, 10, "C2", "11"},      {{3.2, 1.3, 1.75, 6.1, 1.31}, 99, std::nullopt, "132"},
-        {{}, 99, std::nullopt, "1"},
+        {{3.0, 1.3}, 40, "H3", 4, "12"},
+        {{1.3}, 30, std::nullopt, 3, "2"},  // matched, but the class has no code
+        {{3.0}, 10, "C2", 1, "11"},
+        {{3.2, 1.3, 1.75, 6.1, 1.31}, 99, std::nullopt, std::nullopt, "132"},
+        {{}, 99, std::nullopt, std::nullopt, "1"},
+        // A group's size is one hexadecimal digit, as opening reads it: ten is A, not 10.
+        {ten, 99, std::nullopt, std::nullopt, "A"},
+        {[&] {
+             auto d = fifteen;
+             d.insert(d.begin(), 3.0);
+             return d;
+         }(),
+         99, std::nullopt, std::nullopt, "1F"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.groups);
         LightClass light = swd->light_d_classify(c.distances);
         EXPECT_EQ(light.subclass, c.subclass);
         EXPECT_EQ(light.axle_configuration, c.code);
+        EXPECT_EQ(light.category, c.category);
         EXPECT_EQ(light.axle_groups, c.groups);
+    }
+
+    // Sixteen axles in one group: no digit holds them. The reason names the axles.
+    try {
+        swd->light_d_classify(sixteen, "Axle too close");
+        ADD_FAILURE() << "sixteen axles in one group were classified";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Axle too close");
+        EXPECT_NE(e.detail().find("axles 1 to 16 would form one axle group of 16 axles"), std::string::npos)
+            << e.detail();
     }
 }
 

@@ -65,6 +65,26 @@ void TestLastError::refused_axle_edit_names_its_rule()
     model.setSelectedRow(0);
     model.addAxle(0.0);
     QVERIFY(!model.lastError().isEmpty());
+
+    // An axle behind fifteen in one group: the text of a refused addition, and why.
+    Workspace ws(QStringList{});
+    QFile file(ws.path("long.swd"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray w = "<w>60</w>", d = "<d>3.0</d>";
+    for (int i = 0; i < 15; ++i) w += "<w>60</w>";
+    for (int i = 0; i < 14; ++i) d += "<d>1.5</d>";
+    file.write("<?xml version=\"1.0\" ?>\n<swd version=\"1\"><site><name>S</name><vehicles>\n<vehicle><wim>"
+               "<ts>2021-05-03-12-00-00-000</ts><lane>1</lane><naxles>16</naxles><cls>140</cls><axconfig/>"
+               "<axgrps>1F</axgrps><gvw>960</gvw><acws>" +
+               w + "</acws><ads>" + d + "</ads></wim></vehicle>\n</vehicles></site></swd>\n");
+    file.close();
+    QVERIFY(model.update(ws.path("long.swd")));
+    model.setSelectedRow(0);
+    model.addAxle(3.0 + 14 * 1.5 + 1.5);
+    QCOMPARE(model.lastError(), QString("Axle too close"));
+    QVERIFY2(model.lastErrorDetail().contains("axles 2 to 17 would form one axle group of 16 axles"),
+             qPrintable(model.lastErrorDetail()));
+    QCOMPARE(model.index(0, 4).data().toString(), QString("16"));  // Ax: unchanged
 }
 
 void TestLastError::position_in_file_survives_sorting()

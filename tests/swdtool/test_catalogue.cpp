@@ -109,6 +109,21 @@ TEST_F(SwdtoolCatalogue, Classify)
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err, "");
+
+    // Group sizes as the document reads them, one hexadecimal digit each: ten axles are "A", a
+    // front axle and fifteen "1F"; sixteen in one group have no digit and are refused.
+    std::vector<std::string> args = {"classify", conf};
+    for (int i = 0; i < 9; ++i) args.push_back("1.3");
+    EXPECT_EQ(run(args).out, "{\"subclass\": 140, \"axle_configuration\": null, \"axgrps\": \"A\"}\n");
+    args = {"classify", conf, "3.0"};
+    for (int i = 0; i < 14; ++i) args.push_back("1.3");
+    EXPECT_EQ(run(args).out, "{\"subclass\": 140, \"axle_configuration\": null, \"axgrps\": \"1F\"}\n");
+    args[2] = "1.3";
+    ToolRun sixteen = run(args);
+    EXPECT_EQ(sixteen.status, 1);
+    EXPECT_EQ(sixteen.out, "");
+    EXPECT_NE(sixteen.err.find("axles 1 to 16 would form one axle group of 16 axles"), std::string::npos)
+        << sixteen.err;
 }
 
 TEST_F(SwdtoolCatalogue, UnclassifiedSubclassThatIsAClassGivesNoCode)
