@@ -25,6 +25,8 @@ struct ToolLimits {
     // Files the tool writes may grow to this many bytes (0: no limit); past it a write fails
     // as on a full disk.
     long long max_file_bytes = 0;
+    // CPU seconds the tool may use (0: no limit); past it the kernel ends it (status -1).
+    long long cpu_seconds = 0;
 };
 
 inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimits& limits = {})
@@ -49,6 +51,10 @@ inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimit
             std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the tool
             const rlimit limit{rlim_t(limits.max_file_bytes), rlim_t(limits.max_file_bytes)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (limits.cpu_seconds > 0) {
+            const rlimit limit{rlim_t(limits.cpu_seconds), rlim_t(limits.cpu_seconds)};
+            ::setrlimit(RLIMIT_CPU, &limit);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
