@@ -268,21 +268,23 @@ std::string IniFile::get(const std::string& section, const std::string& key) con
 
 // Interpolation: only values that hold a "%" are interpolated further, each one level deeper.
 // Every value read costs its bytes and one step for the reference that led to it.
+void IniFile::charge(Expansion& e, size_t steps) const
+{
+    const size_t before = steps_;
+    e.steps += steps;
+    steps_ += steps;
+    if (e.steps > MAX_LOOKUP_STEPS)
+        e.fail(*this, "the interpolation takes more than " + std::to_string(MAX_LOOKUP_STEPS) + " steps");
+    if (steps_ > MAX_FILE_STEPS)
+        e.fail(*this, "the interpolation of the values read from the file takes more than " +
+                          std::to_string(MAX_FILE_STEPS) + " steps together");
+    if (before / POLL_EVERY != steps_ / POLL_EVERY) poll();
+}
+
 void IniFile::interpolate(Expansion& e, std::string_view rest, int depth) const
 {
-    auto charge = [&](size_t steps) {
-        const size_t before = steps_;
-        e.steps += steps;
-        steps_ += steps;
-        if (e.steps > MAX_LOOKUP_STEPS)
-            e.fail(*this, "the interpolation takes more than " + std::to_string(MAX_LOOKUP_STEPS) + " steps");
-        if (steps_ > MAX_FILE_STEPS)
-            e.fail(*this, "the interpolation of the values read from the file takes more than " +
-                              std::to_string(MAX_FILE_STEPS) + " steps together");
-        if (before / POLL_EVERY != steps_ / POLL_EVERY) poll();
-    };
     if (depth > MAX_INTERPOLATION_DEPTH) e.fail(*this, "interpolation nested deeper than ten levels");
-    charge(rest.size() + 1);
+    charge(e, rest.size() + 1);
     auto append = [&](std::string_view text) {
         if (e.out.size() + text.size() > MAX_VALUE_BYTES) e.fail(*this, "the value expands to more than 64 KiB");
         e.out += text;
@@ -309,7 +311,7 @@ void IniFile::interpolate(Expansion& e, std::string_view rest, int depth) const
             if (value->find('%') != std::string::npos) {
                 interpolate(e, *value, depth + 1);
             } else {
-                charge(value->size() + 1);
+                charge(e, value->size() + 1);
                 append(*value);
             }
         } else {

@@ -59,6 +59,8 @@ private:
     const Section* find(const std::string& section) const;
     const std::string* lookup(const Section* s, const std::string& folded_key) const;
     void interpolate(Expansion& e, std::string_view rest, int depth) const;
+    // Counts the steps of one lookup and of the file; throws past either bound.
+    void charge(Expansion& e, size_t steps) const;
 
     std::string name_;
     Section defaults_;

@@ -16,7 +16,7 @@ protected:
     // A folder with a copy of the sample, this catalogue and, optionally, check settings.
     std::string sample_with(const std::string& catalogue, const std::string& settings = "")
     {
-        const std::string folder = dir_ + "site" + std::to_string(counter_++);
+        std::string folder = dir_ + "site" + std::to_string(counter_++);
         mkdir(folder.c_str(), 0700);
         std::ofstream(folder + "/sample.swd", std::ios::binary) << read_text(EXAMPLES + "/sample.swd");
         std::ofstream(folder + "/vehicle_classes.conf", std::ios::binary) << catalogue;
