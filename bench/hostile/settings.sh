@@ -26,8 +26,8 @@ empty_expansion() { # SECTION LEVELS FAN_OUT
         for (i = 1; i <= n; i++) { printf "a%d = ", i; for (j = 0; j < m; j++) printf "%%(a%d)s", i - 1; printf "\n" }
     }'
 }
-car_class() { # SECTION GVW
-    printf '[%s]\ncategory = 1\naxle_configuration = C2\nmax_GVW__kN = %s\nnumber_of_axles = 2\n' "$1" "$2"
+car_class() { # SECTION GVW [AXLE_CONFIGURATION]
+    printf '[%s]\ncategory = 1\naxle_configuration = %s\nmax_GVW__kN = %s\nnumber_of_axles = 2\n' "$1" "${3:-C2}" "$2"
     printf 'max_axle_distance__m = 3.2\nmin_axle_distance__m = 1.0\n'
 }
 empty_expansion_checks() { # FAN_OUT
@@ -45,7 +45,7 @@ wide_default() { # KEYS CLASSES
     awk -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "[car_%d]\n", 10 + i }'
 }
 
-mkdir -p "$work/generated" "$work/empty" "$work/checks" "$work/wide"
+mkdir -p "$work/generated" "$work/empty" "$work/checks" "$work/wide" "$work/budget"
 "$new" generate --vehicles 100 --seed 1 -o "$work/generated/site.swd" >/dev/null
 for f in empty checks wide; do cp "$work/generated/site.swd" "$work/$f/site.swd"; done
 { empty_expansion DEFAULT 9 10; car_class car_10 '35%(a9)s'; } >"$work/empty/vehicle_classes.conf"
@@ -53,6 +53,9 @@ car_class car_10 35 >"$work/checks/vehicle_classes.conf"
 # a fan-out of 65 gives the old build half a minute
 empty_expansion_checks "${FAN_OUT:-65}" >"$work/checks/wimdesk_checks.conf"
 wide_default 66000 3000 >"$work/wide/vehicle_classes.conf"
+# the new build's worst case: optional keys that each use a lookup's bound, until the file's is used
+{ empty_expansion DEFAULT 9 10; for i in $(seq 10 1009); do car_class "car_$i" 35 '%(a9)s'; done; } \
+    >"$work/budget/vehicle_classes.conf"
 
 # run TOOL ARGS...: "seconds peak-KB" of one run, ">limit" when it was cut
 run() {
@@ -82,4 +85,5 @@ measure "classes (empty expansion)" classes "$work/empty/vehicle_classes.conf"
 measure "info (empty expansion)" info "$work/empty/site.swd"
 measure "check (empty-expansion settings)" check "$work/checks/site.swd"
 measure "classes (66,000 DEFAULT keys)" classes "$work/wide/vehicle_classes.conf"
+measure "classes (1,000 optional bombs)" classes "$work/budget/vehicle_classes.conf"
 echo "goal: each under 2 s and 500 MB"
