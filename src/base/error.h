@@ -19,4 +19,10 @@ private:
     std::string rule;
 };
 
+// The work stopped because it was asked to; nothing was changed.
+class Cancelled : public Error {
+public:
+    Cancelled() : Error("Cancelled") {}
+};
+
 }  // namespace wimdesk

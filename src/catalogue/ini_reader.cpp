@@ -2,9 +2,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include "error.h"
+#include "hold_point.h"
 #include "number_text.h"
 #include "xml_text.h"
 
@@ -15,6 +15,8 @@ namespace {
 constexpr int MAX_INTERPOLATION_DEPTH = 10;
 constexpr size_t MAX_VALUE_BYTES = size_t(64) << 10;
 constexpr size_t MAX_LOAD_BYTES = size_t(16) << 20;
+// Lines read and interpolation steps taken between two looks at the cancel flag.
+constexpr size_t POLL_EVERY = 4096;
 // Problems listed in one message; the rest are counted.
 constexpr size_t MAX_PROBLEMS = 20;
 const char* const DEFAULT_SECTION = "DEFAULT";
@@ -68,13 +70,19 @@ std::string quoted(std::string_view text)
 
 }  // namespace
 
-IniFile IniFile::load(const std::string& path)
+IniFile IniFile::load(const std::string& path, const std::atomic<bool>* cancel)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return parse("", path);
+    if (!in) return parse("", path, cancel);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return parse("", path);
-    return parse(text, path);
+    if (in.bad()) return parse("", path, cancel);
+    return parse(text, path, cancel);
+}
+
+void IniFile::poll() const
+{
+    pass_point("ini");
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw Cancelled();
 }
 
 // Reads a text line by line into an IniFile; the state is what a line needs of the lines before it.
@@ -145,9 +153,8 @@ private:
         }
         if (ini_.has_section(header)) fail(lineno, "section " + quoted(header) + " occurs twice");
         ini_.index_.emplace(header, ini_.sections_.size());
-        ini_.sections_.push_back(Section{header, {}});
+        ini_.sections_.push_back(Section{header, {}, {}});
         ini_.order_.push_back(header);
-        seen_keys_.emplace_back();
         current_ = long(ini_.sections_.size()) - 1;
     }
 
@@ -162,11 +169,11 @@ private:
         std::string_view raw_key = rtrim(stripped.substr(0, delimiter));
         if (raw_key.empty()) fail(lineno, "key line with an empty key: " + quoted(stripped));
         std::string key = fold(raw_key);
-        std::set<std::string>& keys = current_ == DEFAULTS ? default_keys_ : seen_keys_[size_t(current_)];
-        if (!keys.insert(key).second)
-            fail(lineno, "key " + quoted(key) + " occurs twice in section " + quoted(section().name));
-        section().keys.emplace_back(key, std::string(trim_blanks(stripped.substr(delimiter + 1))));
-        key_index_ = long(section().keys.size()) - 1;
+        Section& s = section();
+        if (!s.at.emplace(key, s.keys.size()).second)
+            fail(lineno, "key " + quoted(key) + " occurs twice in section " + quoted(s.name));
+        s.keys.emplace_back(std::move(key), std::string(trim_blanks(stripped.substr(delimiter + 1))));
+        key_index_ = long(s.keys.size()) - 1;
     }
 
     IniFile& ini_;
@@ -175,20 +182,22 @@ private:
     long key_index_ = -1;      // the key that a continuation line extends
     size_t indent_level_ = 0;  // indentation of the line that began the current key
     bool defaults_seen_ = false;
-    std::vector<std::set<std::string>> seen_keys_;
-    std::set<std::string> default_keys_;
     std::vector<std::string> bad_lines_;  // the first MAX_PROBLEMS
     size_t bad_line_count_ = 0;
 };
 
-IniFile IniFile::parse(std::string_view text, const std::string& name)
+IniFile IniFile::parse(std::string_view text, const std::string& name, const std::atomic<bool>* cancel)
 {
     IniFile ini;
     ini.name_ = name;
+    ini.cancel_ = cancel;
     ini.defaults_.name = DEFAULT_SECTION;
     Reader reader(ini, name);
     std::vector<std::string_view> lines = split_lines(text);
-    for (size_t i = 0; i < lines.size(); ++i) reader.read_line(i + 1, lines[i]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i % POLL_EVERY == 0) ini.poll();
+        reader.read_line(i + 1, lines[i]);
+    }
     reader.finish();
     return ini;
 }
@@ -212,11 +221,11 @@ const IniFile::Section* IniFile::find(const std::string& section) const
 
 const std::string* IniFile::lookup(const Section* s, const std::string& folded_key) const
 {
-    if (s)
-        for (const auto& kv : s->keys)
-            if (kv.first == folded_key) return &kv.second;
-    for (const auto& kv : defaults_.keys)
-        if (kv.first == folded_key) return &kv.second;
+    for (const Section* in : {s, &defaults_}) {
+        if (!in) continue;
+        const auto at = in->at.find(folded_key);
+        if (at != in->at.end()) return &in->keys[at->second].second;
+    }
     return nullptr;
 }
 
@@ -229,34 +238,56 @@ std::optional<std::string> IniFile::raw(const std::string& section, const std::s
     return *value;
 }
 
+// One get(): the value so far, and what failures name.
+struct IniFile::Expansion {
+    const Section* section;
+    const std::string& key;
+    std::string out;
+    size_t steps = 0;
+
+    [[noreturn]] void fail(const IniFile& ini, const std::string& problem) const
+    {
+        throw Error(ini.name_ + ": section " + quoted(section->name) + ": key " + quoted(key) + ": " + problem);
+    }
+};
+
 std::string IniFile::get(const std::string& section, const std::string& key) const
 {
+    poll();
     const Section* s = find(section);
     if (!s) throw Error(name_ + ": no section " + quoted(section));
     std::string folded = fold(key);
     const std::string* value = lookup(s, folded);
     if (!value) throw Error(name_ + ": section " + quoted(section) + ": key " + quoted(key) + " is missing");
-    std::string out;
-    interpolate(s, key, *value, 1, out);
-    expanded_ += out.size();
-    if (expanded_ > MAX_LOAD_BYTES)
-        throw Error(name_ + ": section " + quoted(section) + ": key " + quoted(key) +
-                    ": the values read from the file expand to more than 16 MiB together");
-    return out;
+    Expansion e{s, key, {}};
+    interpolate(e, *value, 1);
+    expanded_ += e.out.size();
+    if (expanded_ > MAX_LOAD_BYTES) e.fail(*this, "the values read from the file expand to more than 16 MiB together");
+    return std::move(e.out);
 }
 
-// Interpolation: only values that hold a "%" are
-// interpolated further, each one level deeper.
-void IniFile::interpolate(const Section* s, const std::string& key, std::string_view rest, int depth,
-                          std::string& out) const
+// Interpolation: only values that hold a "%" are interpolated further, each one level deeper.
+// Every value read costs its bytes and one step for the reference that led to it.
+void IniFile::charge(Expansion& e, size_t steps) const
 {
-    auto fail = [&](const std::string& problem) {
-        throw Error(name_ + ": section " + quoted(s->name) + ": key " + quoted(key) + ": " + problem);
-    };
-    if (depth > MAX_INTERPOLATION_DEPTH) fail("interpolation nested deeper than ten levels");
+    const size_t before = steps_;
+    e.steps += steps;
+    steps_ += steps;
+    if (e.steps > MAX_LOOKUP_STEPS)
+        e.fail(*this, "the interpolation takes more than " + std::to_string(MAX_LOOKUP_STEPS) + " steps");
+    if (steps_ > MAX_FILE_STEPS)
+        e.fail(*this, "the interpolation of the values read from the file takes more than " +
+                          std::to_string(MAX_FILE_STEPS) + " steps together");
+    if (before / POLL_EVERY != steps_ / POLL_EVERY) poll();
+}
+
+void IniFile::interpolate(Expansion& e, std::string_view rest, int depth) const
+{
+    if (depth > MAX_INTERPOLATION_DEPTH) e.fail(*this, "interpolation nested deeper than ten levels");
+    charge(e, rest.size() + 1);
     auto append = [&](std::string_view text) {
-        if (out.size() + text.size() > MAX_VALUE_BYTES) fail("the value expands to more than 64 KiB");
-        out += text;
+        if (e.out.size() + text.size() > MAX_VALUE_BYTES) e.fail(*this, "the value expands to more than 64 KiB");
+        e.out += text;
     };
     while (!rest.empty()) {
         size_t percent = rest.find('%');
@@ -272,17 +303,19 @@ void IniFile::interpolate(const Section* s, const std::string& key, std::string_
         } else if (rest.size() >= 2 && rest[1] == '(') {
             size_t close = rest.find(')', 2);
             if (close == std::string_view::npos || close == 2 || close + 1 >= rest.size() || rest[close + 1] != 's')
-                fail("bad interpolation reference " + quoted(rest));
+                e.fail(*this, "bad interpolation reference " + quoted(rest));
             std::string reference = fold(rest.substr(2, close - 2));
             rest.remove_prefix(close + 2);
-            const std::string* value = lookup(s, reference);
-            if (!value) fail("interpolation refers to the missing key " + quoted(reference));
-            if (value->find('%') != std::string::npos)
-                interpolate(s, key, *value, depth + 1, out);
-            else
+            const std::string* value = lookup(e.section, reference);
+            if (!value) e.fail(*this, "interpolation refers to the missing key " + quoted(reference));
+            if (value->find('%') != std::string::npos) {
+                interpolate(e, *value, depth + 1);
+            } else {
+                charge(e, value->size() + 1);
                 append(*value);
+            }
         } else {
-            fail("'%' must be followed by '%' or '(': " + quoted(rest));
+            e.fail(*this, "'%' must be followed by '%' or '(': " + quoted(rest));
         }
     }
 }

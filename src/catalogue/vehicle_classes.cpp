@@ -69,6 +69,8 @@ public:
     {
         try {
             return ini_.get(section_, key);
+        } catch (const Cancelled&) {
+            throw;
         } catch (const Error&) {
             return std::nullopt;
         }
@@ -157,7 +159,9 @@ VehicleClass read_class(const IniFile& ini, const std::string& section)
 
 }  // namespace
 
-VehicleClasses::VehicleClasses(const std::string& conf_path) : VehicleClasses(IniFile::load(conf_path)) {}
+VehicleClasses::VehicleClasses(const std::string& conf_path, const std::atomic<bool>* cancel)
+    : VehicleClasses(IniFile::load(conf_path, cancel))
+{}
 
 VehicleClasses VehicleClasses::from_text(std::string_view text, const std::string& name)
 {
@@ -167,6 +171,7 @@ VehicleClasses VehicleClasses::from_text(std::string_view text, const std::strin
 VehicleClasses::VehicleClasses(const IniFile& ini)
 {
     for (const std::string& section : ini.sections()) {
+        ini.poll();
         if (section != SETTINGS_SECTION) {
             classes.push_back(read_class(ini, section));
             continue;

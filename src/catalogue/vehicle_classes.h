@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,8 @@ class IniFile;
 class VehicleClasses {
 public:
     // Throws Error when the file breaks the dialect or a class is invalid; a file that cannot be
-    // opened reads as empty.
-    explicit VehicleClasses(const std::string& conf_path);
+    // opened reads as empty. While cancel is set, the load stops with Cancelled.
+    explicit VehicleClasses(const std::string& conf_path, const std::atomic<bool>* cancel = nullptr);
     // The same for a catalogue text in memory; name stands for the file in messages.
     static VehicleClasses from_text(std::string_view text, const std::string& name);
 

@@ -15,12 +15,6 @@ struct TaskControl {
     std::atomic<bool> cancel{false};
 };
 
-// The work stopped because it was asked to; nothing was changed.
-class Cancelled : public Error {
-public:
-    Cancelled() : Error("Cancelled") {}
-};
-
 inline void check_cancel(const TaskControl* control)
 {
     if (control && control->cancel.load(std::memory_order_relaxed)) throw Cancelled();

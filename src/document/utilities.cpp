@@ -14,6 +14,7 @@
 #include "site_health.h"
 #include "sort_keys.h"
 #include "tag_path.h"
+#include "task_control.h"
 
 namespace wimdesk {
 
@@ -53,7 +54,8 @@ SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_fil
     number_vehicles();
     for (auto& [element, weights] : changed)
         if (const VehicleId id = id_of(element)) equalised.push_back({id, std::move(weights)});
-    vehicle_classes = std::make_unique<VehicleClasses>(vehicle_classes_filename);
+    vehicle_classes = std::make_unique<VehicleClasses>(vehicle_classes_filename,
+                                                       options.control ? &options.control->cancel : nullptr);
     sorted_indices.resize(vehicles.size());
     for (size_t i = 0; i < vehicles.size(); ++i) sorted_indices[i] = i;
     static_cast<void>(tree.release());  // the document owns the tree from here on

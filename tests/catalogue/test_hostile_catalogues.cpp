@@ -2,9 +2,11 @@
 // messages that quote the file show its control characters escaped.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "failure.h"
+#include "hostile_settings.h"
 #include "ini_reader.h"
 #include "vehicle_classes.h"
 
@@ -62,6 +64,58 @@ TEST(HostileCatalogues, ABombFailsARequiredKeyAndCountsAsMissingInAnOptionalOne)
     required.replace(required.find("max_GVW__kN = 35"), 16, "max_GVW__kN = %(k9)s");
     EXPECT_EQ(failure_message([&] { VehicleClasses::from_text(required, "bomb.conf"); }),
               "bomb.conf: section 'car_10': key 'max_GVW__kN': the value expands to more than 64 KiB");
+}
+
+TEST(HostileCatalogues, InterpolationThatExpandsToNothingIsBoundedByItsWork)
+{
+    // Levels of ten references each to the level below, the lowest empty: the value is always
+    // empty, the work ten times the level's count of references.
+    struct Case {
+        int levels;
+        bool read;
+    } cases[] = {{4, true}, {5, true}, {6, false}, {9, false}};
+    for (const Case& c : cases) {
+        const IniFile ini = IniFile::parse(hostile::empty_expansion("s", c.levels), "empty.conf");
+        const std::string key = "a" + std::to_string(c.levels);
+        const std::string message = failure_message([&] { EXPECT_EQ(ini.get("s", key), ""); });
+        if (c.read) {
+            EXPECT_EQ(message, "") << c.levels;
+        } else {
+            EXPECT_EQ(message,
+                      "empty.conf: section 's': key '" + key + "': the interpolation takes more than 1048576 steps");
+        }
+        EXPECT_LE(ini.steps(), IniFile::MAX_LOOKUP_STEPS + 100) << c.levels;
+    }
+}
+
+TEST(HostileCatalogues, TheWorkOfAllLookupsOfOneLoadIsBoundedTogether)
+{
+    // Each class's optional axle configuration fails its own bound and counts as missing; the
+    // failed lookups add up, and past the bound of the file the next lookup fails the load.
+    std::string text = hostile::empty_expansion("DEFAULT");
+    for (int i = 0; i < 1000; ++i) text += hostile::car_class("car_" + std::to_string(i), "35", "%(a9)s");
+    const std::string message = failure_message([&] { VehicleClasses::from_text(text, "empty.conf"); });
+    EXPECT_EQ(message, "empty.conf: section 'car_31': key 'max_GVW__kN': the interpolation of the values read from the "
+                       "file takes more than 33554432 steps together");
+
+    // One such class loads, as if the key were not there; a required key fails.
+    VehicleClasses one = VehicleClasses::from_text(
+        hostile::empty_expansion("DEFAULT") + hostile::car_class("car_10", "35", "%(a9)s"), "empty.conf");
+    ASSERT_EQ(one.classes.size(), 1u);
+    EXPECT_FALSE(one.classes[0].axle_configuration);
+    EXPECT_EQ(failure_message([] { VehicleClasses::from_text(hostile::empty_expansion_catalogue(), "empty.conf"); }),
+              "empty.conf: section 'car_10': key 'max_GVW__kN': the interpolation takes more than 1048576 steps");
+}
+
+TEST(HostileCatalogues, ACancelStopsTheLoad)
+{
+    std::atomic<bool> cancel{true};
+    const std::string text = hostile::car_class();
+    EXPECT_THROW(IniFile::parse(text, "car.conf", &cancel), wimdesk::Cancelled);
+    cancel = false;
+    const IniFile ini = IniFile::parse(text, "car.conf", &cancel);
+    cancel = true;
+    EXPECT_THROW(ini.get("car_10", "category"), wimdesk::Cancelled);
 }
 
 TEST(HostileCatalogues, ManySectionsLoadInLinearTime)

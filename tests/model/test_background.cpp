@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include "app_support.h"
+#include "hostile_settings.h"
+#include "point_latch.h"
 
 using namespace app_test;
 
@@ -36,6 +38,7 @@ private slots:
     void initTestCase();
     void an_open_keeps_the_event_loop_turning();
     void a_cancelled_open_leaves_the_document_as_it_was();
+    void a_cancel_stops_the_catalogue_load();
     void refusals();
     void sort_and_filter_as_the_synchronous_calls();
     void save_as_the_synchronous_call();
@@ -110,6 +113,48 @@ void TestBackground::a_cancelled_open_leaves_the_document_as_it_was()
     QCOMPARE(model.getSelectedRow(), 2);
     QCOMPARE(view_of(model), view);
     QCOMPARE(saved(model, ws, "after.swd"), before);
+}
+
+void TestBackground::a_cancel_stops_the_catalogue_load()
+{
+    // A catalogue of many sections, each passing the reader's point a few times.
+    const Workspace slow({QStringLiteral("week.swd")}, false);
+    {
+        std::ofstream conf(slow.path("vehicle_classes.conf").toStdString());
+        for (int i = 0; i < 2000; ++i) conf << hostile::car_class("car_" + std::to_string(10 + i));
+    }
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    model.setSelectedRow(2);
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    {
+        // Uncancelled, the load passes the point for each section and key.
+        PointLatch latch("ini");
+        latch.release();
+        QVERIFY(model.openInBackground(slow.path("week.swd")));
+        QVERIFY(finished.wait(WAIT_MS));
+        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QVERIFY2(latch.passes() > 2000, qPrintable(QString::number(latch.passes())));
+    }
+    QVERIFY(model.update(ws.path("week.swd")));
+    model.setSelectedRow(2);
+    Notices notices(model);
+    PointLatch latch("ini");
+    QVERIFY(model.openInBackground(slow.path("week.swd")));
+    latch.wait_held();  // the worker reads the catalogue
+    QCoreApplication::processEvents();
+    QVERIFY(model.busy());
+    QCOMPARE(model.rowCount(), 5);
+    model.cancelBackground();
+    latch.release();
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    // It stopped where it stood, not at the end of the catalogue.
+    QCOMPARE(latch.passes(), 1);
+    QCOMPARE(model.lastError(), QString("Opening cancelled"));
+    QCOMPARE(notices.take(), QStringList());
+    QCOMPARE(model.getOpenedXmlName(), ws.path("week.swd"));
+    QCOMPARE(model.getSelectedRow(), 2);
 }
 
 void TestBackground::refusals()

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "app_support.h"
+#include "hostile_settings.h"
 
 using namespace app_test;
 
@@ -13,6 +14,7 @@ private slots:
     void failures_are_kept_until_a_changing_call();
     void refused_axle_edit_names_its_rule();
     void position_in_file_survives_sorting();
+    void refused_settings_reach_the_window();
 };
 
 void TestLastError::missing_catalogue_is_named_but_stays_off_the_error_output()
@@ -103,6 +105,28 @@ void TestLastError::position_in_file_survives_sorting()
             QCOMPARE(model.positionInFile(r), 1);
     }
     QCOMPARE(model.positionInFile(rows + 5), 0);
+}
+
+void TestLastError::refused_settings_reach_the_window()
+{
+    // A catalogue whose interpolations would take minutes to expand to nothing: the open fails.
+    Workspace ws({QStringLiteral("week.swd")}, false);
+    std::ofstream(ws.path("vehicle_classes.conf").toStdString()) << hostile::empty_expansion_catalogue();
+    TableModel model;
+    StderrCapture err;
+    QVERIFY(!model.update(ws.path("week.swd")));
+    QCOMPARE(model.lastError(), ws.path("vehicle_classes.conf") +
+                                    ": section 'car_10': key 'max_GVW__kN': the interpolation takes more than "
+                                    "1048576 steps");
+    QCOMPARE(err.text().trimmed(), model.lastError());
+
+    // A check setting out of its range: the checks panel names it.
+    Workspace site;
+    std::ofstream(site.path("wimdesk_checks.conf").toStdString()) << "[thresholds]\nduplicate_window__s = 1e300\n";
+    QVERIFY(model.update(site.path("week.swd")));
+    QCOMPARE(model.checksError(), site.path("wimdesk_checks.conf") +
+                                      ": [thresholds] duplicate_window__s: '1e300' must be from 0 to 3600 s (the "
+                                      "checks use their defaults)");
 }
 
 QTEST_MAIN(TestLastError)
