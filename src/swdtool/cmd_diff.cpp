@@ -19,13 +19,15 @@
 #include "leave_at_exit.h"
 #include "number_text.h"
 #include "parallel.h"
+#include "run_command.h"
 #include "tag_path.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
 namespace {
 
-constexpr const char* USAGE = "diff ORIGINAL CORRECTED [--format text|jsonl]";
+constexpr const char* USAGE = "diff ORIGINAL CORRECTED [--format text|jsonl] [--ignore-equalisation]";
 
 struct DocFree {
     void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
@@ -43,6 +45,36 @@ bool is_list(const xmlChar* name)
     return lists.count(reinterpret_cast<const char*>(name)) > 0;
 }
 
+// How often each name comes among an element's children, and how many of them were numbered so
+// far. Nearly every element has few children, where a short list beats a hash table; an element
+// with thousands of differently named children would make the list quadratic.
+class ChildNames {
+public:
+    struct Name {
+        int count = 0, number = 0;
+    };
+    explicit ChildNames(xmlNodePtr element)
+    {
+        size_t children = 0;
+        for (xmlNodePtr c = element->children; c && children <= FEW; c = c->next)
+            children += c->type == XML_ELEMENT_NODE;
+        hashed_ = children > FEW;
+    }
+    Name& operator[](const xmlChar* name)
+    {
+        if (hashed_) return many_[reinterpret_cast<const char*>(name)];
+        for (auto& [n, counts] : few_)
+            if (xmlStrEqual(n, name)) return counts;
+        return few_.emplace_back(name, Name{}).second;
+    }
+
+private:
+    static constexpr size_t FEW = 16;
+    bool hashed_ = false;
+    std::vector<std::pair<const xmlChar*, Name>> few_;
+    std::unordered_map<std::string_view, Name> many_;
+};
+
 // Hands each leaf to emit(path, text) in document order.
 template <class Emit>
 void collect(xmlNodePtr element, const std::string& path, const Emit& emit)
@@ -53,19 +85,9 @@ void collect(xmlNodePtr element, const std::string& path, const Emit& emit)
              std::optional<std::string>(value ? reinterpret_cast<const char*>(value) : ""));
         xmlFree(value);
     }
-    // A vehicle's elements have few children: counting names in a short list beats a map per element.
-    struct Name {
-        const xmlChar* name;
-        int count = 0, number = 0;
-    };
-    std::vector<Name> names;
-    auto entry = [&names](const xmlChar* name) -> Name& {
-        for (Name& n : names)
-            if (xmlStrEqual(n.name, name)) return n;
-        return names.emplace_back(Name{name});
-    };
+    ChildNames names(element);
     for (xmlNodePtr c = element->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) ++entry(c->name).count;
+        if (c->type == XML_ELEMENT_NODE) ++names[c->name].count;
     const bool list = is_list(element->name);
     bool leaf = true;
     for (xmlNodePtr c = element->children; c; c = c->next) {
@@ -73,7 +95,7 @@ void collect(xmlNodePtr element, const std::string& path, const Emit& emit)
         leaf = false;
         std::string step = path.empty() ? std::string() : path + "/";
         step += reinterpret_cast<const char*>(c->name);
-        Name& n = entry(c->name);
+        ChildNames::Name& n = names[c->name];
         if (list || n.count > 1) step += "[" + std::to_string(++n.number) + "]";
         collect(c, step, emit);
     }
@@ -93,11 +115,13 @@ struct Vehicle {
 // Timestamp and lane in one string; no text of a parsed file holds the separator.
 std::string key_of(const std::string& time, const std::string& lane) { return time + std::string(1, '\0') + lane; }
 
-// The vehicles of a file opened as the app opens it, group weights equalised: both files, so that
-// what opening does by itself shows as no change.
-std::vector<Vehicle> read_vehicles(const std::string& path, Doc& keep)
+// The vehicles of a file with their texts as stored, or as the app opens it, group weights
+// equalised (then what opening does by itself shows as no change).
+std::vector<Vehicle> read_vehicles(const std::string& path, bool equalise, Doc& keep)
 {
-    keep.reset(parse_swd_file(path));
+    LoadOptions options;
+    options.equalise = equalise;
+    keep.reset(parse_swd_file(path, options));
     std::vector<Vehicle> out;
     xmlNodePtr root = xmlDocGetRootElement(keep.get());
     if (!root || std::strcmp(reinterpret_cast<const char*>(root->name), "swd") != 0) return out;
@@ -159,10 +183,10 @@ ElementValues get_values(std::string_view bytes)
 // those the freed tree left, and the peak grew by half.
 class FlatVehicles {
 public:
-    explicit FlatVehicles(const std::string& path)
+    FlatVehicles(const std::string& path, bool equalise)
     {
         Doc doc;
-        for (const Vehicle& v : read_vehicles(path, doc)) {
+        for (const Vehicle& v : read_vehicles(path, equalise, doc)) {
             starts_.push_back(bytes_.size());
             put_text(bytes_, v.time());
             put_text(bytes_, v.lane());
@@ -238,8 +262,11 @@ public:
     {
         differ = true;
         if (!jsonl_) {
-            out(time + "  lane " + lane + "  " + status + (part ? " part " + std::to_string(part) : "") + "\n");
-            for (const Change& c : cs) out("  " + c.path + ": " + text(c.before) + " -> " + text(c.after) + "\n");
+            // A text of the file never breaks a line of the report nor reaches the terminal as a control.
+            out(escape_controls(time) + "  lane " + escape_controls(lane) + "  " + status +
+                (part ? " part " + std::to_string(part) : "") + "\n");
+            for (const Change& c : cs)
+                out("  " + escape_controls(c.path) + ": " + text(c.before) + " -> " + text(c.after) + "\n");
             return;
         }
         std::string line = "{\"time\":" + json_string(time) + ",\"lane\":" + json_string(lane) +
@@ -254,7 +281,10 @@ public:
     bool differ = false;
 
 private:
-    static std::string text(const std::optional<std::string>& t) { return t ? *t : std::string("(none)"); }
+    static std::string text(const std::optional<std::string>& t)
+    {
+        return t ? escape_controls(*t) : std::string("(none)");
+    }
     static std::string json(const std::optional<std::string>& t) { return t ? json_string(*t) : std::string("null"); }
     static void out(const std::string& s)
     {
@@ -321,17 +351,23 @@ std::vector<char> unchanged_records(const FlatVehicles& original, const std::vec
     return unchanged;
 }
 
-int compare(const std::string& original_path, const std::string& corrected_path, bool jsonl)
+struct DiffOptions {
+    std::vector<std::string> files;
+    bool jsonl = false;
+    bool equalise = false;
+};
+
+int compare(const DiffOptions& o)
 {
-    const FlatVehicles original(original_path);
+    const FlatVehicles original(o.files[0], o.equalise);
     Doc keep_b;
-    const std::vector<Vehicle> corrected = read_vehicles(corrected_path, keep_b);
+    const std::vector<Vehicle> corrected = read_vehicles(o.files[1], o.equalise, keep_b);
     const Matches m = match(original, corrected);
     const std::vector<char> unchanged = unchanged_records(original, corrected, m);
 
     std::vector<bool> matched(corrected.size(), false);
     std::vector<size_t> removed;
-    Report report(jsonl);
+    Report report(o.jsonl);
     std::string flat;
     for (size_t i = 0; i < original.size(); ++i) {
         const size_t parts = m.count(i);
@@ -364,24 +400,28 @@ int compare(const std::string& original_path, const std::string& corrected_path,
 int run_diff(const std::vector<std::string>& args)
 {
     try {
-        std::vector<std::string> files;
+        DiffOptions o;
         std::string format = "text";
         for (size_t i = 0; i < args.size(); ++i) {
             if (args[i] == "--format" && i + 1 < args.size())
                 format = args[++i];
+            else if (args[i] == "--ignore-equalisation")
+                o.equalise = true;
             else if (!args[i].empty() && args[i][0] != '-')
-                files.push_back(args[i]);
+                o.files.push_back(args[i]);
             else
-                throw Error("diff: unexpected argument '" + args[i] + "'\nusage: swdtool " + USAGE);
+                throw Error("diff: unexpected argument '" + escape_controls(args[i]) + "'\nusage: swdtool " + USAGE);
         }
-        if (files.size() != 2) throw Error(std::string("usage: swdtool ") + USAGE);
+        if (o.files.size() != 2) throw Error(std::string("usage: swdtool ") + USAGE);
         if (format != "text" && format != "jsonl")
-            throw Error("diff: unknown format '" + format + "' (text or jsonl)\nusage: swdtool " + USAGE);
-        const int status = compare(files[0], files[1], format == "jsonl");
+            throw Error("diff: unknown format '" + escape_controls(format) + "' (text or jsonl)\nusage: swdtool " +
+                        USAGE);
+        o.jsonl = format == "jsonl";
+        const int status = compare(o);
         if (std::fflush(stdout) != 0) throw Error("Cannot write to standard output");
         return status;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", terminal_message(e.what(), USAGE).c_str());
         return 2;
     }
 }
