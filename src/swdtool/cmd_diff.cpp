@@ -21,6 +21,7 @@
 #include "parallel.h"
 #include "run_command.h"
 #include "tag_path.h"
+#include "vehicle_leaves.h"
 #include "xml_text.h"
 
 namespace wimdesk {
@@ -34,73 +35,8 @@ struct DocFree {
 };
 using Doc = std::unique_ptr<xmlDoc, DocFree>;
 
-// Every leaf element of a vehicle: its path ("wim/gvw", "wim/acws/w[2]", "anpr/lp/@conf" for an
-// attribute) and its text. Items of the lists, and any element whose name repeats among its
-// siblings, carry their number from 1.
+// A vehicle's leaves as collect_leaves gives them.
 using ElementValues = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
-bool is_list(const xmlChar* name)
-{
-    static const std::set<std::string> lists = {"acws", "abws", "ads", "temps", "sss", "tyretype", "altclss"};
-    return lists.count(reinterpret_cast<const char*>(name)) > 0;
-}
-
-// How often each name comes among an element's children, and how many of them were numbered so
-// far. Nearly every element has few children, where a short list beats a hash table; an element
-// with thousands of differently named children would make the list quadratic.
-class ChildNames {
-public:
-    struct Name {
-        int count = 0, number = 0;
-    };
-    explicit ChildNames(xmlNodePtr element)
-    {
-        size_t children = 0;
-        for (xmlNodePtr c = element->children; c && children <= FEW; c = c->next)
-            children += c->type == XML_ELEMENT_NODE;
-        hashed_ = children > FEW;
-    }
-    Name& operator[](const xmlChar* name)
-    {
-        if (hashed_) return many_[reinterpret_cast<const char*>(name)];
-        for (auto& [n, counts] : few_)
-            if (xmlStrEqual(n, name)) return counts;
-        return few_.emplace_back(name, Name{}).second;
-    }
-
-private:
-    static constexpr size_t FEW = 16;
-    bool hashed_ = false;
-    std::vector<std::pair<const xmlChar*, Name>> few_;
-    std::unordered_map<std::string_view, Name> many_;
-};
-
-// Hands each leaf to emit(path, text) in document order.
-template <class Emit>
-void collect(xmlNodePtr element, const std::string& path, const Emit& emit)
-{
-    for (xmlAttrPtr a = element->properties; a; a = a->next) {
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
-        emit(path + "/@" + reinterpret_cast<const char*>(a->name),
-             std::optional<std::string>(value ? reinterpret_cast<const char*>(value) : ""));
-        xmlFree(value);
-    }
-    ChildNames names(element);
-    for (xmlNodePtr c = element->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) ++names[c->name].count;
-    const bool list = is_list(element->name);
-    bool leaf = true;
-    for (xmlNodePtr c = element->children; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE) continue;
-        leaf = false;
-        std::string step = path.empty() ? std::string() : path + "/";
-        step += reinterpret_cast<const char*>(c->name);
-        ChildNames::Name& n = names[c->name];
-        if (list || n.count > 1) step += "[" + std::to_string(++n.number) + "]";
-        collect(c, step, emit);
-    }
-    if (leaf && !path.empty()) emit(path, element_text(element));
-}
 
 std::string trimmed(const std::optional<std::string>& text) { return std::string(trim_blanks(text.value_or(""))); }
 
@@ -155,7 +91,7 @@ std::string_view get_text(std::string_view& bytes)
 // A vehicle's element values in a few bytes: path, whether it has a text, the text.
 void put_values(std::string& bytes, xmlNodePtr vehicle)
 {
-    collect(vehicle, "", [&bytes](const std::string& path, const std::optional<std::string>& value) {
+    collect_leaves(vehicle, "", [&bytes](const std::string& path, const std::optional<std::string>& value) {
         put_text(bytes, path);
         bytes += value ? '\1' : '\0';
         if (value) put_text(bytes, *value);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files.h"
@@ -19,12 +20,15 @@
 struct ToolRun {
     int status = -1;  // the exit status, -1 when a signal ended it
     std::string out, err;
+    long peak_kb = 0;  // the most memory it held at once (resident, KiB)
 };
 
 struct ToolLimits {
     // Files the tool writes may grow to this many bytes (0: no limit); past it a write fails
     // as on a full disk.
     long long max_file_bytes = 0;
+    // Variables set for the run only, on top of the test's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimits& limits = {})
@@ -45,6 +49,7 @@ inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimit
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        for (const auto& [name, value] : limits.environment) ::setenv(name.c_str(), value.c_str(), 1);
         if (limits.max_file_bytes > 0) {
             std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the tool
             const rlimit limit{rlim_t(limits.max_file_bytes), rlim_t(limits.max_file_bytes)};
@@ -55,8 +60,10 @@ inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimit
     }
     int status = 0;
     if (child > 0) {
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        rusage usage{};
+        while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peak_kb = usage.ru_maxrss;
     }
     ::close(out);
     ::close(err);
