@@ -98,35 +98,42 @@ public:
     }
 
     // Spells out the rows, every column of each, handing the text to `write` in pieces of about
-    // 64 KiB.
+    // 64 KiB or a row.
     void write_rows(const Rows& rows, const ChunkSink& write) const
     {
         constexpr size_t PIECE = 1 << 16;
         std::string text;
         size_t cell = 0;
         for (size_t end : rows.ends) {
-            if (!csv_) text += '{';
-            for (size_t c = 0; c < columns_.size(); ++c) {
-                const bool held = cell < end && rows.cells[cell].first == c;
-                if (csv_) {
-                    if (c) text += ',';
-                    if (held) text += rows.cells[cell].second;
-                } else {
-                    text += members_[c];
-                    text += held ? std::string_view(rows.cells[cell].second) : std::string_view("null");
-                }
-                cell += held;
-                if (text.size() >= PIECE) {
-                    write(text);
-                    text.clear();
-                }
+            cell = append_row(text, rows, cell, end);
+            if (text.size() >= PIECE) {
+                write(text);
+                text.clear();
             }
-            text += csv_ ? "\n" : "}\n";
         }
         if (!text.empty()) write(text);
     }
 
 private:
+    // The row of the cells from `cell` to `end`; gives `end`.
+    size_t append_row(std::string& text, const Rows& rows, size_t cell, size_t end) const
+    {
+        if (!csv_) text += '{';
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            const bool held = cell < end && rows.cells[cell].first == c;
+            if (csv_) {
+                if (c) text += ',';
+                if (held) text += rows.cells[cell].second;
+            } else {
+                text += members_[c];
+                text += held ? std::string_view(rows.cells[cell].second) : std::string_view("null");
+            }
+            cell += held;
+        }
+        text += csv_ ? "\n" : "}\n";
+        return end;
+    }
+
     std::vector<ExportColumn> columns_;
     bool csv_;
     std::unordered_map<std::string, std::vector<size_t>> of_key_;

@@ -110,7 +110,8 @@ TEST(SwdtoolExport, MemoryStaysFlatWhenEveryVehicleAddsAColumn)
     std::vector<std::string> vehicles;
     for (int i = 0; i < VEHICLES; ++i) {
         const std::string tag = "e" + std::to_string(i);
-        vehicles.push_back("<vehicle><wim><lane>1</lane><" + tag + ">1</" + tag + "></wim></vehicle>");
+        vehicles.push_back("<vehicle><wim><lane>1</lane><" + tag + ">1</");
+        vehicles.back() += tag + "></wim></vehicle>";
     }
     write_text(folder.file("wide.swd"), swd_text(vehicles));
     ToolLimits limits;

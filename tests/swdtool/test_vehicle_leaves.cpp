@@ -50,7 +50,8 @@ TEST(VehicleLeaves, ListItemsAndRepeatedNamesAreNumbered)
     Leaves expected;
     for (int i = 0; i < 20; ++i) {
         const std::string tag = "e" + std::to_string(i);
-        many += "<" + tag + ">" + std::to_string(i) + "</" + tag + ">";
+        many += "<" + tag + ">";
+        many += std::to_string(i) + "</" + tag + ">";
         expected.emplace_back("o/" + tag + (i == 3 ? "[1]" : ""), std::to_string(i));
     }
     many += "<e3>again</e3></o></vehicle>";
