@@ -54,7 +54,9 @@ public:
         for (size_t c = 0; c < columns_.size(); ++c) {
             of_key_[columns_[c].key].push_back(c);
             if (!csv_) members_.push_back((c ? "," : "") + json_string(columns_[c].name()) + ":");
+            empty_row_ += csv_ ? 1 : members_.back().size() + 4;
         }
+        empty_row_ += 3;
     }
 
     std::string head() const
@@ -65,15 +67,50 @@ public:
         return head + "\n";
     }
 
-    // The rows of a batch as a worker makes them: only the cells of the keys each record holds.
-    // The empty cells are spelt out as the rows are written: a file whose records each hold a
-    // key of their own has as many columns as vehicles, and its batches in flight would
-    // otherwise hold the whole width of the table for every row.
+    // The rows of a batch as a worker makes them: spelt out, or, when that would be long, only
+    // the cells of the keys each record holds, the empty cells spelt out as the rows are written.
+    // A file whose records each hold a key of their own has as many columns as vehicles, and its
+    // batches in flight would otherwise hold the whole width of the table for every row.
     struct Rows {
-        std::vector<std::pair<size_t, std::string>> cells;  // (column, text), row by row, columns rising
+        std::string text;                                   // the rows spelt out
+        std::vector<std::pair<size_t, std::string>> cells;  // or (column, text), row by row, columns rising
         std::vector<size_t> ends;                           // where each row's cells end
     };
 
+    Rows rows(const std::vector<VehicleRecord>& records) const
+    {
+        Rows rows = cells(records);
+        size_t spelt = empty_row_ * rows.ends.size();
+        for (const auto& cell : rows.cells) spelt += cell.second.size();
+        // 48 batches in flight hold at most 48 MiB spelt out.
+        if (spelt > (size_t(1) << 20)) return rows;
+        rows.text.reserve(spelt);
+        size_t cell = 0;
+        for (size_t end : rows.ends) cell = append_row(rows.text, rows, cell, end);
+        rows.cells = {};
+        rows.ends = {};
+        return rows;
+    }
+
+    // Writes the rows, every column of each, handing the text to `write` in pieces of about
+    // 64 KiB or a row.
+    void write_rows(const Rows& rows, const ChunkSink& write) const
+    {
+        if (!rows.text.empty()) return write(rows.text);
+        constexpr size_t PIECE = 1 << 16;
+        std::string text;
+        size_t cell = 0;
+        for (size_t end : rows.ends) {
+            cell = append_row(text, rows, cell, end);
+            if (text.size() >= PIECE) {
+                write(text);
+                text.clear();
+            }
+        }
+        if (!text.empty()) write(text);
+    }
+
+private:
     Rows cells(const std::vector<VehicleRecord>& records) const
     {
         Rows rows;
@@ -97,24 +134,6 @@ public:
         return rows;
     }
 
-    // Spells out the rows, every column of each, handing the text to `write` in pieces of about
-    // 64 KiB or a row.
-    void write_rows(const Rows& rows, const ChunkSink& write) const
-    {
-        constexpr size_t PIECE = 1 << 16;
-        std::string text;
-        size_t cell = 0;
-        for (size_t end : rows.ends) {
-            cell = append_row(text, rows, cell, end);
-            if (text.size() >= PIECE) {
-                write(text);
-                text.clear();
-            }
-        }
-        if (!text.empty()) write(text);
-    }
-
-private:
     // The row of the cells from `cell` to `end`; gives `end`.
     size_t append_row(std::string& text, const Rows& rows, size_t cell, size_t end) const
     {
@@ -138,6 +157,7 @@ private:
     bool csv_;
     std::unordered_map<std::string, std::vector<size_t>> of_key_;
     std::vector<std::string> members_;  // ,"name": of each column
+    size_t empty_row_ = 0;              // the length of a row without a cell, at most
 };
 
 // The columns of every record, in the order of export_columns over all of them: a batch's
@@ -192,7 +212,7 @@ int run_export(const std::vector<std::string>& args)
         if (const std::string head = rows_of.head(); !head.empty()) write(head);
         const QuietCodec quiet;
         vehicles->read<Table::Rows>(
-            G, [&](std::vector<VehicleRecord>& records, size_t) { return rows_of.cells(records); },
+            G, [&](std::vector<VehicleRecord>& records, size_t) { return rows_of.rows(records); },
             [&](Table::Rows& rows, size_t) { rows_of.write_rows(rows, write); });
     };
     try {
