@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -162,6 +163,71 @@ void write_all(int fd, const char* data, size_t size, const std::string& target)
     }
 }
 
+// One chunk per vehicle: gathered so that the file sees few, large writes.
+void write_gathered(int fd, const std::string& target, const std::function<void(const ChunkSink&)>& produce)
+{
+    constexpr size_t BUFFER_SIZE = 1 << 16;
+    std::string buffer;
+    buffer.reserve(BUFFER_SIZE);
+    produce([&](std::string_view chunk) {
+        if (buffer.size() + chunk.size() > BUFFER_SIZE) {
+            write_all(fd, buffer.data(), buffer.size(), target);
+            buffer.clear();
+        }
+        if (chunk.size() > BUFFER_SIZE)
+            write_all(fd, chunk.data(), chunk.size(), target);
+        else
+            buffer.append(chunk);
+    });
+    write_all(fd, buffer.data(), buffer.size(), target);
+}
+
+const char* node_kind(mode_t mode)
+{
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// The target (through its links) when it is a node that takes a stream rather than a
+// replacement: open for writing, neither created nor truncated; -1 for a regular file, a
+// folder and a path that leads nowhere, which the replacing write handles.
+int open_stream_node(const std::string& target)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return -1;
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+        throw Error("Cannot write " + target + ": it is " + node_kind(st.st_mode) + ", not a file");
+    // A FIFO waits here for its reader, as for any writer.
+    int fd = -1;
+    do {
+        fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(target, errno);
+    // What was opened is what is written into, whatever took the path meanwhile.
+    if (::fstat(fd, &st) != 0 || (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void write_into_node(int fd, const std::string& target, const std::function<void(const ChunkSink&)>& produce)
+{
+    struct Closing {
+        int fd;
+        ~Closing()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } closing{fd};
+    write_gathered(fd, target, produce);
+    closing.fd = -1;
+    if (::close(fd) != 0) fail(target, errno);
+}
+
 // An overwritten file keeps its permissions, without setuid and setgid (the new bytes are not
 // what anyone vouched for), and its group where the user may give the file that group.
 void keep_permissions(int fd, const std::string& target, const std::string& shown)
@@ -188,26 +254,14 @@ PreparedFile::~PreparedFile() = default;
 
 PreparedFile prepare_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce)
 {
+    struct stat st {};
+    // The rename would put a regular file in the place of a device, a FIFO or a socket.
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw Error("Cannot write " + target + ": it is " + node_kind(st.st_mode) + ", which is not replaced");
     auto prepared = std::make_unique<PreparedFile::Temp>(target, final_target(target));
     TempFile& temp = prepared->file;
     keep_permissions(temp.fd, prepared->target, target);
-
-    // One chunk per vehicle: gather them so the disk sees few, large writes.
-    constexpr size_t BUFFER_SIZE = 1 << 16;
-    std::string buffer;
-    buffer.reserve(BUFFER_SIZE);
-    produce([&](std::string_view chunk) {
-        if (buffer.size() + chunk.size() > BUFFER_SIZE) {
-            write_all(temp.fd, buffer.data(), buffer.size(), target);
-            buffer.clear();
-        }
-        if (chunk.size() > BUFFER_SIZE)
-            write_all(temp.fd, chunk.data(), chunk.size(), target);
-        else
-            buffer.append(chunk);
-    });
-    write_all(temp.fd, buffer.data(), buffer.size(), target);
-
+    write_gathered(temp.fd, target, produce);
     if (::fsync(temp.fd) != 0) fail(target, errno);
     return PreparedFile(std::move(prepared));
 }
@@ -236,7 +290,19 @@ void PreparedFile::commit()
 
 void write_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce)
 {
-    prepare_file_replacing(target, produce).commit();
+    const int node = open_stream_node(target);
+    if (node >= 0)
+        write_into_node(node, target, produce);
+    else
+        prepare_file_replacing(target, produce).commit();
+}
+
+void write_output(const std::string& target, const std::function<void(const ChunkSink&)>& produce)
+{
+    if (target != "-") return write_file_replacing(target, produce);
+    // Whatever was printed before goes first.
+    if (std::fflush(stdout) != 0) throw Error("Cannot write to standard output");
+    write_gathered(STDOUT_FILENO, "to standard output", produce);
 }
 
 }  // namespace wimdesk

@@ -20,7 +20,14 @@ using ChunkSink = std::function<void(std::string_view)>;
 // replaced (a link that leads nowhere is refused). The new file takes the old one's permissions
 // without setuid and setgid, and its group where the user may keep it. Other hard links of the
 // old file keep the old bytes.
+//
+// Only a regular file is replaced. A target that is a character device or a FIFO (a terminal,
+// /dev/null, a named pipe) gets the stream written into it as it comes; one that is any other
+// kind of node is refused.
 void write_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce);
+
+// As write_file_replacing, with "-" for the standard output: for the output files of commands.
+void write_output(const std::string& target, const std::function<void(const ChunkSink&)>& produce);
 
 // The first half of write_file_replacing, for writers of several files that stand together:
 // the new file is complete and on the disk, but the target keeps its old bytes until commit().
@@ -41,7 +48,9 @@ private:
     std::unique_ptr<Temp> temp_;
 };
 
-// Writes and flushes the new file as write_file_replacing does, without putting it in place.
+// Writes and flushes the new file as write_file_replacing does, without putting it in place. A
+// target that exists and is no regular file (nor a folder) is refused: a stream written into a
+// device or FIFO could not wait for a commit.
 PreparedFile prepare_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce);
 
 }  // namespace wimdesk

@@ -55,32 +55,41 @@ inline std::string_view::size_type find_unwritable_character(std::string_view te
     return std::string_view::npos;
 }
 
+// Control characters and other bytes that a terminal would act on, as \xNN (C1 controls as
+// \u00NN), handed to put(const char*, size_t) piece by piece: no allocation, for messages printed
+// when memory ran out.
+template <class Put>
+void put_escaped_controls(std::string_view text, Put&& put)
+{
+    static constexpr char HEX[] = "0123456789abcdef";
+    size_t plain = 0;  // where the bytes not yet handed on start
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // C1 controls (U+0080 to U+009F) start escape sequences on some terminals too.
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const bool c1 = c == 0xC2 && next >= 0x80 && next <= 0x9F;
+        if (!c1 && c >= 0x20 && c != 0x7F) continue;
+        put(text.data() + plain, i - plain);
+        const unsigned code = c1 ? next : c;
+        const char u[] = {'\\', 'u', '0', '0', HEX[code >> 4], HEX[code & 15]};
+        const char x[] = {'\\', 'x', HEX[code >> 4], HEX[code & 15]};
+        if (c1)
+            put(u, sizeof u);
+        else
+            put(x, sizeof x);
+        i += c1;
+        plain = i + 1;
+    }
+    put(text.data() + plain, text.size() - plain);
+}
+
 // Control characters and other bytes that a terminal would act on, as \xNN, for messages that
 // quote input (a catalogue line, a file's text).
 inline std::string escape_controls(std::string_view text)
 {
-    static constexpr char HEX[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        } else {
-            out += ch;
-        }
-        // C1 controls (U+0080 to U+009F) start escape sequences on some terminals too.
-        if (out.size() >= 2 && static_cast<unsigned char>(out[out.size() - 2]) == 0xC2 &&
-            static_cast<unsigned char>(out.back()) >= 0x80 && static_cast<unsigned char>(out.back()) <= 0x9F) {
-            const auto c1 = static_cast<unsigned char>(out.back());
-            out.resize(out.size() - 2);
-            out += "\\u00";
-            out += HEX[c1 >> 4];
-            out += HEX[c1 & 15];
-        }
-    }
+    put_escaped_controls(text, [&out](const char* piece, size_t size) { out.append(piece, size); });
     return out;
 }
 

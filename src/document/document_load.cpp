@@ -51,6 +51,7 @@ struct LoadState {
     xmlDictPtr names = nullptr;                // the parse's dictionary
     std::optional<std::string> vehicle_error;  // the first vehicle that could not be equalised
     EqualisedElements* equalised = nullptr;
+    bool equalise = true;
     TaskControl* control = nullptr;
     std::optional<std::string> xml_error;  // the first fatal error of the parser
     std::exception_ptr thrown;             // what our callbacks threw (memory), rethrown after the parse
@@ -84,6 +85,7 @@ void end_element(void* ctx, const xmlChar* localname, const xmlChar* prefix, con
         return;
     if (state->vehicle_error) return;
     if (state->control) state->control->items.fetch_add(1, std::memory_order_relaxed);
+    if (!state->equalise) return;
     within_callback(state, ctxt, [&] {
         try {
             std::vector<std::string> original;
@@ -227,13 +229,15 @@ int read_counted(void* context, char* buffer, int len)
 
 int keep_open(void*) { return 0; }
 
-xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised, TaskControl* control)
+xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised, bool equalise,
+                         TaskControl* control)
 {
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
     if (!ctxt) throw Error(path + ": out of memory");
 
     LoadState state;
     state.equalised = equalised;
+    state.equalise = equalise;
     state.control = control;
     watch(ctxt.get(), state);
 
@@ -349,7 +353,7 @@ struct PushContext {
 // close in the rest, which starts at the last "</vehicles>" of the file and so could not close
 // the list after it.
 xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const std::string& path,
-                     EqualisedElements* equalised, TaskControl* control, std::string& refusal)
+                     EqualisedElements* equalised, bool equalise, TaskControl* control, std::string& refusal)
 {
     const std::string_view before = bytes.substr(0, cut);
     // A document type may declare entities, defaults and IDs that the parts would not know;
@@ -368,6 +372,7 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
     PushContext head(before.substr(0, 4), path.c_str());
     if (!head.ctxt) return nullptr;
     head.state.equalised = equalised;
+    head.state.equalise = equalise;
     head.state.control = control;
     current_state = &head.state;
     bool fed = feed(head.ctxt.get(), before.substr(4), false);
@@ -432,11 +437,12 @@ struct Part {
     bool ok = false;
 };
 
-void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* control)
+void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, bool equalise, TaskControl* control)
 {
     PushContext p(std::string_view(WRAPPER_START, 4), nullptr);
     if (!p.ctxt) return;
     p.state.equalised = &part.equalised;
+    p.state.equalise = equalise;
     p.state.control = control;
     xmlParserCtxtPtr c = p.ctxt.get();
     xmlDictPtr own_dict = xmlDictCreateSub(shared);
@@ -580,7 +586,8 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
 
     std::string refusal;
     EqualisedElements head_equalised;
-    xmlDocPtr doc = parse_head(bytes, head_cut, list_end, path, &head_equalised, options.control, refusal);
+    xmlDocPtr doc =
+        parse_head(bytes, head_cut, list_end, path, &head_equalised, options.equalise, options.control, refusal);
     if (!doc) return refuse(refusal);
     std::unique_ptr<xmlDoc, DocFree> tree(doc);
     xmlNodePtr list = find_element(xmlDocGetRootElement(doc), "site/vehicles");
@@ -594,8 +601,9 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
     // small steps.
     static std::once_flag pad;
     std::call_once(pad, [] { mallopt(M_TOP_PAD, 64 << 20); });
-    for_each_part(parts.size(), parts.size(),
-                  [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict, options.control); });
+    for_each_part(parts.size(), parts.size(), [&](size_t k, size_t, size_t) {
+        parse_part(parts[k], doc, doc->dict, options.equalise, options.control);
+    });
     if (!std::all_of(parts.begin(), parts.end(), [](const Part& p) { return p.ok; })) {
         free_parts(parts);
         return refuse("a part cannot be parsed on its own");
@@ -719,7 +727,7 @@ xmlDocPtr parse_swd_file(const std::string& path, const LoadOptions& options)
     check_cancel(options.control);
     if (options.control) options.control->done = 0;
     if (options.control) options.control->items = 0;
-    return parse_serially(file.get(), path, options.equalised, options.control);
+    return parse_serially(file.get(), path, options.equalised, options.equalise, options.control);
 }
 
 }  // namespace wimdesk

@@ -24,6 +24,8 @@ struct LoadOptions {
     size_t parts = 0;  // 0: one per core for large files; 1: one pass; n: n parts besides the head
     LoadReport* report = nullptr;
     EqualisedElements* equalised = nullptr;
+    // False: the weights stay as stored and the axle groups unread (an audit of the stored texts).
+    bool equalise = true;
     // Bytes read as done of the file's size, vehicles read as items; a cancel stops the parse,
     // which then throws Cancelled.
     TaskControl* control = nullptr;

@@ -15,6 +15,7 @@
 #include "site_table.h"
 #include "tag_path.h"
 #include "utilities.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -99,9 +100,10 @@ std::string finding_line(const std::string& format, const VehicleTexts& v, const
 {
     const std::string& position = v.position;
     const auto &time = v.time, &lane = v.lane, &cls = v.cls;
-    if (format == "text")
-        return position + "  " + time.value_or("-") + "  lane " + lane.value_or("-") + "  class " + cls.value_or("-") +
-               "  " + f.check + ": " + f.reason + (f.suggestion.text.empty() ? "" : " [" + f.suggestion.text + "]") +
+    if (format == "text")  // one line, whatever the file's texts hold
+        return escape_controls(position + "  " + time.value_or("-") + "  lane " + lane.value_or("-") + "  class " +
+                               cls.value_or("-") + "  " + f.check + ": " + f.reason +
+                               (f.suggestion.text.empty() ? "" : " [" + f.suggestion.text + "]")) +
                "\n";
     if (format == "csv")
         return position + "," + csv_quote(time.value_or("")) + "," + csv_quote(lane.value_or("")) + "," +

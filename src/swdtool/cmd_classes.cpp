@@ -9,6 +9,7 @@
 #include "error.h"
 #include "json.h"
 #include "vehicle_classes.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -69,7 +70,7 @@ std::string catalogue_json(const VehicleClasses& v)
 
 int usage_error(const std::string& problem)
 {
-    std::fprintf(stderr, "swdtool classes: %s\nusage: swdtool %s\n", problem.c_str(), USAGE);
+    std::fprintf(stderr, "swdtool classes: %s\nusage: swdtool %s\n", escape_controls(problem).c_str(), USAGE);
     return 1;
 }
 

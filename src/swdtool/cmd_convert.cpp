@@ -15,7 +15,7 @@ namespace wimdesk {
 
 namespace {
 
-constexpr const char* USAGE = "convert IN OUT [--sequential]";
+constexpr const char* USAGE = "convert IN OUT [--sequential]   (OUT - for the standard output)";
 constexpr double G = 9.81;
 
 // "\rconverted N vehicles..." on a terminal, a few times a second, once converting takes a while.
@@ -50,7 +50,7 @@ void convert_sequential(const std::string& in, const std::string& out, const std
     std::optional<VehicleRecord> current;
     size_t count = 0;
     try {
-        write_file_replacing(out, [&](const ChunkSink& put) {
+        write_output(out, [&](const ChunkSink& put) {
             write_swd_text(
                 put,
                 [&]() -> const VehicleRecord* {
@@ -75,7 +75,7 @@ void convert_parallel(const std::string& in, const std::string& out, const std::
     const SwdVehicles vehicles(in);
     bool reading = false;
     try {
-        write_file_replacing(out, [&](const ChunkSink& put) {
+        write_output(out, [&](const ChunkSink& put) {
             reading = true;
             vehicles.read<std::string>(
                 G,
@@ -112,7 +112,7 @@ int run_convert(const std::vector<std::string>& args)
     for (const std::string& a : args) {
         if (a == "--sequential")
             sequential = true;
-        else if (!a.empty() && a[0] == '-')
+        else if (!a.empty() && a[0] == '-' && a != "-")
             throw Error("convert: unknown option '" + a + "'\nusage: swdtool " + USAGE);
         else
             files.push_back(a);

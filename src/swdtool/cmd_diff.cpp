@@ -19,66 +19,24 @@
 #include "leave_at_exit.h"
 #include "number_text.h"
 #include "parallel.h"
+#include "run_command.h"
 #include "tag_path.h"
+#include "vehicle_leaves.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
 namespace {
 
-constexpr const char* USAGE = "diff ORIGINAL CORRECTED [--format text|jsonl]";
+constexpr const char* USAGE = "diff ORIGINAL CORRECTED [--format text|jsonl] [--ignore-equalisation]";
 
 struct DocFree {
     void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
 };
 using Doc = std::unique_ptr<xmlDoc, DocFree>;
 
-// Every leaf element of a vehicle: its path ("wim/gvw", "wim/acws/w[2]", "anpr/lp/@conf" for an
-// attribute) and its text. Items of the lists, and any element whose name repeats among its
-// siblings, carry their number from 1.
+// A vehicle's leaves as collect_leaves gives them.
 using ElementValues = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
-bool is_list(const xmlChar* name)
-{
-    static const std::set<std::string> lists = {"acws", "abws", "ads", "temps", "sss", "tyretype", "altclss"};
-    return lists.count(reinterpret_cast<const char*>(name)) > 0;
-}
-
-// Hands each leaf to emit(path, text) in document order.
-template <class Emit>
-void collect(xmlNodePtr element, const std::string& path, const Emit& emit)
-{
-    for (xmlAttrPtr a = element->properties; a; a = a->next) {
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
-        emit(path + "/@" + reinterpret_cast<const char*>(a->name),
-             std::optional<std::string>(value ? reinterpret_cast<const char*>(value) : ""));
-        xmlFree(value);
-    }
-    // A vehicle's elements have few children: counting names in a short list beats a map per element.
-    struct Name {
-        const xmlChar* name;
-        int count = 0, number = 0;
-    };
-    std::vector<Name> names;
-    auto entry = [&names](const xmlChar* name) -> Name& {
-        for (Name& n : names)
-            if (xmlStrEqual(n.name, name)) return n;
-        return names.emplace_back(Name{name});
-    };
-    for (xmlNodePtr c = element->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) ++entry(c->name).count;
-    const bool list = is_list(element->name);
-    bool leaf = true;
-    for (xmlNodePtr c = element->children; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE) continue;
-        leaf = false;
-        std::string step = path.empty() ? std::string() : path + "/";
-        step += reinterpret_cast<const char*>(c->name);
-        Name& n = entry(c->name);
-        if (list || n.count > 1) step += "[" + std::to_string(++n.number) + "]";
-        collect(c, step, emit);
-    }
-    if (leaf && !path.empty()) emit(path, element_text(element));
-}
 
 std::string trimmed(const std::optional<std::string>& text) { return std::string(trim_blanks(text.value_or(""))); }
 
@@ -93,11 +51,13 @@ struct Vehicle {
 // Timestamp and lane in one string; no text of a parsed file holds the separator.
 std::string key_of(const std::string& time, const std::string& lane) { return time + std::string(1, '\0') + lane; }
 
-// The vehicles of a file opened as the app opens it, group weights equalised: both files, so that
-// what opening does by itself shows as no change.
-std::vector<Vehicle> read_vehicles(const std::string& path, Doc& keep)
+// The vehicles of a file with their texts as stored, or as the app opens it, group weights
+// equalised (then what opening does by itself shows as no change).
+std::vector<Vehicle> read_vehicles(const std::string& path, bool equalise, Doc& keep)
 {
-    keep.reset(parse_swd_file(path));
+    LoadOptions options;
+    options.equalise = equalise;
+    keep.reset(parse_swd_file(path, options));
     std::vector<Vehicle> out;
     xmlNodePtr root = xmlDocGetRootElement(keep.get());
     if (!root || std::strcmp(reinterpret_cast<const char*>(root->name), "swd") != 0) return out;
@@ -131,7 +91,7 @@ std::string_view get_text(std::string_view& bytes)
 // A vehicle's element values in a few bytes: path, whether it has a text, the text.
 void put_values(std::string& bytes, xmlNodePtr vehicle)
 {
-    collect(vehicle, "", [&bytes](const std::string& path, const std::optional<std::string>& value) {
+    collect_leaves(vehicle, "", [&bytes](const std::string& path, const std::optional<std::string>& value) {
         put_text(bytes, path);
         bytes += value ? '\1' : '\0';
         if (value) put_text(bytes, *value);
@@ -159,10 +119,10 @@ ElementValues get_values(std::string_view bytes)
 // those the freed tree left, and the peak grew by half.
 class FlatVehicles {
 public:
-    explicit FlatVehicles(const std::string& path)
+    FlatVehicles(const std::string& path, bool equalise)
     {
         Doc doc;
-        for (const Vehicle& v : read_vehicles(path, doc)) {
+        for (const Vehicle& v : read_vehicles(path, equalise, doc)) {
             starts_.push_back(bytes_.size());
             put_text(bytes_, v.time());
             put_text(bytes_, v.lane());
@@ -238,8 +198,11 @@ public:
     {
         differ = true;
         if (!jsonl_) {
-            out(time + "  lane " + lane + "  " + status + (part ? " part " + std::to_string(part) : "") + "\n");
-            for (const Change& c : cs) out("  " + c.path + ": " + text(c.before) + " -> " + text(c.after) + "\n");
+            // A text of the file never breaks a line of the report nor reaches the terminal as a control.
+            out(escape_controls(time) + "  lane " + escape_controls(lane) + "  " + status +
+                (part ? " part " + std::to_string(part) : "") + "\n");
+            for (const Change& c : cs)
+                out("  " + escape_controls(c.path) + ": " + text(c.before) + " -> " + text(c.after) + "\n");
             return;
         }
         std::string line = "{\"time\":" + json_string(time) + ",\"lane\":" + json_string(lane) +
@@ -254,7 +217,10 @@ public:
     bool differ = false;
 
 private:
-    static std::string text(const std::optional<std::string>& t) { return t ? *t : std::string("(none)"); }
+    static std::string text(const std::optional<std::string>& t)
+    {
+        return t ? escape_controls(*t) : std::string("(none)");
+    }
     static std::string json(const std::optional<std::string>& t) { return t ? json_string(*t) : std::string("null"); }
     static void out(const std::string& s)
     {
@@ -321,17 +287,23 @@ std::vector<char> unchanged_records(const FlatVehicles& original, const std::vec
     return unchanged;
 }
 
-int compare(const std::string& original_path, const std::string& corrected_path, bool jsonl)
+struct DiffOptions {
+    std::vector<std::string> files;
+    bool jsonl = false;
+    bool equalise = false;
+};
+
+int compare(const DiffOptions& o)
 {
-    const FlatVehicles original(original_path);
+    const FlatVehicles original(o.files[0], o.equalise);
     Doc keep_b;
-    const std::vector<Vehicle> corrected = read_vehicles(corrected_path, keep_b);
+    const std::vector<Vehicle> corrected = read_vehicles(o.files[1], o.equalise, keep_b);
     const Matches m = match(original, corrected);
     const std::vector<char> unchanged = unchanged_records(original, corrected, m);
 
     std::vector<bool> matched(corrected.size(), false);
     std::vector<size_t> removed;
-    Report report(jsonl);
+    Report report(o.jsonl);
     std::string flat;
     for (size_t i = 0; i < original.size(); ++i) {
         const size_t parts = m.count(i);
@@ -364,24 +336,28 @@ int compare(const std::string& original_path, const std::string& corrected_path,
 int run_diff(const std::vector<std::string>& args)
 {
     try {
-        std::vector<std::string> files;
+        DiffOptions o;
         std::string format = "text";
         for (size_t i = 0; i < args.size(); ++i) {
             if (args[i] == "--format" && i + 1 < args.size())
                 format = args[++i];
+            else if (args[i] == "--ignore-equalisation")
+                o.equalise = true;
             else if (!args[i].empty() && args[i][0] != '-')
-                files.push_back(args[i]);
+                o.files.push_back(args[i]);
             else
-                throw Error("diff: unexpected argument '" + args[i] + "'\nusage: swdtool " + USAGE);
+                throw Error("diff: unexpected argument '" + escape_controls(args[i]) + "'\nusage: swdtool " + USAGE);
         }
-        if (files.size() != 2) throw Error(std::string("usage: swdtool ") + USAGE);
+        if (o.files.size() != 2) throw Error(std::string("usage: swdtool ") + USAGE);
         if (format != "text" && format != "jsonl")
-            throw Error("diff: unknown format '" + format + "' (text or jsonl)\nusage: swdtool " + USAGE);
-        const int status = compare(files[0], files[1], format == "jsonl");
+            throw Error("diff: unknown format '" + escape_controls(format) + "' (text or jsonl)\nusage: swdtool " +
+                        USAGE);
+        o.jsonl = format == "jsonl";
+        const int status = compare(o);
         if (std::fflush(stdout) != 0) throw Error("Cannot write to standard output");
         return status;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", terminal_message(e.what(), USAGE).c_str());
         return 2;
     }
 }

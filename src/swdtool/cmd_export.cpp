@@ -1,8 +1,11 @@
 // swdtool export: the flat records as CSV or JSON lines (docs/swdtool-export.md).
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "codec_diagnostics.h"
 #include "commands.h"
@@ -43,19 +46,119 @@ ExportArgs parse_export_args(const std::vector<std::string>& args)
     return parsed;
 }
 
-void append_csv_row(std::string& text, const VehicleRecord& r, const std::vector<ExportColumn>& columns)
-{
-    for (size_t c = 0; c < columns.size(); ++c) text += (c ? "," : "") + csv_quote(csv_cell(r, columns[c]));
-    text += '\n';
-}
+// The table's columns, and what each row spells for every column.
+class Table {
+public:
+    Table(std::vector<ExportColumn> columns, bool csv) : columns_(std::move(columns)), csv_(csv)
+    {
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            of_key_[columns_[c].key].push_back(c);
+            if (!csv_) members_.push_back((c ? "," : "") + json_string(columns_[c].name()) + ":");
+            empty_row_ += csv_ ? 1 : members_.back().size() + 4;
+        }
+        empty_row_ += 3;
+    }
 
-void append_jsonl_row(std::string& text, const VehicleRecord& r, const std::vector<ExportColumn>& columns)
-{
-    text += '{';
-    for (size_t c = 0; c < columns.size(); ++c)
-        text += (c ? "," : "") + json_string(columns[c].name()) + ":" + json_cell(r, columns[c]);
-    text += "}\n";
-}
+    std::string head() const
+    {
+        if (!csv_) return {};
+        std::string head;
+        for (size_t c = 0; c < columns_.size(); ++c) head += (c ? "," : "") + csv_quote(columns_[c].name());
+        return head + "\n";
+    }
+
+    // The rows of a batch as a worker makes them: spelt out, or, when that would be long, only
+    // the cells of the keys each record holds, the empty cells spelt out as the rows are written.
+    // A file whose records each hold a key of their own has as many columns as vehicles, and its
+    // batches in flight would otherwise hold the whole width of the table for every row.
+    struct Rows {
+        std::string text;                                   // the rows spelt out
+        std::vector<std::pair<size_t, std::string>> cells;  // or (column, text), row by row, columns rising
+        std::vector<size_t> ends;                           // where each row's cells end
+    };
+
+    Rows rows(const std::vector<VehicleRecord>& records) const
+    {
+        Rows rows = cells(records);
+        size_t spelt = empty_row_ * rows.ends.size();
+        for (const auto& cell : rows.cells) spelt += cell.second.size();
+        // 48 batches in flight hold at most 48 MiB spelt out.
+        if (spelt > (size_t(1) << 20)) return rows;
+        rows.text.reserve(spelt);
+        size_t cell = 0;
+        for (size_t end : rows.ends) cell = append_row(rows.text, rows, cell, end);
+        rows.cells = {};
+        rows.ends = {};
+        return rows;
+    }
+
+    // Writes the rows, every column of each, handing the text to `write` in pieces of about
+    // 64 KiB or a row.
+    void write_rows(const Rows& rows, const ChunkSink& write) const
+    {
+        if (!rows.text.empty()) return write(rows.text);
+        constexpr size_t PIECE = 1 << 16;
+        std::string text;
+        size_t cell = 0;
+        for (size_t end : rows.ends) {
+            cell = append_row(text, rows, cell, end);
+            if (text.size() >= PIECE) {
+                write(text);
+                text.clear();
+            }
+        }
+        if (!text.empty()) write(text);
+    }
+
+private:
+    Rows cells(const std::vector<VehicleRecord>& records) const
+    {
+        Rows rows;
+        for (const VehicleRecord& r : records) {
+            const size_t start = rows.cells.size();
+            for (const auto& [key, value] : r) {
+                auto it = of_key_.find(key);
+                if (it == of_key_.end()) continue;
+                for (size_t c : it->second)
+                    rows.cells.emplace_back(c, csv_ ? csv_quote(csv_cell(value, columns_[c]))
+                                                    : json_cell(value, columns_[c]));
+            }
+            // A key that comes twice in a record has the value of its first entry, as find() gives it.
+            const auto first = rows.cells.begin() + std::ptrdiff_t(start);
+            std::stable_sort(first, rows.cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            rows.cells.erase(
+                std::unique(first, rows.cells.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                rows.cells.end());
+            rows.ends.push_back(rows.cells.size());
+        }
+        return rows;
+    }
+
+    // The row of the cells from `cell` to `end`; gives `end`.
+    size_t append_row(std::string& text, const Rows& rows, size_t cell, size_t end) const
+    {
+        if (!csv_) text += '{';
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            const bool held = cell < end && rows.cells[cell].first == c;
+            if (csv_) {
+                if (c) text += ',';
+                if (held) text += rows.cells[cell].second;
+            } else {
+                text += members_[c];
+                text += held ? std::string_view(rows.cells[cell].second) : std::string_view("null");
+            }
+            cell += held;
+        }
+        text += csv_ ? "\n" : "}\n";
+        return end;
+    }
+
+    std::vector<ExportColumn> columns_;
+    bool csv_;
+    std::unordered_map<std::string, std::vector<size_t>> of_key_;
+    std::vector<std::string> members_;  // ,"name": of each column
+    size_t empty_row_ = 0;              // the length of a row without a cell, at most
+};
 
 // The columns of every record, in the order of export_columns over all of them: a batch's
 // columns in their order, less those of keys that earlier batches had.
@@ -104,27 +207,18 @@ int run_export(const std::vector<std::string>& args)
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());
     }
-    const bool csv = parsed.format == "csv";
+    const Table rows_of(std::move(columns), parsed.format == "csv");
     auto table = [&](const ChunkSink& write) {
-        if (csv) {
-            std::string head;
-            for (size_t c = 0; c < columns.size(); ++c) head += (c ? "," : "") + csv_quote(columns[c].name());
-            write(head + "\n");
-        }
+        if (const std::string head = rows_of.head(); !head.empty()) write(head);
         const QuietCodec quiet;
-        vehicles->read<std::string>(
-            G,
-            [&](std::vector<VehicleRecord>& records, size_t) {
-                std::string rows;
-                for (const VehicleRecord& r : records) (csv ? append_csv_row : append_jsonl_row)(rows, r, columns);
-                return rows;
-            },
-            [&](std::string& rows, size_t) { write(rows); });
+        vehicles->read<Table::Rows>(
+            G, [&](std::vector<VehicleRecord>& records, size_t) { return rows_of.rows(records); },
+            [&](Table::Rows& rows, size_t) { rows_of.write_rows(rows, write); });
     };
     try {
         if (!parsed.out.empty()) {
-            // A file that replaces OUT only when complete.
-            write_file_replacing(parsed.out, table);
+            // A file that replaces OUT only when complete; a device or FIFO gets the stream.
+            write_output(parsed.out, table);
         } else {
             table([](std::string_view text) {
                 if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())

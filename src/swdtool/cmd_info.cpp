@@ -10,6 +10,7 @@
 #include "leave_at_exit.h"
 #include "tag_path.h"
 #include "utilities.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -91,15 +92,15 @@ int run_info(const std::vector<std::string>& args)
     std::string classes = catalogue_path(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(classes, ec)) {
-        std::fprintf(stderr, "swdtool info: %s has no vehicle_classes.conf beside it (%s not found)\n", path.c_str(),
-                     classes.c_str());
+        std::fprintf(stderr, "swdtool info: %s has no vehicle_classes.conf beside it (%s not found)\n",
+                     escape_controls(path).c_str(), escape_controls(classes).c_str());
         return 1;
     }
     std::unique_ptr<SWD> doc;
     try {
         doc = std::make_unique<SWD>(path, classes);
     } catch (const Error& e) {
-        std::fprintf(stderr, "swdtool info: %s\n", e.what());
+        std::fprintf(stderr, "swdtool info: %s\n", escape_controls(e.what()).c_str());
         return 1;
     }
 
@@ -112,12 +113,13 @@ int run_info(const std::vector<std::string>& args)
         return vehicle ? find_text(vehicle, "wim/ts").value_or("none") : std::string("none");
     };
 
-    std::printf("file: %s\n", path.c_str());
-    std::printf("site: %s\n", site ? site->c_str() : "none");
+    // Texts of the file and its name can neither break a line nor act on the terminal.
+    std::printf("file: %s\n", escape_controls(path).c_str());
+    std::printf("site: %s\n", site ? escape_controls(*site).c_str() : "none");
     std::printf("vehicles: %zu\n", doc->vehicles.size());
-    std::printf("first: %s\n", stored_time(summary.first).c_str());
-    std::printf("last: %s\n", stored_time(summary.last).c_str());
-    std::printf("lanes: %s\n", counts_text(summary.lanes).c_str());
+    std::printf("first: %s\n", escape_controls(stored_time(summary.first)).c_str());
+    std::printf("last: %s\n", escape_controls(stored_time(summary.last)).c_str());
+    std::printf("lanes: %s\n", escape_controls(counts_text(summary.lanes)).c_str());
     std::printf("classes: %s\n", counts_text(summary.classes).c_str());
     std::fflush(stdout);
     leave_at_exit(doc);

@@ -75,18 +75,16 @@ std::string whole_cell(const RecordValue& value, const Spelling& s)
     return s.none();
 }
 
-std::string cell(const VehicleRecord& record, const ExportColumn& column, const Spelling& s)
+std::string cell(const RecordValue& value, const ExportColumn& column, const Spelling& s)
 {
-    const RecordValue* value = record.find(column.key);
-    if (!value) return s.none();
-    if (auto v = std::get_if<OverloadPair>(value)) return overload_cell(*v, column.field, s);
-    if (auto v = std::get_if<GroupOverloads>(value)) return group_overloads_cell(*v, column.field, s);
+    if (auto v = std::get_if<OverloadPair>(&value)) return overload_cell(*v, column.field, s);
+    if (auto v = std::get_if<GroupOverloads>(&value)) return group_overloads_cell(*v, column.field, s);
     if (column.field == Field::iso) {
-        if (auto v = std::get_if<DateTime>(value)) return s.text(iso_milliseconds_text(*v));
+        if (auto v = std::get_if<DateTime>(&value)) return s.text(iso_milliseconds_text(*v));
         return s.none();
     }
     if (column.field != Field::whole) return s.none();
-    return whole_cell(*value, s);
+    return whole_cell(value, s);
 }
 
 }  // namespace
@@ -127,14 +125,14 @@ std::vector<ExportColumn> export_columns(const std::vector<VehicleRecord>& recor
     return columns;
 }
 
-std::string csv_cell(const VehicleRecord& record, const ExportColumn& column)
+std::string csv_cell(const RecordValue& value, const ExportColumn& column)
 {
-    return cell(record, column, Spelling{false});
+    return cell(value, column, Spelling{false});
 }
 
-std::string json_cell(const VehicleRecord& record, const ExportColumn& column)
+std::string json_cell(const RecordValue& value, const ExportColumn& column)
 {
-    return cell(record, column, Spelling{true});
+    return cell(value, column, Spelling{true});
 }
 
 std::string csv_quote(const std::string& field)

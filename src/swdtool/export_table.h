@@ -19,10 +19,10 @@ struct ExportColumn {
 // _over, aol gives _list, _max and _over, a date-time is followed by its __iso column.
 std::vector<ExportColumn> export_columns(const std::vector<VehicleRecord>& records);
 
-// A CSV field's text (unquoted) or a JSON value, for a record's value in a column; a missing
-// key or no value gives the empty text or null.
-std::string csv_cell(const VehicleRecord& record, const ExportColumn& column);
-std::string json_cell(const VehicleRecord& record, const ExportColumn& column);
+// A CSV field's text (unquoted) or a JSON value, for the value of the column's key; no value
+// gives the empty text or null, as a missing key does.
+std::string csv_cell(const RecordValue& value, const ExportColumn& column);
+std::string json_cell(const RecordValue& value, const ExportColumn& column);
 
 // RFC 4180: quoted when it holds a comma, a quote, CR or LF; quotes doubled.
 std::string csv_quote(const std::string& field);

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "document_load.h"
 #include "run_command.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -52,9 +53,10 @@ int main(int argc, char** argv)
     }
     auto it = registry().find(argv[1]);
     if (it == registry().end()) {
-        std::fprintf(stderr, "swdtool: unknown command '%s'\n\n", argv[1]);
+        std::fprintf(stderr, "swdtool: unknown command '%s'\n\n", escape_controls(argv[1]).c_str());
         print_usage(stderr);
         return 2;
     }
-    return run_command(argv[1], std::vector<std::string>(argv + 2, argv + argc), it->second.run, stderr);
+    return run_command(argv[1], std::vector<std::string>(argv + 2, argv + argc), it->second.run, stderr,
+                       it->second.usage);
 }

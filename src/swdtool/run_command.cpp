@@ -9,7 +9,17 @@
 
 namespace wimdesk {
 
-int run_command(const std::string& name, const std::vector<std::string>& args, CommandFunction run, std::FILE* err)
+std::string terminal_message(const std::string& message, const std::string& usage)
+{
+    const std::string tail = "\nusage: swdtool " + usage;
+    if (!usage.empty() && message.size() > tail.size() &&
+        message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+        return escape_controls(std::string_view(message).substr(0, message.size() - tail.size())) + tail;
+    return escape_controls(message);
+}
+
+int run_command(const std::string& name, const std::vector<std::string>& args, CommandFunction run, std::FILE* err,
+                const std::string& usage)
 {
     std::optional<WarningChannel> warnings;
     std::string failure;
@@ -21,7 +31,7 @@ int run_command(const std::string& name, const std::vector<std::string>& args, C
         memory = true;
     } catch (const std::exception& e) {
         try {
-            failure = e.what();
+            failure = terminal_message(e.what(), usage);
         } catch (const std::bad_alloc&) {
             memory = true;
         }

@@ -5,6 +5,7 @@
 
 #include "json.h"
 #include "number_text.h"
+#include "xml_text.h"
 
 namespace wimdesk {
 
@@ -55,7 +56,8 @@ std::string jsonl_row(const SiteDay& d)
 std::string text_row(const SiteDay& d)
 {
     auto mark = [](const std::string& text, bool outside) { return text + (outside ? "*" : " "); };
-    return d.lane + std::string(d.lane.size() < 6 ? 6 - d.lane.size() : 1, ' ') + d.day +
+    const std::string lane = escape_controls(d.lane);  // the file's text, on one line
+    return lane + std::string(lane.size() < 6 ? 6 - lane.size() : 1, ' ') + escape_controls(d.day) +
            pad(std::to_string(d.vehicles), 10) + pad(mark(fixed2_text(d.per_hour), d.per_hour_out), 11) +
            pad(mark(fixed2_text(d.unclassified_percent), d.unclassified_out), 16) + pad(std::to_string(d.semis), 7) +
            pad(mark(value(d.steering_t), d.steering_out), 12) + pad(mark(value(d.spacing_m), d.spacing_out), 11) + "\n";

@@ -1,5 +1,7 @@
 #include "warning_channel.h"
 
+#include "xml_text.h"
+
 namespace wimdesk {
 
 WarningChannel::WarningChannel()
@@ -25,12 +27,15 @@ void WarningChannel::print(std::FILE* out)
 {
     for (const std::string& message : order_) {
         const Seen& s = seen_[message];
+        // A warning quotes the file it is about, whose texts are no commands for the terminal.
+        // Printed piece by piece: this runs also when memory has run out.
+        put_escaped_controls(message, [out](const char* piece, size_t size) { std::fwrite(piece, 1, size, out); });
         if (s.count == 1) {
-            std::fprintf(out, "%s\n", message.c_str());
+            std::fputc('\n', out);
         } else if (s.first) {
-            std::fprintf(out, "%s (%zu times, the first in vehicle %zu)\n", message.c_str(), s.count, *s.first + 1);
+            std::fprintf(out, " (%zu times, the first in vehicle %zu)\n", s.count, *s.first + 1);
         } else {
-            std::fprintf(out, "%s (%zu times)\n", message.c_str(), s.count);
+            std::fprintf(out, " (%zu times)\n", s.count);
         }
     }
     seen_.clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -151,4 +152,69 @@ TEST_F(ReplacingFileTest, RemovesOnlyStaleTemporariesOfThisHost)
     }
     write(file("day.swd"), "new");
     EXPECT_EQ(names(), (std::set<std::string>{"day.swd", recent, running, elsewhere}));
+}
+
+namespace {
+
+// Everything a FIFO holds now, read without waiting for more.
+std::string drain(int fd)
+{
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
+    return bytes;
+}
+
+mode_t kind_of(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+}  // namespace
+
+// Only a regular file is replaced: a FIFO or a character device (a named pipe, /dev/null) gets
+// the stream written into it, also through a symbolic link, and stays what it was.
+TEST_F(ReplacingFileTest, AFifoOrACharacterDeviceGetsTheStreamAndStays)
+{
+    ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", file("link"));
+    // Open for reading first, so that the writer's open does not wait; the stream fits the pipe.
+    const int reader = ::open(file("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string expected;
+    for (int i = 0; i < 300; ++i) expected += "vehicle " + std::to_string(i) + "\n";
+    for (const std::string& target : {file("pipe"), file("link")}) {
+        write_file_replacing(target, [&](const ChunkSink& put) {
+            for (size_t at = 0; at < expected.size(); at += 100) put(std::string_view(expected).substr(at, 100));
+        });
+        EXPECT_EQ(drain(reader), expected) << target;
+        EXPECT_EQ(kind_of(file("pipe")), S_IFIFO);
+    }
+    EXPECT_EQ(kind_of(file("link")), S_IFLNK);
+    ::close(reader);
+
+    // Nodes like /dev/null and a disk of the test's own (only root may make them): the first
+    // takes a stream past the gathering buffer, the second is refused, never replaced.
+    if (::mknod(file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+        ::mknod(file("disk").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0) {
+        write(file("null"), std::string(200000, 'x'));
+        EXPECT_EQ(kind_of(file("null")), S_IFCHR);
+        EXPECT_EQ(message_of([&] { write(file("disk"), "new"); }),
+                  "Cannot write " + file("disk") + ": it is a block device, not a file");
+        EXPECT_EQ(kind_of(file("disk")), S_IFBLK);
+    }
+    for (const std::string& name : names())
+        EXPECT_TRUE(name == "pipe" || name == "link" || name == "null" || name == "disk") << name << " left behind";
+}
+
+// Files prepared to stand together are put in place by a rename, which would replace a node.
+TEST_F(ReplacingFileTest, APreparedFileRefusesAFifo)
+{
+    ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(
+        message_of([&] { prepare_file_replacing(file("pipe"), [](const ChunkSink& put) { put("new"); }).commit(); }),
+        "Cannot write " + file("pipe") + ": it is a FIFO, which is not replaced");
+    EXPECT_EQ(kind_of(file("pipe")), S_IFIFO);
+    EXPECT_EQ(names(), std::set<std::string>{"pipe"});
 }

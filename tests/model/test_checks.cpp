@@ -202,13 +202,14 @@ void TestChecks::suggestions_give_the_file_the_document_operations_give()
                                   [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
     QCOMPARE(read_file(s.path("by_model.swd")), read_file(s.path("by_document.swd")));
 
-    // The audit of this round: five records changed, five divided in two, nothing else.
+    // The audit of this round: five records changed, five divided in two, and the three whose
+    // unequal groups the save wrote equalised; nothing else.
     QProcess diff;
     diff.start(QStringLiteral(WIMDESK_SWDTOOL), {"diff", s.path("sample.swd"), s.path("by_model.swd")});
     QVERIFY(diff.waitForFinished(60000));
     QCOMPARE(diff.exitCode(), 1);
     const QString out = QString::fromUtf8(diff.readAllStandardOutput());
-    QCOMPARE(out.count(QStringLiteral("  changed\n")), 5);
+    QCOMPARE(out.count(QStringLiteral("  changed\n")), 8);
     QCOMPARE(out.count(QStringLiteral("  divided part 1\n")), 5);
     QCOMPARE(out.count(QStringLiteral("  divided part 2\n")), 5);
     QVERIFY(!out.contains(QStringLiteral("only in")));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files.h"
@@ -19,6 +20,7 @@
 struct ToolRun {
     int status = -1;  // the exit status, -1 when a signal ended it
     std::string out, err;
+    long peak_kb = 0;  // the most memory it held at once (resident, KiB)
 };
 
 struct ToolLimits {
@@ -28,6 +30,8 @@ struct ToolLimits {
     // Seconds of processor time before the tool is ended by a signal (0: no limit): a bound on
     // work that holds however loaded the machine is.
     long long cpu_seconds = 0;
+    // Variables set for the run only, on top of the test's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimits& limits = {})
@@ -48,6 +52,7 @@ inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimit
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        for (const auto& [name, value] : limits.environment) ::setenv(name.c_str(), value.c_str(), 1);
         if (limits.max_file_bytes > 0) {
             std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the tool
             const rlimit limit{rlim_t(limits.max_file_bytes), rlim_t(limits.max_file_bytes)};
@@ -62,8 +67,10 @@ inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimit
     }
     int status = 0;
     if (child > 0) {
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        rusage usage{};
+        while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peak_kb = usage.ru_maxrss;
     }
     ::close(out);
     ::close(err);

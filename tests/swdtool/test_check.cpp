@@ -206,6 +206,49 @@ TEST_F(SwdtoolCheck, DiffShowsEveryCorrectionAndExitsAsDiffDoes)
     }
 }
 
+// Opening equalises the planted unequal groups; a save without a single correction writes their
+// means over the weights the file had. The audit shows that, unless asked to pass over it.
+TEST_F(SwdtoolCheck, DiffShowsTheWeightsThatEqualisationRewrote)
+{
+    using namespace wimdesk;
+    const std::string original = sample_copy();
+    const std::string saved = original.substr(0, original.size() - 4) + "_saved.swd";
+    {
+        SWD doc(original, original.substr(0, original.rfind('/')) + "/vehicle_classes.conf");
+        write_file_replacing(saved, [&](const ChunkSink& sink) { doc.get_swd_generator(sink, false); });
+    }
+    ToolRun r = run({"diff", original, saved});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("2023-03-06-00-27-31-895  lane 1  changed\n"
+                         "  wim/acws/w[3]: 32.64 -> 24.58\n"
+                         "  wim/acws/w[4]: 16.52 -> 24.58\n"),
+              std::string::npos)
+        << r.out;
+    // The eight vehicles whose groups opening equalised ("8 vehicles' axle weights would be
+    // replaced"), and nothing but their weights.
+    size_t changed = 0;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) == 0)
+            EXPECT_EQ(line.rfind("  wim/acws/w[", 0), 0u) << line;
+        else
+            changed += line.size() > 9 && line.compare(line.size() - 9, 9, "  changed") == 0;
+    }
+    EXPECT_EQ(changed, 8u) << r.out;
+
+    ToolRun jsonl = run({"diff", original, saved, "--format", "jsonl"});
+    EXPECT_EQ(jsonl.status, 1);
+    EXPECT_NE(jsonl.out.find("{\"path\":\"wim/acws/w[3]\",\"old\":\"32.64\",\"new\":\"24.58\"}"), std::string::npos)
+        << jsonl.out;
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"diff", original, saved, "--ignore-equalisation"}, {"diff", original, original}}) {
+        ToolRun same = run(args);
+        EXPECT_EQ(same.status, 0) << args.back() << ": " << same.err;
+        EXPECT_EQ(same.out, "") << args.back();
+    }
+}
+
 // Records alike node for node are passed over without reading their values; records laid out
 // differently but holding the same values are no change, and a changed attribute is one.
 TEST_F(SwdtoolCheck, DiffComparesValuesNotLayout)

@@ -1,8 +1,14 @@
 // swdtool convert, export and generate as a user runs them: output formats, exit status and
 // what is left on disk when they fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "codec_test_support.h"
 #include "swd.h"
@@ -27,7 +33,100 @@ ToolRun swdtool(const std::string& args, const ScratchFolder&, const ToolLimits&
 
 const std::string FIXTURES = std::string(WIMDESK_FIXTURES) + "/codec/";
 
+// Everything a FIFO holds now, read without waiting for more.
+std::string drain(int fd)
+{
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
+    return bytes;
+}
+
+mode_t kind_of(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
 }  // namespace
+
+// A FIFO or a device node gets the stream written into it and stays what it was; "-" is the
+// standard output. Replacing them would leave a regular file where a pipe or /dev/null was.
+TEST(SwdtoolOutput, AFifoADeviceAndTheStandardOutputTakeTheStream)
+{
+    ScratchFolder folder;
+    const std::string in = FIXTURES + "export.swd";
+    ASSERT_EQ(swdtool("convert " + in + " " + folder.file("converted.swd"), folder).status, 0);
+    const std::string converted = read_text(folder.file("converted.swd"));
+    const std::string csv = read_text(FIXTURES + "export.csv");
+
+    const std::string fifo = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Open for reading first, so that the writer's open does not wait; both outputs fit the pipe.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct Case {
+        std::string args, expected;
+    } cases[] = {
+        {"export " + in + " -o " + fifo, csv},
+        {"convert " + in + " " + fifo, converted},
+        {"convert " + in + " " + fifo + " --sequential", converted},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = swdtool(c.args, folder);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(drain(reader), c.expected) << c.args;
+        EXPECT_EQ(kind_of(fifo), S_IFIFO) << c.args;
+    }
+    ::close(reader);
+
+    ToolRun out = swdtool("export " + in + " -o -", folder);
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out, csv);
+    for (const char* option : {"", " --sequential"}) {
+        ToolRun convert = swdtool("convert " + in + " -" + option, folder);
+        EXPECT_EQ(convert.status, 0) << convert.err;
+        EXPECT_EQ(convert.out, converted) << option;
+    }
+
+    // A node like /dev/null of the test's own (only root may make one).
+    const std::string null = folder.file("null");
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_EQ(swdtool("export " + in + " --format jsonl -o " + null, folder).status, 0);
+        EXPECT_EQ(swdtool("convert " + in + " " + null, folder).status, 0);
+        EXPECT_EQ(kind_of(null), S_IFCHR);
+    }
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"converted.swd", "pipe", "null"})) << "nothing else is left behind";
+}
+
+// A file whose vehicles each hold an element of their own has as many columns as vehicles, and
+// every JSON line names them all: the rows are as wide as the file is long. What is held at once
+// must not grow with that width times the rows in flight.
+TEST(SwdtoolExport, MemoryStaysFlatWhenEveryVehicleAddsAColumn)
+{
+    ScratchFolder folder;
+    constexpr int VEHICLES = 3500;
+    std::vector<std::string> vehicles;
+    for (int i = 0; i < VEHICLES; ++i) {
+        const std::string tag = "e" + std::to_string(i);
+        vehicles.push_back("<vehicle><wim><lane>1</lane><" + tag + ">1</");
+        vehicles.back() += tag + "></wim></vehicle>";
+    }
+    write_text(folder.file("wide.swd"), swd_text(vehicles));
+    ToolLimits limits;
+    // Under the address sanitizer, freed memory waits in a quarantine (256 MB by default) and
+    // counts as held.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    limits.environment = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=8"}};
+    ToolRun r = swdtool("export " + folder.file("wide.swd") + " --format jsonl -o " + folder.file("wide.jsonl"), folder,
+                        limits);
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 500);
+    const auto bytes = std::filesystem::file_size(folder.file("wide.jsonl"));
+    EXPECT_GT(bytes, uintmax_t(VEHICLES) * VEHICLES * 10);
+    EXPECT_LT(r.peak_kb, 128 * 1024) << "for " << bytes << " bytes written";
+}
 
 TEST(SwdtoolExport, WritesTheDocumentedCsvAndJsonLines)
 {
@@ -250,7 +349,9 @@ TEST(SwdtoolGenerate, AFailedCatalogueLeavesNoDataFileWithoutIt)
     // Files of at most 1024 bytes: the empty data file fits, its catalogue does not (a full disk
     // in small).
     ScratchFolder folder;
-    ToolRun run = swdtool("generate --vehicles 0 -o " + folder.file("t.swd"), folder, ToolLimits{1024});
+    ToolLimits limits;
+    limits.max_file_bytes = 1024;
+    ToolRun run = swdtool("generate --vehicles 0 -o " + folder.file("t.swd"), folder, limits);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("vehicle_classes.conf"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(folder.path)) << "files left in the folder";
