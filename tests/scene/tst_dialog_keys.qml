@@ -39,7 +39,8 @@ Item {
         function cleanup() {
             var dialogs = [workspace.notice, workspace.saveQuestion, workspace.saveChoice, workspace.catalogueChoice,
                            workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.hiddenQuestion,
-                           workspace.tableTab.schema.deleteQuestion, timeField().picker]
+                           workspace.tableTab.schema.deleteQuestion, timeField().picker,
+                           workspace.saveChecks.equalisedQuestion, workspace.saveChecks.diskQuestion]
             for (var i = 0; i < dialogs.length; ++i)
                 dialogs[i].close()
             workspace.saveDialog.close()
@@ -53,6 +54,26 @@ Item {
         function folderOf(file) { return file.substring(0, file.lastIndexOf("/")) }
         function corrected() { verify(TableModel.setData(TableModel.index(0, 23), "checked")); verify(workspace.dirty) }
         function axles() { return Number(TableModel.data(TableModel.index(1, 4))) }
+
+        // The sample, whose groups equalisation changed, and Save asked for.
+        property string sample
+        function saveEqualised() {
+            sample = Fixtures.sampleCopy()
+            open(sample)
+            ran = Fixtures.readText(sample).length
+            verify(!workspace.save())
+            return workspace.saveChecks.equalisedQuestion
+        }
+        // A correction, the file written by another program, and Save asked for.
+        property string theirs
+        function saveOverTheirs() {
+            corrected()
+            theirs = Fixtures.readText(path) + "<!-- theirs -->\n"
+            verify(Fixtures.writeText(path, theirs))
+            verify(!workspace.save())
+            return workspace.saveChecks.diskQuestion
+        }
+        function writeButtonOf(dialog) { return findChild(dialog.footer, "writeButton") }
 
         // the lane-2 vehicle of row 1, asked for on the chart while the filter shows lane 1 only
         function hiddenVehicle() {
@@ -161,6 +182,20 @@ Item {
                 {tag: "hidden vehicle question, Escape keeps the filter", key: Qt.Key_Escape,
                  dialog: function () { ran = hiddenVehicle(); return w.hiddenQuestion },
                  then: function () { verify(TableModel.rowOfVehicle(ran) < 0) }},
+                {tag: "equalisation question, Enter writes nothing", key: Qt.Key_Return, dialog: saveEqualised,
+                 then: function () { compare(Fixtures.readText(sample).length, ran); verify(w.dirty) }},
+                {tag: "equalisation question, Escape", key: Qt.Key_Escape, dialog: saveEqualised,
+                 then: function () { compare(Fixtures.readText(sample).length, ran); verify(w.dirty) }},
+                {tag: "equalisation question, Enter on Save", key: Qt.Key_Return, dialog: saveEqualised,
+                 focus: function () { return writeButtonOf(w.saveChecks.equalisedQuestion) },
+                 then: function () { verify(Fixtures.readText(sample).length !== ran); verify(!w.dirty) }},
+                {tag: "changed-on-disk question, Enter keeps their file", key: Qt.Key_Return, dialog: saveOverTheirs,
+                 then: function () { compare(Fixtures.readText(path), theirs); verify(w.dirty) }},
+                {tag: "changed-on-disk question, Escape", key: Qt.Key_Escape, dialog: saveOverTheirs,
+                 then: function () { compare(Fixtures.readText(path), theirs); verify(w.dirty) }},
+                {tag: "changed-on-disk question, Enter on Overwrite", key: Qt.Key_Return, dialog: saveOverTheirs,
+                 focus: function () { return writeButtonOf(w.saveChecks.diskQuestion) },
+                 then: function () { verify(Fixtures.readText(path).indexOf("checked") >= 0); verify(!w.dirty) }},
                 {tag: "time picker, Enter uses the time", key: Qt.Key_Return,
                  dialog: function () { timeField().picker.start("2021-05-03-07-30-10-500", ""); return timeField().picker },
                  then: function () { compare(timeField().editText, "2021-05-03-07-30-10-000") }},
