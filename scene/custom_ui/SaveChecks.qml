@@ -154,8 +154,7 @@ Item {
                 textFormat: Text.PlainText
                 text: diskQuestion.change.exists === false
                       ? qsTr("%1 was removed from disk since this window opened or last saved it.").arg(root.fileName)
-                      : qsTr("%1 changed on disk since this window opened or last saved it: another program wrote it.")
-                        .arg(root.fileName)
+                      : qsTr("%1 changed on disk since this window opened or last saved it.").arg(root.fileName)
             }
             Label {
                 id: diskStamps
@@ -185,8 +184,8 @@ Item {
                 color: "#4b5563"
                 text: diskQuestion.change.exists === false
                       ? qsTr("Overwrite writes this window's document there again.")
-                      : qsTr("Overwrite replaces what is on disk now with this window's document; the other "
-                             + "program's changes are lost.")
+                      : qsTr("Overwrite replaces what is on disk now with this window's document; the changes "
+                             + "made to the file there are lost.")
             }
         }
     }
