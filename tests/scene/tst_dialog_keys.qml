@@ -244,6 +244,39 @@ Item {
             compare(seen.sort(), ["Cancel", "Discard", "Save"])
         }
 
+        // A button clicked once keeps no hold on Enter: the next time the dialog opens, Enter is
+        // its default again (the unsaved question saves, the plausibility question keeps the value).
+        function test_an_earlier_click_does_not_answer_enter() {
+            var press = function (button) {
+                verify(button)
+                mouseClick(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
+            }
+            corrected()
+            workspace.confirmDiscard(function () { ran++ })
+            tryCompare(workspace.saveQuestion, "opened", true)
+            press(workspace.saveQuestion.standardButton(Dialog.Discard))
+            tryCompare(workspace.saveQuestion, "visible", false)
+            compare(ran, 1)
+            workspace.confirmDiscard(function () { ran += 10 })
+            tryCompare(workspace.saveQuestion, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(workspace.saveQuestion, "visible", false)
+            compare(ran, 11)
+            verify(Fixtures.readText(path).indexOf("checked") >= 0)   // saved, not discarded
+
+            var question = workspace.plausibilityQuestion
+            question.ask("reason", "-5", function () { ran = 100 })
+            tryCompare(question, "opened", true)
+            press(findChild(question.footer, "storeButton"))
+            tryCompare(question, "visible", false)
+            compare(ran, 100)
+            question.ask("reason", "-6", function () { ran = 200 })
+            tryCompare(question, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(question, "visible", false)
+            compare(ran, 100)
+        }
+
         function test_keys_answer_each_dialog(data) {
             var dialog = data.dialog()
             tryCompare(dialog, "opened", true)
