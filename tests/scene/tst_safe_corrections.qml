@@ -178,7 +178,9 @@ Item {
 
             type(0, 8, "-5")
             tryCompare(workspace.plausibilityQuestion, "opened", true)
-            mouseClick(findChild(workspace.plausibilityQuestion, "storeButton"))
+            // a click soon after the one before would count as its double click
+            var store = findChild(workspace.plausibilityQuestion, "storeButton")
+            mouseClick(store, store.width / 2, store.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
             tryCompare(workspace.plausibilityQuestion, "visible", false)
             compare(TableModel.data(TableModel.index(0, 8)), "-5.00")
             verify(workspace.dirty)
