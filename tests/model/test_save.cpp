@@ -221,7 +221,9 @@ void TestSave::view_only_window_writes_no_file()
         [&] { return second.save_as(copy, true); },
         [&] { return second.saveInBackground(ws.path("week.swd"), false); },
         [&] { return second.saveInBackground(copy, true); },
+        [&] { return second.copyCatalogue(ws.path("sub/copy.swd")); },
     };
+    QVERIFY(QDir(ws.folder()).mkdir("sub"));
     for (const auto& save : saves) {
         QVERIFY(!save());
         QCOMPARE(second.lastError(), "Cannot save: " + other + " corrects this file");
@@ -231,6 +233,7 @@ void TestSave::view_only_window_writes_no_file()
     QCOMPARE(read_file(ws.path("week.swd")), before);
     QCOMPARE(second.getOpenedXmlName(), ws.path("week.swd"));
     QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(QDir(ws.path("sub")).isEmpty());
     QVERIFY(first.save());  // the instance that corrects it writes
 }
 
