@@ -28,13 +28,18 @@ Dialog {
 
     // A dialog of text and standard buttons holds nothing that takes the focus, and Tab would
     // lead out of it: the default button takes it, and Tab goes round the buttons from there.
+    // A button clicked the time before keeps the focus inside the popup; Enter would press it
+    // now, so the focus goes back to the default button, or to the content (where Enter does the
+    // default action).
     onOpened: {
         var item = contentItem.Window.activeFocusItem
-        if (inside(item, root.contentItem) || inside(item, root.footer))
+        if (inside(item, root.contentItem))
             return
         var button = standardButton(defaultButton)
         if (button)
             button.forceActiveFocus(Qt.TabFocusReason)
+        else if (inside(item, root.footer))
+            root.contentItem.forceActiveFocus(Qt.TabFocusReason)
     }
 
     function inside(item, ancestor) {

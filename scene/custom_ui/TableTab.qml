@@ -385,6 +385,12 @@ TableTabForm {
     // store) returns true when it asked; store() writes the value. null: no question.
     property var plausibilityCheck: null
 
+    // The model's message and the rule that refused, where it names one.
+    function refusalCause() {
+        var rule = TableModel.lastErrorDetail()
+        return TableModel.lastError() + (rule !== "" ? "\n" + rule : "")
+    }
+
     function commitEdit(row, column, value, original, move, write) {
         endEdit()
         if (value !== original && TableModel.busy && !opening) {
@@ -397,7 +403,7 @@ TableTabForm {
             var asked = plausibilityCheck(row, column, value, function () {
                 if (!notices.changed(function () { write(value) }))
                     refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
-                            .arg(value).arg(header(column)).arg(row + 1).arg(original), TableModel.lastError())
+                            .arg(value).arg(header(column)).arg(row + 1).arg(original), refusalCause())
             })
             if (asked)
                 return
@@ -405,7 +411,7 @@ TableTabForm {
         if (value !== original) {
             if (!notices.changed(function () { write(value) })) {
                 refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
-                        .arg(value).arg(header(column)).arg(row + 1).arg(original), TableModel.lastError())
+                        .arg(value).arg(header(column)).arg(row + 1).arg(original), refusalCause())
                 return
             }
         }

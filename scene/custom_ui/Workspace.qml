@@ -27,11 +27,12 @@ WorkspaceForm {
     // a sentence for the status line about what the window now edits; empty: the path alone
     property string statusNote: ""
     readonly property alias saveQuestion: question
-    // Equalisation changed vehicles at opening: Save writes them, but the operator corrected
-    // nothing, and the marker says so until a correction or a save.
-    property bool equalisedOnOpening: false
+    // Equalisation changed vehicles at opening and nothing else would be written: the operator
+    // corrected nothing, and the marker says so until a correction or a save. Closing or opening
+    // another file then loses nothing (the next opening equalises again) and asks nothing.
+    property int equalisedOnly: 0
     property int historySteps: 0
-    readonly property bool onlyEqualised: dirty && equalisedOnOpening && historySteps === 0
+    readonly property bool onlyEqualised: dirty && equalisedOnly > 0
 
     ModelNotices {
         id: notices
@@ -48,7 +49,10 @@ WorkspaceForm {
         }
         function onRowsRemoved(parent, first, last) { root.totalCount -= last - first + 1 }
         function onModelReset() { root.totalCount = TableModel.rowCount() }
-        function onHistoryChanged() { root.historySteps = TableModel.historyPosition() }
+        function onHistoryChanged() {
+            root.historySteps = TableModel.historyPosition()
+            root.equalisedOnly = TableModel.equalisationOnly()
+        }
     }
 
     function tell(title, text, detail) {
@@ -135,7 +139,7 @@ WorkspaceForm {
         fileSettings.lastFolder = Conv.folderOf(openedPath)
         dirty = TableModel.modified
         historySteps = TableModel.historyPosition()
-        equalisedOnOpening = dirty && historySteps === 0
+        equalisedOnly = TableModel.equalisationOnly()
         statusNote = ""
         totalCount = TableModel.rowCount()
         TableModel.selectedRow = totalCount > 0 ? 0 : -1
@@ -180,20 +184,24 @@ WorkspaceForm {
         return ok
     }
 
-    // `then` runs once the file is written.
+    // `then` runs once the file is written. The questions before the write come first (see
+    // SaveChecks); false while one is open or when the write fails.
     function save(then) {
-        if (!notices.loaded || saving)
+        if (!notices.loaded || saving || saveChecks.asking)
             return false
         finishEditing()
+        return saveChecks.confirm(function () { return root.writeOpenedFile(then) })
+    }
+
+    function writeOpenedFile(then) {
         return writeFile(totalCount >= backgroundSaveFrom ? TableModel.getOpenedXmlName() : "", false, function (ok) {
             if (!ok) {
                 if (TableModel.lastError() !== "Saving cancelled")
                     tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved; it keeps what it held before:")
-                         .arg(openedPath) + "\n" + TableModel.lastError())
+                         .arg(openedPath) + "\n" + TableModel.lastError(), TableModel.lastErrorDetail())
                 return
             }
             dirty = TableModel.modified
-            equalisedOnOpening = false
             statusNote = ""
             if (then)
                 then()
@@ -209,14 +217,14 @@ WorkspaceForm {
         return writeFile(path, filtered, function (ok) {
             if (!ok) {
                 if (TableModel.lastError() !== "Saving cancelled")
-                    tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved:").arg(path) + "\n" + TableModel.lastError())
+                    tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved:").arg(path) + "\n" + TableModel.lastError(),
+                         TableModel.lastErrorDetail())
                 return
             }
             openedPath = TableModel.getOpenedXmlName()
             TableModel.rememberFile(openedPath)
             fileSettings.lastFolder = Conv.folderOf(openedPath)
             dirty = TableModel.modified
-            equalisedOnOpening = false
             statusNote = filtered ? qsTr("Now editing %1 — Save writes all %2 vehicles here")
                                     .arg(fileName).arg(Number(totalCount).toLocaleString(Qt.locale(), "f", 0))
                                   : ""
@@ -259,15 +267,13 @@ WorkspaceForm {
             return
         }
         finishEditing()
-        if (!dirty) {
+        // equalisation alone is no correction: the file keeps its measured weights
+        if (!dirty || TableModel.equalisationOnly() > 0) {
             action()
             return
         }
         pendingAction = action
-        question.text = onlyEqualised
-                ? qsTr("%1 had axle groups with unequal weights; they were equalised on opening and have not been saved. "
-                       + "Nothing was corrected by hand.").arg(fileName)
-                : qsTr("The corrections to %1 have not been saved.").arg(fileName)
+        question.text = qsTr("The corrections to %1 have not been saved.").arg(fileName)
         question.open()
     }
 
@@ -596,6 +602,13 @@ WorkspaceForm {
         onRejected: root.pendingAction = null
     }
 
+    readonly property alias saveChecks: saveChecks
+
+    SaveChecks {
+        id: saveChecks
+        fileName: root.fileName
+    }
+
     SaveChoice {
         id: saveChoice
         onAccepted: {
@@ -646,7 +659,7 @@ WorkspaceForm {
     // meanwhile the editors are disabled as well.
     readonly property bool keyboardOwned: notice.visible || question.visible || saveChoice.visible
                                           || catalogueChoice.visible || plausibilityQuestion.visible
-                                          || restoreQuestion.visible || hiddenQuestion.visible
+                                          || restoreQuestion.visible || hiddenQuestion.visible || saveChecks.asking
                                           || tableTab.schema.questionOpen
                                           || openDialog.visible || saveDialog.visible
 

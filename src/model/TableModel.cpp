@@ -254,10 +254,11 @@ std::optional<TableModel::OpenRequest> TableModel::open_request(const QString& s
         note_silent_failure(QStringLiteral("No %1 beside %2").arg(QLatin1String(CATALOGUE_NAME), path));
         return std::nullopt;
     }
-    return OpenRequest{path, file.string(), catalogue};
+    return OpenRequest{path, file.string(), catalogue, wimdesk::file_stamp(file.string())};
 }
 
-void TableModel::install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path)
+void TableModel::install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path,
+                                  const std::optional<wimdesk::FileStamp>& stamp)
 {
     // Built completely before anything is announced; views see the new rows only inside the
     // pair of layout notices, as Qt expects.
@@ -270,6 +271,8 @@ void TableModel::install_document(std::unique_ptr<wimdesk::SWD> opened, const QS
     std::unique_ptr<wimdesk::SWD> previous = std::move(datatable);
     datatable = std::move(opened);
     opened_swd_xml = path;
+    disk_stamp = stamp;
+    disk_as_opened = true;
     std::unique_ptr<wimdesk::DocumentChecks> findings = drop_checks();
     emit layoutChanged();
     // Seconds for a large tree. After the notices: no failure to free comes between them.
@@ -295,7 +298,8 @@ bool TableModel::update(const QString& swd_xml)
         refuse_while_busy();
         const auto request = open_request(swd_xml);
         if (!request) return false;
-        install_document(std::make_unique<wimdesk::SWD>(request->file, request->catalogue), request->path);
+        install_document(std::make_unique<wimdesk::SWD>(request->file, request->catalogue), request->path,
+                         request->stamp);
         return true;
     });
 }
@@ -304,8 +308,10 @@ bool TableModel::save()
 {
     return changing([&] {
         const wimdesk::SWD& doc = document();
+        refuse_view_only_write();
         wimdesk::write_file_replacing(local_path(opened_swd_xml),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
+        written_to_disk(opened_swd_xml);
         saved_corrections(opened_swd_xml, true);
         checks_saved();
         return true;
@@ -315,6 +321,7 @@ bool TableModel::save()
 void TableModel::after_save_as(const QString& filename, bool filtered, const std::shared_ptr<wimdesk::SavedFile>& made)
 {
     opened_swd_xml = filename;
+    written_to_disk(filename);
     if (!filtered) checks_saved();
     emit layoutAboutToBeChanged();
     emit layoutChanged();
@@ -328,6 +335,7 @@ bool TableModel::save_as(const QString& filename, bool filtered)
 {
     return changing([&] {
         const wimdesk::SWD& doc = document();
+        refuse_view_only_write();
         wimdesk::write_file_replacing(local_path(filename),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, filtered); });
         after_save_as(filename, filtered);

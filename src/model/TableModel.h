@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "error.h"
+#include "file_stamp.h"
 
 namespace wimdesk {
 class SWD;
@@ -207,8 +208,19 @@ public:
     Q_INVOKABLE bool discardCorrections();
     Q_INVOKABLE int staleCorrections() const;  // journals kept aside because their file changed
     Q_INVOKABLE QString journalFolder() const;
-    // Another instance corrects the open file ("host (process N)"); "" when none does.
+    // Another instance corrects the open file ("host (process N)"); "" when none does. This
+    // window then views it only: save, save_as and saveInBackground refuse, naming the other.
     Q_INVOKABLE QString correctedElsewhere() const;
+
+    // --- what the scene asks before a write (TableModel_saving.cpp) ---
+    // The vehicles whose axle weights equalisation at opening set to their group means, when
+    // nothing else would be written: no correction is done and nothing was saved since opening.
+    // 0 otherwise.
+    Q_INVOKABLE int equalisationOnly() const;
+    // How the file that save writes changed on disk since this window opened or last wrote it:
+    // empty when it did not; else exists (false: it is gone), size and time (as it is now),
+    // openedSize and openedTime (as this window knew it).
+    Q_INVOKABLE QVariantMap changedOnDisk() const;
 
     // The reason a value typed into a cell is not physically plausible, "" when it is.
     Q_INVOKABLE QString plausibility(int row, int column, const QString& text) const;
@@ -376,9 +388,11 @@ private:
     struct OpenRequest {
         QString path;
         std::string file, catalogue;
+        std::optional<wimdesk::FileStamp> stamp;  // taken before the file is read
     };
     std::optional<OpenRequest> open_request(const QString& swd_xml) const;  // none: lastError says why
-    void install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path);
+    void install_document(std::unique_ptr<wimdesk::SWD> opened, const QString& path,
+                          const std::optional<wimdesk::FileStamp>& stamp);
     void after_save_as(const QString& filename, bool filtered, const std::shared_ptr<wimdesk::SavedFile>& made = {});
     int apply_plan(wimdesk::ViewPlan plan);
     static wimdesk::ChartRequest chart_request(const QString& keyX, const QString& keyY, const QString& lane,
@@ -394,6 +408,12 @@ private:
     struct BackgroundEnd {
         void operator()(Background* task) const;  // waits for its worker
     };
+    // The file that save writes as this window last read or wrote it, and whether that was the
+    // opening (TableModel_saving.cpp).
+    std::optional<wimdesk::FileStamp> disk_stamp;
+    bool disk_as_opened = false;
+    void written_to_disk(const QString& path);  // after a save, before its corrections' notices
+    void refuse_view_only_write() const;        // throws in a window that views the file only
     // What a new document or a new check replaced, freed off the GUI thread.
     std::unique_ptr<wimdesk::FreeLater> freeing;
     std::vector<long long> found;  // the matches of the last background find

@@ -202,8 +202,9 @@ bool TableModel::openInBackground(const QString& path)
                 opened->index_vehicles();
                 return std::make_shared<std::unique_ptr<wimdesk::SWD>>(std::move(opened));
             },
-            [this, path = request->path](const std::shared_ptr<std::unique_ptr<wimdesk::SWD>>& opened) {
-                install_document(std::move(*opened), path);
+            [this, path = request->path,
+             stamp = request->stamp](const std::shared_ptr<std::unique_ptr<wimdesk::SWD>>& opened) {
+                install_document(std::move(*opened), path, stamp);
             });
     });
 }
@@ -213,6 +214,7 @@ bool TableModel::saveInBackground(const QString& path, bool filtered)
     return changing([&] {
         refuse_while_busy();
         const wimdesk::SWD& doc = document();
+        refuse_view_only_write();
         const size_t total = filtered ? doc.length() : doc.vehicles.size();
         return start_background(
             QStringLiteral("Saving"), true,

@@ -38,6 +38,7 @@ bool TableModel::copyCatalogue(const QString& path)
 {
     return changing([&] {
         document();
+        refuse_view_only_write();  // the copy goes before a Save As, which would be refused
         wimdesk::copy_catalogue(wimdesk::folder_of(local_path(opened_swd_xml)), wimdesk::folder_of(local_path(path)));
         return true;
     });

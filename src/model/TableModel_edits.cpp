@@ -1,6 +1,7 @@
 #include "TableModel.h"
 
 #include "axle_reading.h"
+#include "cell_readers.h"
 #include "error.h"
 #include "history.h"
 #include "utilities.h"
@@ -27,6 +28,9 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         const std::string& path = key_path(index.column());
         const std::string text = value.toString().toStdString();
         const wimdesk::VehicleId id = doc.vehicle_id(index.row());
+        // The document stores any text its edit allows; the file must still be read back.
+        wimdesk::check_cell_readable(doc, index.row(), path,
+                                     headerData(index.column(), Qt::Horizontal).toString().toStdString(), text);
         if (!id) {
             doc.edit_text(index.row(), path, text, true);  // refuses as the contract says
             return false;

@@ -75,11 +75,14 @@ void TestBackground::an_open_keeps_the_event_loop_turning()
     QVERIFY(!progress.isEmpty());
     QCOMPARE(model.backgroundText(), QString());
 
-    // As the synchronous open: the same rows, cells and bytes.
+    // As the synchronous open: the same rows, cells and bytes. Of a copy: a second window on the
+    // same file views it only and writes nothing.
+    const QString copy = ws.path("many_direct.swd");
+    QVERIFY(QFile::copy(many, copy));
     TableModel direct;
-    QVERIFY(direct.update(many));
+    QVERIFY(direct.update(copy));
     QCOMPARE(model.rowCount(), VEHICLES);
-    QCOMPARE(model.getOpenedXmlName(), direct.getOpenedXmlName());
+    QCOMPARE(model.getOpenedXmlName(), many);
     for (int row : {0, 1, VEHICLES / 2, VEHICLES - 1})
         for (int column = 0; column < 24; ++column) QCOMPARE(cell(model, row, column), cell(direct, row, column));
     QCOMPARE(model.getAllUniqueDates(), direct.getAllUniqueDates());  // read by the open's worker

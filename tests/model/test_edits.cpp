@@ -8,7 +8,7 @@ using namespace app_test;
 namespace {
 
 const QString SEMI = "2021-05-03-23-59-59-999", SMALL = "2021-05-04-08-15-00-000";
-const int AX = 4, GVW = 7, W1 = 8, NOTE = 23;
+const int TIME = 0, LANE = 1, CLS = 2, SPEED = 3, AX = 4, GRP = 5, RCS = 6, GVW = 7, W1 = 8, A1 = 16, NOTE = 23;
 
 }  // namespace
 
@@ -20,6 +20,9 @@ private slots:
     void edit_announces_the_edited_row();
     void refused_cell_edits_data();
     void refused_cell_edits();
+    void unreadable_cell_values_data();
+    void unreadable_cell_values();
+    void readable_values_export();
     void axle_distances_data();
     void axle_distances();
     void axle_edits_announce_the_selected_row_data();
@@ -102,6 +105,119 @@ void TestEdits::refused_cell_edits()
     QCOMPARE(cell(model, row, column), shown);
     QVERIFY(model.save());
     QCOMPARE(read_file(ws.path("week.swd")), before);
+}
+
+// What the file's readers (the next opening, the checks, swdtool) could not read back is refused
+// by the cell, naming the cell and the value; the document's own edit would store it.
+void TestEdits::unreadable_cell_values_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("time that is a word") << 0 << TIME << "hello"
+                                         << "Time cannot hold 'hello': it is not a record time";
+    QTest::newRow("time without text") << 0 << TIME << ""
+                                       << "Time cannot hold '': it is not a record time";
+    QTest::newRow("time in month 13") << 0 << TIME << "2021-13-03-00-00-00-000"
+                                      << "Time cannot hold '2021-13-03-00-00-00-000'";
+    QTest::newRow("lane of letters") << 0 << LANE << "abc"
+                                     << "Ln cannot hold 'abc': it is not a whole number";
+    QTest::newRow("lane without text") << 0 << LANE << ""
+                                       << "Ln cannot hold '': it is not a whole number";
+    QTest::newRow("half a lane") << 0 << LANE << "1.5"
+                                 << "Ln cannot hold '1.5'";
+    QTest::newRow("class of letters") << 0 << CLS << "car"
+                                      << "Cls cannot hold 'car'";
+    QTest::newRow("axle count in words") << 0 << AX << "two"
+                                         << "Ax cannot hold 'two'";
+    QTest::newRow("groups with a letter past F") << 1 << GRP << "1G"
+                                                 << "GRP cannot hold '1G': axle group string";
+    QTest::newRow("group of no axles") << 1 << GRP << "102"
+                                       << "GRP cannot hold '102': axle group string";
+    QTest::newRow("groups of more axles than weights") << 1 << GRP << "1111"
+                                                       << "GRP cannot hold '1111'";
+    QTest::newRow("groups without text") << 1 << GRP << ""
+                                         << "GRP cannot hold ''";
+    QTest::newRow("speed without text") << 0 << SPEED << ""
+                                        << "Spd cannot hold '': it is not a number";
+    QTest::newRow("RCS without text") << 0 << RCS << ""
+                                      << "RCS cannot hold '': it is not a number";
+    QTest::newRow("gross weight without text") << 0 << GVW << ""
+                                               << "GVW cannot hold '': it is not a number";
+    QTest::newRow("weight that is a word") << 1 << W1 << "heavy"
+                                           << "W1 cannot hold 'heavy': it is not a number";
+    QTest::newRow("distance that is a word") << 1 << A1 << "far"
+                                             << "A1 cannot hold 'far': it is not a number";
+    QTest::newRow("note with a control character") << 0 << NOTE << QString("a") + QChar(1) + "b"
+                                                   << "Note cannot hold 'a\\x01b'";
+}
+
+void TestEdits::unreadable_cell_values()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Workspace ws;
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    QVERIFY(model.save());  // the saved form of the untouched document
+    const QByteArray before = read_file(ws.path("week.swd"));
+    const QString shown = cell(model, row, column);
+    Notices notices(model);
+    StderrCapture err;
+    QVERIFY(!model.setData(model.index(row, column), value));
+    QVERIFY2(model.lastError().startsWith(message), qPrintable(model.lastError()));
+    QVERIFY(!model.lastErrorDetail().isEmpty());
+    QVERIFY(err.text().contains(model.lastError()));
+    QCOMPARE(notices.take(), QStringList());
+    QCOMPARE(cell(model, row, column), shown);
+    QCOMPARE(model.historyPosition(), 0);
+    QVERIFY(model.save());
+    QCOMPARE(read_file(ws.path("week.swd")), before);
+}
+
+// Values each reader takes are stored as typed, the others are refused, and swdtool reads the
+// saved file whole.
+void TestEdits::readable_values_export()
+{
+    Workspace ws;
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    const struct {
+        int row, column;
+        const char* value;
+    } edits[] = {{0, TIME, "2021-05-03-00-00-01-5"},
+                 {0, LANE, " 3 "},
+                 {0, CLS, "11"},
+                 {0, AX, "2"},
+                 {0, GRP, "2"},
+                 {0, SPEED, "90"},
+                 {0, RCS, "1.25"},
+                 {0, GVW, "2"},
+                 {1, GRP, "111"},
+                 {1, A1, "4.5"},
+                 {0, NOTE, "tab\there, line\nthere"},
+                 {2, NOTE, ""},
+                 {1, TIME, "2021-05-03-12-34-56-123456"}};
+    for (const auto& e : edits)
+        QVERIFY2(model.setData(model.index(e.row, e.column), QString::fromUtf8(e.value)),
+                 qPrintable(QString("%1: %2").arg(e.value, model.lastError())));
+    {
+        StderrCapture err;
+        QVERIFY(!model.setData(model.index(3, TIME), "hello"));
+        QVERIFY(!model.setData(model.index(3, LANE), "abc"));
+    }
+    QVERIFY(model.save());
+    TableModel reopened;
+    QVERIFY2(reopened.update(ws.path("week.swd")), qPrintable(reopened.lastError()));
+    QCOMPARE(cell(reopened, 0, LANE), QString(" 3 "));
+    QProcess tool;
+    tool.start(QStringLiteral(WIMDESK_SWDTOOL), {"export", ws.path("week.swd"), "-o", ws.path("week.csv")});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY(read_file(ws.path("week.csv")).contains("2021-05-03-00-00-01-500"));
 }
 
 void TestEdits::axle_distances_data()

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <memory>
 
 #include "app_support.h"
 #include "error.h"
@@ -15,6 +16,30 @@ using namespace app_test;
 namespace {
 
 int vehicle_count(const QByteArray& swd) { return swd.count("<vehicle>"); }
+
+// week.swd with unequal weights in the groups of the truck and of the semi-trailer: opening
+// equalises two vehicles.
+void write_unequal_groups(const QString& path)
+{
+    QByteArray text = read_file(path);
+    text.replace("<w>98.1</w><w>98.1</w><w>98.1</w>", "<w>98.1</w><w>90</w><w>106.2</w>");
+    text.replace("<w>80</w><w>80</w><w>80</w>", "<w>80</w><w>70</w><w>90</w>");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// Another program's write: other bytes, or the same bytes under another modification time.
+void rewrite(const QString& path, const QByteArray& bytes, qint64 seconds_earlier)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds_earlier), QFileDevice::FileModificationTime));
+}
 
 }  // namespace
 
@@ -28,6 +53,9 @@ private slots:
     void failed_write_keeps_the_target();
     void stream_failing_part_way_leaves_no_trace();
     void overwritten_file_keeps_its_permissions();
+    void view_only_window_writes_no_file();
+    void only_equalisation_pending();
+    void file_changed_on_disk_since_opening();
 };
 
 void TestSave::save_as_filtered_then_save_writes_every_vehicle()
@@ -168,6 +196,131 @@ void TestSave::overwritten_file_keeps_its_permissions()
     struct stat st {};
     QVERIFY(::stat(QFile::encodeName(ws.path("week.swd")).constData(), &st) == 0);
     QCOMPARE(int(st.st_mode & 07777), 0640);
+}
+
+// A window that views the file while another corrects it writes no file: every save is refused
+// with the other's name, the file keeps its bytes and no other file is made.
+void TestSave::view_only_window_writes_no_file()
+{
+    Workspace ws;
+    write_unequal_groups(ws.path("week.swd"));
+    const QByteArray before = read_file(ws.path("week.swd"));
+    TableModel first;
+    QVERIFY(first.update(ws.path("week.swd")));
+    TableModel second;
+    QVERIFY(second.update(ws.path("week.swd")));
+    const QString other = second.correctedElsewhere();
+    QVERIFY(!other.isEmpty());
+    QVERIFY(second.modified());  // equalised: Save would rewrite the raw weights
+
+    StderrCapture err;
+    const QString copy = ws.path("copy.swd");
+    const std::function<bool()> saves[] = {
+        [&] { return second.save(); },
+        [&] { return second.save_as(copy, false); },
+        [&] { return second.save_as(copy, true); },
+        [&] { return second.saveInBackground(ws.path("week.swd"), false); },
+        [&] { return second.saveInBackground(copy, true); },
+        [&] { return second.copyCatalogue(ws.path("sub/copy.swd")); },
+    };
+    QVERIFY(QDir(ws.folder()).mkdir("sub"));
+    for (const auto& save : saves) {
+        QVERIFY(!save());
+        QCOMPARE(second.lastError(), "Cannot save: " + other + " corrects this file");
+        QVERIFY(!second.lastErrorDetail().isEmpty());
+    }
+    QVERIFY(!second.busy());
+    QCOMPARE(read_file(ws.path("week.swd")), before);
+    QCOMPARE(second.getOpenedXmlName(), ws.path("week.swd"));
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(QDir(ws.path("sub")).isEmpty());
+    QVERIFY(first.save());  // the instance that corrects it writes
+}
+
+// Whether nothing but the equalisation at opening would be written, and for how many vehicles.
+void TestSave::only_equalisation_pending()
+{
+    Workspace ws({"week.swd", "cold.swd"});
+    write_unequal_groups(ws.path("week.swd"));
+    const QByteArray unequal = read_file(ws.path("week.swd"));
+    TableModel model;
+    QCOMPARE(model.equalisationOnly(), 0);
+    QVERIFY(model.update(ws.path("week.swd")));
+    QVERIFY(model.modified());
+    QCOMPARE(model.equalisationOnly(), 2);
+    QVERIFY(model.setData(model.index(0, 23), "checked"));
+    QCOMPARE(model.equalisationOnly(), 0);  // the operator's own correction is pending
+    QVERIFY(model.undo());
+    QCOMPARE(model.equalisationOnly(), 2);
+    QVERIFY(model.save());
+    QCOMPARE(model.equalisationOnly(), 0);  // the file holds the means now
+    QVERIFY(!model.modified());
+
+    rewrite(ws.path("week.swd"), unequal, 60);
+    QVERIFY(model.update(ws.path("week.swd")));
+    QCOMPARE(model.equalisationOnly(), 2);
+    QVariantList limits = no_limits();
+    limits[2] = limits[3] = "2";  // lane 2: the truck alone
+    model.filter(limits, false);
+    QVERIFY(model.save_as(ws.path("lane2.swd"), true));
+    QCOMPARE(model.equalisationOnly(), 0);  // the open file lacks the vehicles the filter hid
+
+    QVERIFY(model.update(ws.path("cold.swd")));
+    QCOMPARE(model.equalisationOnly(), 0);
+}
+
+// What the scene shows before Save overwrites a file another program changed: the size and time
+// the window knew and those on disk now; nothing once this window wrote the file itself.
+void TestSave::file_changed_on_disk_since_opening()
+{
+    Workspace ws;
+    const QString path = ws.path("week.swd");
+    const QByteArray original = read_file(path);
+    TableModel model;
+    QCOMPARE(model.changedOnDisk(), QVariantMap());
+    QVERIFY(model.update(path));
+    QCOMPARE(model.changedOnDisk(), QVariantMap());
+    const QDateTime opened_time = QFileInfo(path).lastModified();
+
+    rewrite(path, original + "<!-- appended -->\n", 3600);
+    QVariantMap change = model.changedOnDisk();
+    QCOMPARE(change.value("exists").toBool(), true);
+    QCOMPARE(change.value("openedSize").toDouble(), double(original.size()));
+    QCOMPARE(change.value("size").toDouble(), double(original.size() + 18));
+    QCOMPARE(change.value("openedTime").toDateTime().toSecsSinceEpoch(), opened_time.toSecsSinceEpoch());
+    QCOMPARE(change.value("time").toDateTime().toSecsSinceEpoch(), QFileInfo(path).lastModified().toSecsSinceEpoch());
+    QVERIFY(model.save());  // the contract's save writes all the same; the question is the scene's
+    QCOMPARE(model.changedOnDisk(), QVariantMap());
+
+    rewrite(path, read_file(path), 7200);  // the same bytes, another time
+    QVERIFY(!model.changedOnDisk().isEmpty());
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QVERIFY(model.saveInBackground(path, false));
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.takeFirst().at(0).toBool(), true);
+    QCOMPARE(model.changedOnDisk(), QVariantMap());
+
+    // Replaced by another file of the same size and time.
+    const QDateTime time = QFileInfo(path).lastModified();
+    const QByteArray saved = read_file(path);
+    QVERIFY(QFile::rename(path, ws.path("moved.swd")));
+    QFile copy(path);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(saved);
+    QVERIFY(copy.flush());
+    QVERIFY(copy.setFileTime(time, QFileDevice::FileModificationTime));
+    copy.close();
+    QCOMPARE(QFileInfo(path).lastModified(), time);
+    QVERIFY(!model.changedOnDisk().isEmpty());
+
+    QVERIFY(QFile::remove(path));
+    change = model.changedOnDisk();
+    QCOMPARE(change.value("exists").toBool(), false);
+    QVERIFY(!change.contains("size"));
+    QCOMPARE(change.value("openedSize").toDouble(), double(saved.size()));
+
+    QVERIFY(model.save_as(ws.path("elsewhere.swd"), false));
+    QCOMPARE(model.changedOnDisk(), QVariantMap());
 }
 
 QTEST_MAIN(TestSave)

@@ -98,7 +98,8 @@ Item {
                 TableModel.setData(TableModel.index(0, 8), text, Qt.EditRole)
             })
             verify(workspace.notice.visible)
-            compare(workspace.notice.detail, "'heavy' is not a number (wim/acws/w[1])")
+            compare(workspace.notice.detail, "W1 cannot hold 'heavy': it is not a number\n" + TableModel.lastErrorDetail())
+            verify(TableModel.lastErrorDetail() !== "")
         }
 
         // Typed while a task reads the document (the check after a large file's opening), a

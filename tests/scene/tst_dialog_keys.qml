@@ -39,7 +39,8 @@ Item {
         function cleanup() {
             var dialogs = [workspace.notice, workspace.saveQuestion, workspace.saveChoice, workspace.catalogueChoice,
                            workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.hiddenQuestion,
-                           workspace.tableTab.schema.deleteQuestion, timeField().picker]
+                           workspace.tableTab.schema.deleteQuestion, timeField().picker,
+                           workspace.saveChecks.equalisedQuestion, workspace.saveChecks.diskQuestion]
             for (var i = 0; i < dialogs.length; ++i)
                 dialogs[i].close()
             workspace.saveDialog.close()
@@ -53,6 +54,26 @@ Item {
         function folderOf(file) { return file.substring(0, file.lastIndexOf("/")) }
         function corrected() { verify(TableModel.setData(TableModel.index(0, 23), "checked")); verify(workspace.dirty) }
         function axles() { return Number(TableModel.data(TableModel.index(1, 4))) }
+
+        // The sample, whose groups equalisation changed, and Save asked for.
+        property string sample
+        function saveEqualised() {
+            sample = Fixtures.sampleCopy()
+            open(sample)
+            ran = Fixtures.readText(sample).length
+            verify(!workspace.save())
+            return workspace.saveChecks.equalisedQuestion
+        }
+        // A correction, the file written by another program, and Save asked for.
+        property string theirs
+        function saveOverTheirs() {
+            corrected()
+            theirs = Fixtures.readText(path) + "<!-- theirs -->\n"
+            verify(Fixtures.writeText(path, theirs))
+            verify(!workspace.save())
+            return workspace.saveChecks.diskQuestion
+        }
+        function writeButtonOf(dialog) { return findChild(dialog.footer, "writeButton") }
 
         // the lane-2 vehicle of row 1, asked for on the chart while the filter shows lane 1 only
         function hiddenVehicle() {
@@ -161,6 +182,20 @@ Item {
                 {tag: "hidden vehicle question, Escape keeps the filter", key: Qt.Key_Escape,
                  dialog: function () { ran = hiddenVehicle(); return w.hiddenQuestion },
                  then: function () { verify(TableModel.rowOfVehicle(ran) < 0) }},
+                {tag: "equalisation question, Enter writes nothing", key: Qt.Key_Return, dialog: saveEqualised,
+                 then: function () { compare(Fixtures.readText(sample).length, ran); verify(w.dirty) }},
+                {tag: "equalisation question, Escape", key: Qt.Key_Escape, dialog: saveEqualised,
+                 then: function () { compare(Fixtures.readText(sample).length, ran); verify(w.dirty) }},
+                {tag: "equalisation question, Enter on Save", key: Qt.Key_Return, dialog: saveEqualised,
+                 focus: function () { return writeButtonOf(w.saveChecks.equalisedQuestion) },
+                 then: function () { verify(Fixtures.readText(sample).length !== ran); verify(!w.dirty) }},
+                {tag: "changed-on-disk question, Enter keeps their file", key: Qt.Key_Return, dialog: saveOverTheirs,
+                 then: function () { compare(Fixtures.readText(path), theirs); verify(w.dirty) }},
+                {tag: "changed-on-disk question, Escape", key: Qt.Key_Escape, dialog: saveOverTheirs,
+                 then: function () { compare(Fixtures.readText(path), theirs); verify(w.dirty) }},
+                {tag: "changed-on-disk question, Enter on Overwrite", key: Qt.Key_Return, dialog: saveOverTheirs,
+                 focus: function () { return writeButtonOf(w.saveChecks.diskQuestion) },
+                 then: function () { verify(Fixtures.readText(path).indexOf("checked") >= 0); verify(!w.dirty) }},
                 {tag: "time picker, Enter uses the time", key: Qt.Key_Return,
                  dialog: function () { timeField().picker.start("2021-05-03-07-30-10-500", ""); return timeField().picker },
                  then: function () { compare(timeField().editText, "2021-05-03-07-30-10-000") }},
@@ -207,6 +242,39 @@ Item {
                     seen.push(item.text)
             }
             compare(seen.sort(), ["Cancel", "Discard", "Save"])
+        }
+
+        // A button clicked once keeps no hold on Enter: the next time the dialog opens, Enter is
+        // its default again (the unsaved question saves, the plausibility question keeps the value).
+        function test_an_earlier_click_does_not_answer_enter() {
+            var press = function (button) {
+                verify(button)
+                mouseClick(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
+            }
+            corrected()
+            workspace.confirmDiscard(function () { ran++ })
+            tryCompare(workspace.saveQuestion, "opened", true)
+            press(workspace.saveQuestion.standardButton(Dialog.Discard))
+            tryCompare(workspace.saveQuestion, "visible", false)
+            compare(ran, 1)
+            workspace.confirmDiscard(function () { ran += 10 })
+            tryCompare(workspace.saveQuestion, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(workspace.saveQuestion, "visible", false)
+            compare(ran, 11)
+            verify(Fixtures.readText(path).indexOf("checked") >= 0)   // saved, not discarded
+
+            var question = workspace.plausibilityQuestion
+            question.ask("reason", "-5", function () { ran = 100 })
+            tryCompare(question, "opened", true)
+            press(findChild(question.footer, "storeButton"))
+            tryCompare(question, "visible", false)
+            compare(ran, 100)
+            question.ask("reason", "-6", function () { ran = 200 })
+            tryCompare(question, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(question, "visible", false)
+            compare(ran, 100)
         }
 
         function test_keys_answer_each_dialog(data) {

@@ -33,7 +33,8 @@ Item {
 
         function cleanup() {
             var dialogs = [workspace.notice, workspace.saveQuestion, workspace.saveChoice, workspace.catalogueChoice,
-                           workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.hiddenQuestion, workspace.editMenu]
+                           workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.hiddenQuestion, workspace.editMenu,
+                           workspace.saveChecks.equalisedQuestion, workspace.saveChecks.diskQuestion]
             for (var i = 0; i < dialogs.length; ++i)
                 dialogs[i].close()
             for (i = 0; i < dialogs.length; ++i)
@@ -95,7 +96,11 @@ Item {
                     {tag: "plausibility question", open: function () { workspace.plausibilityQuestion.ask("reason", "-5", function () {}) },
                      dialog: function () { return workspace.plausibilityQuestion }},
                     {tag: "restore question", open: function () { workspace.restoreQuestion.open() }, dialog: function () { return workspace.restoreQuestion }},
-                    {tag: "hidden vehicle question", open: function () { workspace.hiddenQuestion.open() }, dialog: function () { return workspace.hiddenQuestion }}]
+                    {tag: "hidden vehicle question", open: function () { workspace.hiddenQuestion.open() }, dialog: function () { return workspace.hiddenQuestion }},
+                    {tag: "equalisation question", open: function () { workspace.saveChecks.equalisedQuestion.open() },
+                     dialog: function () { return workspace.saveChecks.equalisedQuestion }},
+                    {tag: "changed-on-disk question", open: function () { workspace.saveChecks.diskQuestion.open() },
+                     dialog: function () { return workspace.saveChecks.diskQuestion }}]
         }
 
         function test_keys_stay_in_each_dialog(data) {
@@ -173,7 +178,9 @@ Item {
 
             type(0, 8, "-5")
             tryCompare(workspace.plausibilityQuestion, "opened", true)
-            mouseClick(findChild(workspace.plausibilityQuestion, "storeButton"))
+            // a click soon after the one before would count as its double click
+            var store = findChild(workspace.plausibilityQuestion, "storeButton")
+            mouseClick(store, store.width / 2, store.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
             tryCompare(workspace.plausibilityQuestion, "visible", false)
             compare(TableModel.data(TableModel.index(0, 8)), "-5.00")
             verify(workspace.dirty)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
+#include <memory>
+
 #include "ModelImageProvider.h"
 #include "TableModel.h"
 #include "checks.h"
@@ -74,6 +76,23 @@ public:
 
     Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
 
+    // Another program's write of the file.
+    Q_INVOKABLE bool writeText(const QString& path, const QString& text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+    }
+
+    Q_INVOKABLE bool remove(const QString& path) { return QFile::remove(path); }
+
+    // Another instance that corrects the file (holding its lock) until released.
+    Q_INVOKABLE bool correctElsewhere(const QString& path)
+    {
+        elsewhere = std::make_unique<TableModel>();
+        return elsewhere->update(path);
+    }
+    Q_INVOKABLE void releaseElsewhere() { elsewhere.reset(); }
+
     // A pixel of an image file as [red, green, blue, alpha] (0 to 255); empty outside it. The
     // file is read once for all the pixels asked of it.
     Q_INVOKABLE QVariantList pixel(const QString& path, int x, int y)
@@ -92,6 +111,7 @@ private:
     QString image_path;
     QTemporaryDir dir;
     int copies = 0;
+    std::unique_ptr<TableModel> elsewhere;
 };
 
 class Setup : public QObject {

@@ -185,19 +185,18 @@ Item {
             verify(Fixtures.readText(path).indexOf("<w>98.10000000000001</w>") >= 0)
         }
 
-        // A file that equalisation changed can be saved at once, but nothing was corrected:
-        // the marker and the question say what it is, until a correction or a save.
+        // A file that equalisation changed can be saved, but nothing was corrected: the marker
+        // says what it is until a correction or a save, and closing asks nothing.
         function test_groups_equalised_on_opening_are_no_correction() {
             var sample = Fixtures.sampleCopy()
             open(sample)
             verify(workspace.dirty)
             verify(workspace.saveButton.enabled)
             compare(workspace.dirtyLabel.text, "Groups equalised, not saved")
-            workspace.confirmDiscard(function () {})
-            tryCompare(workspace.saveQuestion, "opened", true)
-            verify(workspace.saveQuestion.text.indexOf("equalised on opening") >= 0, workspace.saveQuestion.text)
-            workspace.saveQuestion.reject()
-            tryCompare(workspace.saveQuestion, "visible", false)
+            var runs = 0
+            workspace.confirmDiscard(function () { runs++ })
+            compare(runs, 1)
+            verify(!workspace.saveQuestion.visible)
 
             verify(TableModel.setData(TableModel.index(0, 3), "80"), TableModel.lastError())
             compare(workspace.dirtyLabel.text, "Unsaved corrections")
@@ -209,8 +208,12 @@ Item {
             verify(workspace.undo())
             compare(workspace.dirtyLabel.text, "Groups equalised, not saved")
 
-            verify(workspace.save())
+            verify(!workspace.save())                     // it says first what it would write
+            tryCompare(workspace.saveChecks.equalisedQuestion, "opened", true)
+            workspace.saveChecks.equalisedQuestion.accept()
+            tryCompare(workspace.saveChecks.equalisedQuestion, "visible", false)
             compare(workspace.dirtyLabel.text, "")
+            workspace.notice.close()
             verify(TableModel.setData(TableModel.index(0, 3), "70"))
             verify(workspace.undo())                      // back to what was saved
             compare(workspace.dirtyLabel.text, "")
@@ -402,6 +405,26 @@ Item {
             var discard = scene.saveQuestion.standardButton(Dialog.Discard)
             mouseClick(discard, discard.width / 2, discard.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
             tryCompare(main, "visible", false)
+            main.destroy()
+        }
+
+        // Equalisation alone is no correction: the window closes at once and the file keeps
+        // the weights as they were measured.
+        function test_closing_with_only_equalisation_asks_nothing() {
+            var component = Qt.createComponent(Qt.resolvedUrl("../../scene/main.qml"))
+            var main = component.createObject(null)
+            var scene = findChild(main.contentItem, "workspace")
+            tryCompare(scene, "busy", false)
+            scene.notice.close()
+            var sample = Fixtures.sampleCopy()
+            var raw = Fixtures.readText(sample)
+            scene.openFile(sample)
+            tryCompare(scene, "busy", false)
+            verify(scene.dirty)
+            main.close()
+            tryCompare(main, "visible", false)
+            verify(!scene.saveQuestion.visible)
+            compare(Fixtures.readText(sample), raw)
             main.destroy()
         }
     }
