@@ -165,7 +165,9 @@ TEST(EditFailure, LeavesTheDocumentAsItWas)
 TEST(LightClassify, ClassCodeCategoryAndGroups)
 {
     auto swd = open_fixture();
-    const std::vector<double> ten(9, 1.2), fifteen(14, 1.2), sixteen(15, 1.2);
+    const std::vector<double> ten(9, 1.2), sixteen(15, 1.2);
+    std::vector<double> single_then_fifteen(14, 1.2);
+    single_then_fifteen.insert(single_then_fifteen.begin(), 3.0);
     struct Case {
         std::vector<double> distances;
         long long subclass;
@@ -180,12 +182,7 @@ TEST(LightClassify, ClassCodeCategoryAndGroups)
         {{}, 99, std::nullopt, std::nullopt, "1"},
         // A group's size is one hexadecimal digit, as opening reads it: ten is A, not 10.
         {ten, 99, std::nullopt, std::nullopt, "A"},
-        {[&] {
-             auto d = fifteen;
-             d.insert(d.begin(), 3.0);
-             return d;
-         }(),
-         99, std::nullopt, std::nullopt, "1F"},
+        {single_then_fifteen, 99, std::nullopt, std::nullopt, "1F"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.groups);

@@ -9,7 +9,13 @@
 namespace {
 
 const std::string EXAMPLES = WIMDESK_EXAMPLES;
-const ToolLimits BOUNDED{0, 10};
+ToolLimits bounded()
+{
+    ToolLimits limits;
+    limits.cpu_seconds = 10;
+    return limits;
+}
+const ToolLimits BOUNDED = bounded();
 
 class HostileSettings : public SwdtoolTest {
 protected:
