@@ -43,6 +43,8 @@ KeyedDialog {
     }
 
     onAccepted: decideChosen()
+    // Each question starts at its default: a button clicked at an earlier one keeps no focus.
+    onAboutToShow: message.forceActiveFocus()
 
     Label {
         id: message

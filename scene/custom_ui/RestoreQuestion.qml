@@ -47,6 +47,8 @@ KeyedDialog {
     }
 
     onAccepted: restoreChosen()
+    // Each question starts at its default: a button clicked at an earlier one keeps no focus.
+    onAboutToShow: message.forceActiveFocus()
 
     Label {
         id: message
