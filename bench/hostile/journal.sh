@@ -3,7 +3,8 @@
 # file being opened, and a recent.conf of 20,000 entries, each against the same opening with a
 # clean state folder. Prints "case seconds peak_KiB" and the ratios to the clean run; never fails
 # on a timing. BUILD=dir (default build-bench), SIZE=journal size for truncate (default 3G),
-# ENTRIES=recent files (default 20000), GIVE_UP=seconds before a run is stopped (default 120).
+# ENTRIES=recent files (default 20000), GIVE_UP=seconds before a run is stopped (default 120),
+# JOBS=build jobs (default 4).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=${BUILD:-build-bench}
@@ -12,7 +13,7 @@ ENTRIES=${ENTRIES:-20000}
 GIVE_UP=${GIVE_UP:-120}  # seconds; a run that is cut shows about this time
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DWIMDESK_SANITIZE=OFF -DWIMDESK_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target wimdesk swdtool bench_state_files -j"$(nproc)" >/dev/null
+cmake --build "$BUILD" --target wimdesk swdtool bench_state_files -j"${JOBS:-4}" >/dev/null
 bench=$BUILD/bench/bench_state_files
 app=$BUILD/app
 
