@@ -62,8 +62,7 @@ int window(const QString& app_folder, const QString& file)
     auto* shown = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!shown) return 1;
     QObject* workspace = shown->findChild<QObject*>(QStringLiteral("workspace"));
-    if (!file.isEmpty() && workspace)
-        QMetaObject::invokeMethod(workspace, "openFile", Q_ARG(QVariant, file));
+    if (!file.isEmpty() && workspace) QMetaObject::invokeMethod(workspace, "openFile", Q_ARG(QVariant, file));
     const auto ready = [&] {
         return file.isEmpty() || (workspace && !workspace->property("busy").toBool() && model->dataLoaded());
     };

@@ -64,8 +64,8 @@ int open_own_file(const std::string& path, int flags, unsigned mode)
         throw Error(path + " " + (wrong.empty() ? std::string("cannot be opened: ") + std::strerror(error) : wrong));
     }
     struct stat info {};
-    std::string wrong = ::fstat(fd, &info) != 0 ? std::string("cannot be read: ") + std::strerror(errno)
-                                                : what_is_wrong(info);
+    std::string wrong =
+        ::fstat(fd, &info) != 0 ? std::string("cannot be read: ") + std::strerror(errno) : what_is_wrong(info);
     if (!wrong.empty()) {
         ::close(fd);
         throw Error(path + " " + wrong);

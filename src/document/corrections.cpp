@@ -123,8 +123,8 @@ RestoreReport Corrections::restore(const RowNotices& notices, std::vector<Vehicl
     const std::string path = kept->path;
     const JournalContents contents = read_journal(path);
     if (!opened_ || contents.identity != *opened_ || contents.version < 2)
-        throw Error("Cannot restore the corrections", "the journal " + file_name(path) +
-                                                          " no longer fits the file as it was opened");
+        throw Error("Cannot restore the corrections",
+                    "the journal " + file_name(path) + " no longer fits the file as it was opened");
     try {
         start_writer();
     } catch (const Error& e) {

@@ -77,8 +77,8 @@ public:
     // Throws Error when the journal can no longer be read or no longer fits the file.
     RestoreReport restore(const RowNotices& notices, std::vector<VehicleId>& changed);
     size_t restore_lost() const { return restore_lost_; }
-    void discard();  // removes the offered journal
-    void later();    // puts the offered journal off: the next undecided one is offered
+    void discard();      // removes the offered journal
+    void later();        // puts the offered journal off: the next undecided one is offered
     void offer_again();  // offers the ones put off again, oldest first
 
     // After every step done, undone, redone or reverted: its after-images go to the journal, on

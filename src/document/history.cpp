@@ -39,6 +39,31 @@ std::string vehicle_name(const SWD& swd, VehicleId id)
     return name;
 }
 
+std::uint64_t checksum_in(const SWD& swd, VehicleId id)
+{
+    const xmlNodePtr element = id ? swd.vehicle_by_id(id) : nullptr;
+    return element ? element_checksum(swd.doc, element) : 0;
+}
+
+VehicleId held_vehicle(const SWD& swd, const JournalKeys& keys, std::uint64_t key)
+{
+    const VehicleId id = keys.id_of(key);
+    if (!id || !swd.vehicle_by_id(id)) throw Error("The journal names a vehicle the document does not hold");
+    return id;
+}
+
+// The step changed the element with this checksum; another one in its place is not the vehicle
+// the correction was made to. Gives the checksum.
+std::uint64_t same_element(const SWD& swd, const JournalChange& change, VehicleId id)
+{
+    const std::uint64_t now = checksum_in(swd, id);
+    if (now != change.before)
+        throw Error("The correction of " + vehicle_name(swd, id) + " is refused",
+                    "that vehicle is not as it was when the correction was made: the file changed in its place, "
+                    "or another correction changed it since");
+    return now;
+}
+
 }  // namespace
 
 History::History(SWD& swd) : swd_(swd) {}
@@ -132,11 +157,7 @@ void History::record_division(VehicleId id, const std::function<VehicleId()>& di
     push(std::move(step));
 }
 
-std::uint64_t History::checksum_in_tree(VehicleId id) const
-{
-    const xmlNodePtr element = id ? swd_.vehicle_by_id(id) : nullptr;
-    return element ? element_checksum(swd_.doc, element) : 0;
-}
+std::uint64_t History::checksum_in_tree(VehicleId id) const { return checksum_in(swd_, id); }
 
 void History::measure(Step& step) const
 {
@@ -299,21 +320,8 @@ std::vector<VehicleId> History::replay(const JournalEntry& entry, JournalKeys& k
     Step step;
     step.description = description;
     std::vector<VehicleId> changed;
-    auto require = [&](std::uint64_t key) {
-        const VehicleId id = keys.id_of(key);
-        if (!id || !swd_.vehicle_by_id(id)) throw Error("The journal names a vehicle the document does not hold");
-        return id;
-    };
-    // The step changed the element with this checksum; another one in its place is not the
-    // vehicle the correction was made to.
-    auto same_vehicle = [&](const JournalChange& c, VehicleId id) {
-        const std::uint64_t now = checksum_in_tree(id);
-        if (now != c.before)
-            throw Error("The correction of " + vehicle_name(swd_, id) + " is refused",
-                        "that vehicle is not as it was when the correction was made: the file changed in its "
-                        "place, or another correction changed it since");
-        return now;
-    };
+    const auto require = [&](std::uint64_t key) { return held_vehicle(swd_, keys, key); };
+    const auto same_vehicle = [&](const JournalChange& c, VehicleId id) { return same_element(swd_, c, id); };
     try {
         for (const JournalChange& c : entry.changes) {
             Change change;

@@ -105,9 +105,9 @@ struct JournalContents {
     std::uint64_t good_bytes = 0;       // the length up to the end of the last complete entry
     std::vector<std::uint64_t> ends;    // where each entry ends; before the first, good_bytes of none
     std::uint64_t header_bytes = 0;
-    size_t lost = 0;           // entries (or torn pieces) after the damage
-    bool cut = false;          // the journal goes on beyond JournalBounds::total: the rest was not read
-    std::uint64_t read = 0;    // bytes read from the file
+    size_t lost = 0;         // entries (or torn pieces) after the damage
+    bool cut = false;        // the journal goes on beyond JournalBounds::total: the rest was not read
+    std::uint64_t read = 0;  // bytes read from the file
 };
 
 // Throws Error when even the header cannot be read; entries are kept only with `keep`.
@@ -119,8 +119,7 @@ class JournalWriter {
 public:
     // A new journal for the file (never over anything that is there); `version` 1 only for tests
     // of what older programs left.
-    static JournalWriter create(const std::string& path, const FileIdentity& identity,
-                                int version = JOURNAL_VERSION);
+    static JournalWriter create(const std::string& path, const FileIdentity& identity, int version = JOURNAL_VERSION);
     JournalWriter(JournalWriter&& other) noexcept;
     JournalWriter& operator=(JournalWriter&& other) noexcept;
     JournalWriter(const JournalWriter&) = delete;

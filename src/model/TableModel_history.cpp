@@ -254,10 +254,7 @@ QString TableModel::pendingCorrectionsDate() const
 
 int TableModel::undecidedJournals() const { return safety ? static_cast<int>(safety->corrections->undecided()) : 0; }
 
-int TableModel::offeredJournal() const
-{
-    return safety ? static_cast<int>(safety->corrections->offered_place()) : 0;
-}
+int TableModel::offeredJournal() const { return safety ? static_cast<int>(safety->corrections->offered_place()) : 0; }
 
 namespace {
 
@@ -269,9 +266,9 @@ QString restore_notice(const wimdesk::RestoreReport& report)
     if (!report.refused.empty()) {
         const auto n = static_cast<int>(report.refused.size());
         QStringList lines;
-        lines << (n == 1 ? TableModel::tr("1 correction of the journal was refused; the others were restored:")
-                         : TableModel::tr("%1 corrections of the journal were refused; the others were restored:")
-                               .arg(n));
+        lines << (n == 1
+                      ? TableModel::tr("1 correction of the journal was refused; the others were restored:")
+                      : TableModel::tr("%1 corrections of the journal were refused; the others were restored:").arg(n));
         for (int i = 0; i < std::min(n, SHOWN); ++i) lines << text_of(report.refused[size_t(i)]);
         if (n > SHOWN) lines << TableModel::tr("and %1 more").arg(n - SHOWN);
         parts << lines.join(QLatin1Char('\n'));

@@ -126,7 +126,7 @@ QString TableModel::keepPreferencesOwn()
     static const auto elsewhere = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, elsewhere->path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, elsewhere->path());
-    const QString text = tr("The preferences are not kept: %1 %2.").arg(file, wrong);
+    QString text = tr("The preferences are not kept: %1 %2.").arg(file, wrong);
     note(text);
     return text;
 }

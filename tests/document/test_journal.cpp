@@ -298,10 +298,7 @@ void crashed_session(const ScratchFile& scratch, const std::vector<std::pair<lon
     ASSERT_EQ(session.unprotected(), "");
 }
 
-std::string lane_of(const SWD& swd, long long row)
-{
-    return std::get<std::string>(swd.get_text(row, {"wim/lane", 0}));
-}
+std::string lane_of(const SWD& swd, long long row) { return std::get<std::string>(swd.get_text(row, {"wim/lane", 0})); }
 
 std::string note_of(const SWD& swd, long long row)
 {
