@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 #include "TableModel.h"
 #include "state_folder.h"
@@ -17,7 +18,8 @@
 namespace {
 
 constexpr int RECENT_LIMIT = 10;
-// Ten paths take a few KiB, escaped; a larger file is none wimdesk wrote and is not parsed.
+// Ten paths take a few KiB, escaped, and the preferences as much; a larger file is none
+// wimdesk wrote and is not parsed.
 constexpr qint64 RECENT_BYTES = qint64{1} << 20;
 const char RECENT_KEY[] = "recent/files";
 
@@ -119,13 +121,17 @@ QStringList TableModel::settingsNotes() const { return settings_notes(); }
 QString TableModel::keepPreferencesOwn()
 {
     const QString file = QSettings().fileName();
-    const QString wrong = not_own(file);
+    QString wrong = not_own(file);
+    // A few dozen keys; Qt would read a file of any size whole at the first preference.
+    if (wrong.isEmpty() && QFileInfo(file).size() > RECENT_BYTES)
+        wrong = tr("is larger than %1 KiB; it is left as it is").arg(RECENT_BYTES / 1024);
     if (wrong.isEmpty()) return {};
     // Qt's preferences (the window's place, the last folder, the chart's choices) go to a
     // folder of this run's own: they work, and are not kept.
-    static const auto elsewhere = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, elsewhere->path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, elsewhere->path());
+    static std::vector<std::unique_ptr<QTemporaryDir>> elsewhere;
+    elsewhere.push_back(std::make_unique<QTemporaryDir>());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, elsewhere.back()->path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, elsewhere.back()->path());
     QString text = tr("The preferences are not kept: %1 %2.").arg(file, wrong);
     note(text);
     return text;

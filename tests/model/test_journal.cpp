@@ -391,6 +391,14 @@ void TestJournal::settings_files_are_never_written_through_a_link()
     }
     QCOMPARE(read_file(precious), QByteArray("the operator's own notes\n"));
     QVERIFY(QFileInfo(preferences).isSymLink());
+
+    // A preferences file larger than any wimdesk writes is not read either.
+    const QString large = QSettings().fileName();
+    write_text(large, "[window]\nx=1\n" + QByteArray(2 << 20, ' '));
+    const QString larger = TableModel::keepPreferencesOwn();
+    QVERIFY2(larger.contains(large) && larger.contains(QStringLiteral("is larger than 1024 KiB")), qPrintable(larger));
+    QVERIFY(QSettings().fileName() != large);
+    QCOMPARE(QFileInfo(large).size(), qint64(13 + (2 << 20)));
 }
 
 QTEST_MAIN(TestJournal)
