@@ -84,8 +84,13 @@ void Corrections::find_journals()
                                  aside);
             continue;
         }
-        if (contents.count == 0 && contents.lost == 0 && !contents.cut) {
-            std::remove(path.c_str());
+        if (contents.count == 0) {
+            // Nothing to restore: a journal that ended before its first correction goes, one
+            // whose first entry is damaged is kept for whoever looks into it.
+            if (contents.lost == 0 && !contents.cut)
+                std::remove(path.c_str());
+            else if (put_aside(path))
+                notes_.push_back("The journal " + file_name(path) + " holds no complete correction." + aside);
             continue;
         }
         kept_.push_back({path, contents.last_ms, contents.count, contents.lost, contents.cut, false});

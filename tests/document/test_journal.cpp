@@ -537,6 +537,23 @@ TEST(JournalBounds, ARestoreOfAJournalReadOnlyInPartKeepsItAside)
     EXPECT_EQ(lane_of(*swd, 0), "9");
 }
 
+TEST(JournalBounds, AJournalWithoutOneCompleteEntryIsKeptAsideNotOffered)
+{
+    StateFolder state;
+    ScratchFile scratch;
+    const FileIdentity identity = identify_file(scratch.file());
+    make_folders(journal_folder());
+    const std::string path = new_journal_path(identity.path);
+    JournalWriter::create(path, identity);
+    write_bytes(path, read_bytes(path) + "torn");
+    auto swd = scratch.open();
+    Corrections session(*swd, scratch.file());
+    EXPECT_EQ(session.undecided(), 0u);
+    EXPECT_EQ(session.stale(), 1u);
+    ASSERT_EQ(session.notes().size(), 1u);
+    EXPECT_NE(session.notes()[0].find("holds no complete correction"), std::string::npos) << session.notes()[0];
+}
+
 // --- links in the state folder ---
 
 TEST(StateFiles, LockAndJournalsNeverFollowALinkNorTruncateAnotherName)
