@@ -400,7 +400,12 @@ public:
             throw Error(std::string("Cannot read the journal: ") + e.what());
         }
         struct stat info {};
-        if (::fstat(fd_, &info) != 0) fail();
+        if (::fstat(fd_, &info) != 0) {
+            const int error = errno;
+            ::close(fd_);
+            errno = error;
+            fail();
+        }
         size_ = std::uint64_t(info.st_size);
     }
     ~JournalFile() { ::close(fd_); }
