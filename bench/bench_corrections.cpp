@@ -118,8 +118,9 @@ int main(int argc, char** argv)
         change.key = 1;
         change.bytes = vehicle_bytes(doc->doc, doc->vehicles[0]);
         entry.changes.push_back(change);
-        // the frame's size: length, payload (tag, time, count, kind, three keys, two texts), check
-        const size_t frame = 4 + 1 + 8 + 8 + 1 + 24 + 8 + change.bytes.size() + 8 + 8;
+        // the frame's size: length, payload (tag, time, count, kind, three keys, the checksum,
+        // two texts), check
+        const size_t frame = 4 + 1 + 8 + 8 + 1 + 24 + 8 + 8 + change.bytes.size() + 8 + 8;
         const std::string bytes(frame, 'x');
         const int fd = ::open(bare.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         for (int i = 0; i < 200; ++i) {
@@ -158,7 +159,7 @@ int main(int argc, char** argv)
         size_t restored = 0;
         restore = seconds([&] {
             Corrections next(*doc, path);
-            restored = next.restore({}, changed);
+            restored = next.restore({}, changed).restored;
             next.discard();
         });
         std::printf("restored %zu of %zu entries\n", restored, entries);

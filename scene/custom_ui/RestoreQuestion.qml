@@ -2,20 +2,25 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // After opening a file whose journal holds corrections that were never saved: restore them
-// (the default), discard them, or decide at the next opening.
+// (the default), discard them, or decide at the next opening. Several journals are asked about
+// one after the other, oldest first.
 KeyedDialog {
     id: root
     objectName: "restoreQuestion"
 
     property int count: 0
     property string date
+    // which of how many undecided journals this one is
+    property int place: 1
+    property int journals: 1
     readonly property alias messageText: message.text
 
     signal restoreChosen()
     signal discardChosen()
 
     closePolicy: Popup.CloseOnEscape
-    title: qsTr("Unsaved corrections found")
+    title: journals > 1 ? qsTr("Unsaved corrections found (%1 of %2)").arg(place).arg(journals)
+                        : qsTr("Unsaved corrections found")
     width: Math.min(600, parent ? parent.width - 40 : 600)
 
     footer: DialogButtonBox {
@@ -42,6 +47,8 @@ KeyedDialog {
     }
 
     onAccepted: restoreChosen()
+    // Each question starts at its default: a button clicked at an earlier one keeps no focus.
+    onAboutToShow: message.forceActiveFocus()
 
     Label {
         id: message

@@ -38,6 +38,13 @@ WorkspaceForm {
         id: notices
     }
 
+    // the recent files or the preferences that could not be read or are not kept, and why
+    Component.onCompleted: {
+        var notes = TableModel.settingsNotes()
+        if (notes.length > 0)
+            tell(qsTr("Settings"), notes.join("\n"))
+    }
+
     Connections {
         target: TableModel
         function onDataChanged() { root.dirty = TableModel.modified }
@@ -190,6 +197,8 @@ WorkspaceForm {
         if (!notices.loaded || saving || saveChecks.asking)
             return false
         finishEditing()
+        if (!keptJournalsDecided(function () { root.save(then) }))
+            return false
         return saveChecks.confirm(function () { return root.writeOpenedFile(then) })
     }
 
@@ -214,6 +223,8 @@ WorkspaceForm {
         if (!notices.loaded || saving)
             return false
         finishEditing()
+        if (path === openedPath && !keptJournalsDecided(function () { root.saveAs(path, filtered, then) }))
+            return false
         return writeFile(path, filtered, function (ok) {
             if (!ok) {
                 if (TableModel.lastError() !== "Saving cancelled")
@@ -660,6 +671,7 @@ WorkspaceForm {
     readonly property bool keyboardOwned: notice.visible || question.visible || saveChoice.visible
                                           || catalogueChoice.visible || plausibilityQuestion.visible
                                           || restoreQuestion.visible || hiddenQuestion.visible || saveChecks.asking
+                                          || keptJournalsQuestion.visible
                                           || tableTab.schema.questionOpen
                                           || openDialog.visible || saveDialog.visible
 
@@ -755,20 +767,105 @@ WorkspaceForm {
         }
         var stale = TableModel.staleCorrections()
         var pending = TableModel.pendingCorrections()
+        // journals put aside for another reason than a changed file, each with it
+        var notes = TableModel.journalNotes()
         if (stale > 0) {
             var where = TableModel.journalFolder() + "/stale"
             statusNote = qsTr("%1 journal(s) of corrections for an earlier state of this file are kept aside in %2")
                     .arg(stale).arg(where)
-            if (pending === 0)
+            if (pending === 0 && notes.length === 0)
                 tell(qsTr("Corrections kept aside"),
                      qsTr("This file changed since corrections were made to it, so they were not offered. "
                           + "Their journal is kept aside in %1.").arg(where))
         }
-        if (pending > 0) {
-            restoreQuestion.count = pending
+        if (notes.length > 0)
+            tell(qsTr("Corrections kept aside"), notes.join("\n\n"))
+        offerJournals(null)
+    }
+
+    // --- the journals earlier sessions left: each offered in turn, oldest first ---
+
+    property bool offeringJournals: false
+    property var journalsOffered: null
+
+    // Offers every undecided journal not put off, one after the other; `done` runs when none is
+    // left to offer.
+    function offerJournals(done) {
+        journalsOffered = done
+        offeringJournals = true
+        offerNextJournal()
+    }
+
+    function offerNextJournal() {
+        if (!offeringJournals)
+            return
+        // a message (what the last restore refused) is read before the next question
+        if (notice.visible)
+            return
+        if (TableModel.pendingCorrections() > 0) {
+            restoreQuestion.count = TableModel.pendingCorrections()
             restoreQuestion.date = TableModel.pendingCorrectionsDate()
+            restoreQuestion.place = TableModel.offeredJournal()
+            restoreQuestion.journals = TableModel.undecidedJournals()
             restoreQuestion.open()
+            return
         }
+        offeringJournals = false
+        var done = journalsOffered
+        journalsOffered = null
+        if (done)
+            done()
+    }
+
+    Connections {
+        target: notice
+        enabled: root.offeringJournals
+        function onClosed() { Qt.callLater(root.offerNextJournal) }
+    }
+
+    // True when a save over the open file may go on. Otherwise asks first, while journals kept
+    // with "Decide later" are undecided (the save would leave them fitting no file); `retry`
+    // makes the save again once they are decided, or when the operator saves anyway.
+    property bool keptJournalsAccepted: false
+
+    function keptJournalsDecided(retry) {
+        if (keptJournalsAccepted) {
+            keptJournalsAccepted = false
+            return true
+        }
+        var undecided = TableModel.undecidedJournals()
+        if (undecided === 0)
+            return true
+        keptJournalsQuestion.journals = undecided
+        keptJournalsQuestion.folder = TableModel.journalFolder() + "/stale"
+        keptJournalsQuestion.retry = retry
+        keptJournalsQuestion.open()
+        return false
+    }
+
+    readonly property alias keptJournalsQuestion: keptJournalsQuestion
+
+    KeptJournalsQuestion {
+        id: keptJournalsQuestion
+        property var retry: null
+        onDecideChosen: {
+            var retry = keptJournalsQuestion.retry
+            keptJournalsQuestion.retry = null
+            TableModel.offerCorrectionsAgain()
+            root.offerJournals(function () {
+                if (TableModel.undecidedJournals() === 0)
+                    retry()
+                else
+                    root.flash(qsTr("Not saved: corrections kept for later are still undecided"))
+            })
+        }
+        onSaveChosen: {
+            var retry = keptJournalsQuestion.retry
+            keptJournalsQuestion.retry = null
+            root.keptJournalsAccepted = true
+            retry()
+        }
+        onRejected: retry = null
     }
 
     // The question before a value the file allows but no vehicle has; `store` writes it.
@@ -795,8 +892,17 @@ WorkspaceForm {
                 root.tell(qsTr("Cannot restore"), TableModel.lastError(), TableModel.lastErrorDetail())
             root.totalCount = TableModel.rowCount()
             root.dirty = TableModel.modified
+            root.offerNextJournal()
         }
-        onDiscardChosen: TableModel.discardCorrections()
+        onDiscardChosen: {
+            TableModel.discardCorrections()
+            root.offerNextJournal()
+        }
+        // "Decide later", or Escape: kept for the next opening; the next journal is offered
+        onRejected: {
+            TableModel.deferCorrections()
+            root.offerNextJournal()
+        }
     }
 
     HistoryMenu {

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     // Preferences under $XDG_CONFIG_HOME/wimdesk; the recent files are state (the model's).
     QCoreApplication::setOrganizationName(QStringLiteral("wimdesk"));
     QCoreApplication::setApplicationName(QStringLiteral("wimdesk"));
+    TableModel::keepPreferencesOwn();  // the scene tells the reason (settingsNotes)
     QQmlApplicationEngine engine;
 
     const QString folder = QFile::decodeName(QByteArray::fromStdString(wimdesk::application_folder()));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "error.h"
+#include "tag_path.h"
 
 namespace wimdesk {
 
@@ -19,6 +20,48 @@ VehicleId anchor_of(xmlNodePtr element)
     xmlNodePtr next = element->next;
     while (next && is_text_node(next)) next = next->next;
     return next && next->type == XML_ELEMENT_NODE ? SWD::id_of(next) : 0;
+}
+
+// "vehicle 5 of the file (2021-05-03-06-12-01-250)", or for a part made by division the vehicle
+// it was divided from.
+std::string vehicle_name(const SWD& swd, VehicleId id)
+{
+    std::string name;
+    if (const auto position = swd.position_in_file(id)) {
+        name = "vehicle " + std::to_string(*position) + " of the file";
+    } else {
+        const auto origin = swd.position_in_file(swd.divided_from(id));
+        name = origin ? "a part divided from vehicle " + std::to_string(*origin) + " of the file" : "a divided part";
+    }
+    const xmlNodePtr element = swd.vehicle_by_id(id);
+    const auto time = element ? find_text(element, "wim/ts") : std::nullopt;
+    if (time && !time->empty()) name += " (" + *time + ")";
+    return name;
+}
+
+std::uint64_t checksum_in(const SWD& swd, VehicleId id)
+{
+    const xmlNodePtr element = id ? swd.vehicle_by_id(id) : nullptr;
+    return element ? element_checksum(swd.doc, element) : 0;
+}
+
+VehicleId held_vehicle(const SWD& swd, const JournalKeys& keys, std::uint64_t key)
+{
+    const VehicleId id = keys.id_of(key);
+    if (!id || !swd.vehicle_by_id(id)) throw Error("The journal names a vehicle the document does not hold");
+    return id;
+}
+
+// The step changed the element with this checksum; another one in its place is not the vehicle
+// the correction was made to. Gives the checksum.
+std::uint64_t same_element(const SWD& swd, const JournalChange& change, VehicleId id)
+{
+    const std::uint64_t now = checksum_in(swd, id);
+    if (now != change.before)
+        throw Error("The correction of " + vehicle_name(swd, id) + " is refused",
+                    "that vehicle is not as it was when the correction was made: the file changed in its place, "
+                    "or another correction changed it since");
+    return now;
 }
 
 }  // namespace
@@ -81,6 +124,7 @@ void History::record_edit(VehicleId id, const std::function<void()>& edit, const
     step.description = description;
     step.changes.resize(1);
     step.changes[0].id = id;
+    measure(step);
     make_room(step.changes.size());
     step.changes[0].held = swd_.copy_of_vehicle(id);
     try {
@@ -101,6 +145,7 @@ void History::record_division(VehicleId id, const std::function<VehicleId()>& di
     step.changes[0].id = id;
     step.changes[1].part = true;
     step.changes[1].origin = id;
+    measure(step);  // the part is not in the tree yet: 0
     make_room(step.changes.size());
     step.changes[0].held = swd_.copy_of_vehicle(id);
     try {
@@ -110,6 +155,13 @@ void History::record_division(VehicleId id, const std::function<VehicleId()>& di
         throw;
     }
     push(std::move(step));
+}
+
+std::uint64_t History::checksum_in_tree(VehicleId id) const { return checksum_in(swd_, id); }
+
+void History::measure(Step& step) const
+{
+    for (Change& c : step.changes) c.before = checksum_in_tree(c.id);
 }
 
 void History::toggle(Change& change, const RowNotices& notices)
@@ -165,6 +217,12 @@ bool History::revert(VehicleId id, const std::string& description, const RowNoti
     step.changes.emplace_back();
     step.changes.back().id = id;
     step.changes.back().held = copy;
+    try {
+        measure(step);
+    } catch (...) {
+        xmlFreeNode(copy);
+        throw;
+    }
     for (Change& c : step.changes) toggle(c, notices);
     push(std::move(step));
     return true;
@@ -201,6 +259,7 @@ std::vector<VehicleId> History::undo(const RowNotices& notices)
     std::vector<VehicleId> changed;
     if (!can_undo()) return changed;
     Step& step = steps_[done_ - 1];
+    measure(step);
     last_order_.clear();
     for (size_t c = step.changes.size(); c-- > 0;) {
         toggle(step.changes[c], notices);
@@ -216,6 +275,7 @@ std::vector<VehicleId> History::redo(const RowNotices& notices)
     std::vector<VehicleId> changed;
     if (!can_redo()) return changed;
     Step& step = steps_[done_];
+    measure(step);
     last_order_.clear();
     for (size_t c = 0; c < step.changes.size(); ++c) {
         toggle(step.changes[c], notices);
@@ -234,6 +294,7 @@ JournalEntry History::last_images(JournalKeys& keys) const
         const Change& change = steps_[s].changes[c];
         JournalChange out;
         out.key = keys.key_of(change.id);
+        out.before = change.before;
         xmlNodePtr element = swd_.vehicle_by_id(change.id);
         if (!change.part) {
             out.kind = JournalChange::REPLACE;
@@ -259,16 +320,14 @@ std::vector<VehicleId> History::replay(const JournalEntry& entry, JournalKeys& k
     Step step;
     step.description = description;
     std::vector<VehicleId> changed;
-    auto require = [&](std::uint64_t key) {
-        const VehicleId id = keys.id_of(key);
-        if (!id || !swd_.vehicle_by_id(id)) throw Error("The journal names a vehicle the document does not hold");
-        return id;
-    };
+    const auto require = [&](std::uint64_t key) { return held_vehicle(swd_, keys, key); };
+    const auto same_vehicle = [&](const JournalChange& c, VehicleId id) { return same_element(swd_, c, id); };
     try {
         for (const JournalChange& c : entry.changes) {
             Change change;
             if (c.kind == JournalChange::REPLACE) {
                 change.id = require(c.key);
+                change.before = same_vehicle(c, change.id);
                 remember_opened(change.id);
                 change.held = parse_vehicle(swd_.vehicle_by_id(change.id)->parent, c.bytes);
                 swapped_ids({change.id}, changed);
@@ -289,6 +348,7 @@ std::vector<VehicleId> History::replay(const JournalEntry& entry, JournalKeys& k
             } else {
                 change.part = true;
                 change.id = require(c.key);
+                change.before = same_vehicle(c, change.id);
                 change.origin = swd_.divided_from(change.id);
             }
             step.changes.push_back(std::move(change));

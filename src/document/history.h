@@ -58,7 +58,8 @@ public:
     JournalEntry last_images(JournalKeys& keys) const;
 
     // Replays a journal entry (after-images) as a step; all or nothing. Throws Error when the
-    // entry does not fit the document.
+    // entry does not fit the document: it names a vehicle the document does not hold, or one
+    // whose element is not the one the step changed (its checksum differs; the message names it).
     std::vector<VehicleId> replay(const JournalEntry& entry, JournalKeys& keys, const RowNotices& notices,
                                   const std::string& description);
 
@@ -70,6 +71,7 @@ private:
         DetachedVehicle out;        // a part while out of the tree
         VehicleId anchor = 0;       // a part: the vehicle it goes back before (0 for the end)
         VehicleId origin = 0;       // a part: the vehicle divided
+        std::uint64_t before = 0;   // checksum of the element the last toggle replaced (0: none)
     };
     struct Step {
         std::string description;
@@ -77,6 +79,10 @@ private:
     };
 
     void toggle(Change& change, const RowNotices& notices);
+    // The checksums of the step's vehicles as the tree holds them now, before a toggle: each
+    // vehicle appears once in a step, so all of them are read before any changes.
+    void measure(Step& step) const;
+    std::uint64_t checksum_in_tree(VehicleId id) const;
     void remember_opened(VehicleId id);
     void push(Step step);
     void make_room(size_t changes);  // so that the next push allocates nothing

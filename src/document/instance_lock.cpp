@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -19,8 +18,14 @@ InstanceLock::InstanceLock(const std::string& canonical_path)
     const std::string folder = state_folder() + "/locks";
     make_folders(folder);
     const std::string path = folder + "/" + hex_text(sha256(canonical_path)).substr(0, 32) + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw Error("Cannot create the lock " + path + ": " + std::strerror(errno));
+    // Never through a link, and never a file that is not the lock's own: the note below
+    // truncates it.
+    int fd = -1;
+    try {
+        fd = open_own_file(path, O_RDWR | O_CREAT);
+    } catch (const Error& e) {
+        throw Error(std::string("Cannot create the lock: ") + e.what());
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         char text[512] = {};
         const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -27,12 +28,16 @@ namespace wimdesk {
 
 namespace {
 
-const char MAGIC[] = "WIMJRNL\n";  // eight bytes
+// Eight bytes each; the last but one names the version.
+const char MAGIC_1[] = "WIMJRNL\n";
+const char MAGIC_2[] = "WIMJRN2\n";
 constexpr size_t MAGIC_SIZE = 8;
 constexpr size_t CHECK_SIZE = 8;
+constexpr size_t LENGTH_SIZE = 4;
 constexpr size_t EDGE = size_t{64} * 1024;
-constexpr std::uint32_t MAX_FRAME = 1u << 30;
 const std::uint8_t HEADER_TAG = 'H', ENTRY_TAG = 'E';
+
+const char* magic_of(int version) { return version == 1 ? MAGIC_1 : MAGIC_2; }
 
 std::string cause() { return std::strerror(errno); }
 
@@ -110,17 +115,26 @@ std::string frame(const std::string& payload)
     return out;
 }
 
-// The payload of the frame at `at`, or none when the frame is cut short or its check fails.
-std::optional<std::string_view> frame_at(std::string_view file, size_t at, size_t& next)
+std::uint32_t length_at(std::string_view bytes, size_t at)
 {
-    if (file.size() - at < 4) return std::nullopt;
     std::uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= std::uint32_t(std::uint8_t(file[at + size_t(i)])) << (8 * i);
-    if (length > MAX_FRAME || file.size() - at - 4 < size_t(length) + CHECK_SIZE) return std::nullopt;
-    const std::string_view framed = file.substr(at, 4 + size_t(length));
-    if (check_of(framed) != file.substr(at + 4 + length, CHECK_SIZE)) return std::nullopt;
-    next = at + 4 + length + CHECK_SIZE;
-    return framed.substr(4);
+    for (size_t i = 0; i < LENGTH_SIZE; ++i) length |= std::uint32_t(std::uint8_t(bytes[at + i])) << (8 * i);
+    return length;
+}
+
+// The payload of the frame at `at`, or none when the frame is cut short, longer than
+// `max_frame`, or its check fails. Every payload holds at least its tag: a length of 0 (zeros)
+// is no frame, and is told without hashing.
+std::optional<std::string_view> frame_at(std::string_view file, size_t at, size_t& next, std::uint32_t max_frame)
+{
+    if (file.size() - at < LENGTH_SIZE) return std::nullopt;
+    const std::uint32_t length = length_at(file, at);
+    if (length == 0 || length > max_frame || file.size() - at - LENGTH_SIZE < size_t(length) + CHECK_SIZE)
+        return std::nullopt;
+    const std::string_view framed = file.substr(at, LENGTH_SIZE + size_t(length));
+    if (check_of(framed) != file.substr(at + LENGTH_SIZE + length, CHECK_SIZE)) return std::nullopt;
+    next = at + LENGTH_SIZE + length + CHECK_SIZE;
+    return framed.substr(LENGTH_SIZE);
 }
 
 std::string header_payload(const FileIdentity& id, std::int64_t created)
@@ -137,7 +151,7 @@ std::string header_payload(const FileIdentity& id, std::int64_t created)
     return p;
 }
 
-std::string entry_payload(const JournalEntry& entry)
+std::string entry_payload(const JournalEntry& entry, int version)
 {
     std::string p(1, char(ENTRY_TAG));
     put_u64(p, std::uint64_t(entry.time_ms));
@@ -147,13 +161,14 @@ std::string entry_payload(const JournalEntry& entry)
         put_u64(p, c.key);
         put_u64(p, c.origin);
         put_u64(p, c.anchor);
+        if (version >= 2) put_u64(p, c.before);
         put_text(p, c.bytes);
         put_text(p, c.tail);
     }
     return p;
 }
 
-std::optional<JournalEntry> parse_entry(std::string_view payload)
+std::optional<JournalEntry> parse_entry(std::string_view payload, int version)
 {
     Fields f(payload);
     if (f.u8() != ENTRY_TAG) return std::nullopt;
@@ -169,6 +184,7 @@ std::optional<JournalEntry> parse_entry(std::string_view payload)
         c.key = f.u64();
         c.origin = f.u64();
         c.anchor = f.u64();
+        if (version >= 2) c.before = f.u64();
         c.bytes = f.text();
         c.tail = f.text();
         entry.changes.push_back(std::move(c));
@@ -308,6 +324,14 @@ void JournalKeys::bind(std::uint64_t key, VehicleId id)
 
 std::string vehicle_bytes(xmlDocPtr doc, xmlNodePtr vehicle) { return node_bytes(doc, vehicle); }
 
+std::uint64_t element_checksum(xmlDocPtr doc, xmlNodePtr vehicle)
+{
+    const Sha256Digest d = sha256(vehicle_bytes(doc, vehicle));
+    std::uint64_t sum = 0;
+    for (size_t i = 0; i < 8; ++i) sum |= std::uint64_t(d[i]) << (8 * i);
+    return sum;
+}
+
 std::string tail_bytes(xmlDocPtr doc, xmlNodePtr vehicle)
 {
     std::string bytes;
@@ -365,32 +389,112 @@ DetachedVehicle parse_part(xmlNodePtr list, const std::string& bytes, const std:
 
 namespace {
 
-std::string read_journal_bytes(const std::string& path)
-{
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw Error("Cannot read the journal " + path + ": " + cause());
-    std::string file;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Error("Cannot read the journal " + path + ": " + cause());
-        if (n == 0) break;
-        file.append(buffer, size_t(n));
+// Reads a journal file piece by piece, counting what it read.
+class JournalFile {
+public:
+    explicit JournalFile(const std::string& path) : path_(path)
+    {
+        try {
+            fd_ = open_own_file(path, O_RDONLY);
+        } catch (const Error& e) {
+            throw Error(std::string("Cannot read the journal: ") + e.what());
+        }
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) {
+            const int error = errno;
+            ::close(fd_);
+            errno = error;
+            fail();
+        }
+        size_ = std::uint64_t(info.st_size);
     }
-    return file;
+    ~JournalFile() { ::close(fd_); }
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
+
+    std::uint64_t size() const { return size_; }
+    std::uint64_t read() const { return read_; }
+
+    // The `n` bytes at `at`, fewer where the file ends.
+    std::string bytes(std::uint64_t at, size_t n)
+    {
+        std::string out(n, '\0');
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd_, out.data() + done, n - done, off_t(at + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) fail();
+            if (got == 0) break;
+            done += size_t(got);
+        }
+        out.resize(done);
+        read_ += done;
+        return out;
+    }
+
+    // The payload of the frame at `at`, none when it is damaged or, `beyond`, would end past
+    // `limit` (and is not read); `next` is where the next begins.
+    std::optional<std::string> frame(std::uint64_t at, std::uint64_t& next, std::uint32_t max_frame,
+                                     std::uint64_t limit, bool& beyond)
+    {
+        beyond = false;
+        if (size_ - at < LENGTH_SIZE + CHECK_SIZE) return std::nullopt;
+        const std::string head = bytes(at, LENGTH_SIZE);
+        const std::uint32_t length = length_at(head, 0);
+        if (length == 0 || length > max_frame || size_ - at - LENGTH_SIZE < std::uint64_t(length) + CHECK_SIZE)
+            return std::nullopt;
+        if (at + LENGTH_SIZE + length + CHECK_SIZE > limit) {
+            beyond = true;
+            return std::nullopt;
+        }
+        const std::string framed = head + bytes(at + LENGTH_SIZE, size_t(length) + CHECK_SIZE);
+        size_t after = 0;
+        const auto payload = frame_at(framed, 0, after, max_frame);
+        if (!payload) return std::nullopt;
+        next = at + after;
+        return std::string(*payload);
+    }
+
+private:
+    [[noreturn]] void fail() const { throw Error("Cannot read the journal " + path_ + ": " + cause()); }
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0, read_ = 0;
+};
+
+// Complete frames in `bytes` past its first: what follows a damage.
+size_t frames_in(std::string_view bytes, std::uint32_t max_frame)
+{
+    size_t found = 0;
+    for (size_t p = 1; p + LENGTH_SIZE + CHECK_SIZE <= bytes.size();) {
+        size_t next = p;
+        if (frame_at(bytes, p, next, max_frame)) {
+            ++found;
+            p = next;
+        } else {
+            ++p;
+        }
+    }
+    return found;
 }
 
 }  // namespace
 
-JournalContents read_journal(const std::string& path)
+JournalContents read_journal(const std::string& path, const JournalBounds& bounds, bool keep)
 {
-    const std::string file = read_journal_bytes(path);
-    if (file.compare(0, MAGIC_SIZE, MAGIC, MAGIC_SIZE) != 0) throw Error("The journal " + path + " is no journal");
-    size_t at = MAGIC_SIZE;
-    auto header = frame_at(file, at, at);
-    if (!header) throw Error("The journal " + path + " has a damaged header");
+    JournalFile file(path);
     JournalContents contents;
+    const std::string magic = file.bytes(0, MAGIC_SIZE);
+    if (magic == std::string(MAGIC_1, MAGIC_SIZE))
+        contents.version = 1;
+    else if (magic == std::string(MAGIC_2, MAGIC_SIZE))
+        contents.version = 2;
+    else
+        throw Error("The journal " + path + " is no journal");
+    std::uint64_t at = MAGIC_SIZE;
+    bool beyond = false;
+    const auto header = file.frame(at, at, bounds.frame, UINT64_MAX, beyond);
+    if (!header) throw Error("The journal " + path + " has a damaged header");
     Fields f(*header);
     if (f.u8() != HEADER_TAG) throw Error("The journal " + path + " has a damaged header");
     contents.created_ms = std::int64_t(f.u64());
@@ -404,58 +508,54 @@ JournalContents read_journal(const std::string& path)
     if (!f.ok() || !f.at_end()) throw Error("The journal " + path + " has a damaged header");
 
     contents.header_bytes = at;
-    const std::string_view view(file);
+    contents.last_ms = contents.created_ms;
+    bool damaged = false;
+    const std::uint64_t limit = std::max(bounds.total, contents.header_bytes);
     while (at < file.size()) {
-        size_t next = at;
-        auto payload = frame_at(view, at, next);
-        auto entry = payload ? parse_entry(*payload) : std::nullopt;
-        if (!entry) break;
-        contents.entries.push_back(std::move(*entry));
+        std::uint64_t next = at;
+        const auto payload = file.frame(at, next, bounds.frame, limit, beyond);
+        if (beyond) {
+            // a frame that would end past the bound is not read: the journal is cut there
+            contents.cut = true;
+            break;
+        }
+        auto entry = payload ? parse_entry(*payload, contents.version) : std::nullopt;
+        if (!entry) {
+            damaged = true;
+            break;
+        }
+        ++contents.count;
+        contents.last_ms = entry->time_ms;
+        if (keep) contents.entries.push_back(std::move(*entry));
         at = next;
         contents.ends.push_back(at);
     }
     contents.good_bytes = at;
-    if (at < file.size()) {
+    if (damaged) {
         // Whatever follows the damage is lost: the damaged piece, and every complete frame found
         // further on (replaying them past a gap would build on a state that never was).
-        contents.lost = 1;
-        const size_t scan_end = std::min(file.size(), at + size_t(16 << 20));
-        for (size_t p = at + 1; p + 4 + CHECK_SIZE <= scan_end;) {
-            size_t next = p;
-            if (frame_at(view, p, next)) {
-                ++contents.lost;
-                p = next;
-            } else {
-                ++p;
-            }
-        }
+        const std::string rest = file.bytes(at, size_t(std::min(bounds.scan, file.size() - at)));
+        contents.lost = 1 + frames_in(rest, bounds.frame);
     }
+    contents.read = file.read();
     return contents;
 }
 
 // --- writing ---
 
-JournalWriter JournalWriter::create(const std::string& path, const FileIdentity& identity)
+JournalWriter JournalWriter::create(const std::string& path, const FileIdentity& identity, int version)
 {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_APPEND, 0600));
+    // O_EXCL: a new file, never one that is there (nor a link's target).
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600));
     if (fd.get() < 0) throw Error("Cannot create the journal " + path + ": " + cause());
-    write_all(fd.get(), std::string(MAGIC, MAGIC_SIZE) + frame(header_payload(identity, now_ms())), path);
+    write_all(fd.get(), std::string(magic_of(version), MAGIC_SIZE) + frame(header_payload(identity, now_ms())), path);
     if (::fsync(fd.get()) != 0) throw Error("Cannot write the journal " + path + ": " + cause());
     sync_folder_of(path);
-    return JournalWriter(fd.release(), path);
-}
-
-JournalWriter JournalWriter::resume(const std::string& path, std::uint64_t good_bytes)
-{
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_APPEND));
-    if (fd.get() < 0) throw Error("Cannot open the journal " + path + ": " + cause());
-    if (::ftruncate(fd.get(), off_t(good_bytes)) != 0 || ::fsync(fd.get()) != 0)
-        throw Error("Cannot write the journal " + path + ": " + cause());
-    return JournalWriter(fd.release(), path);
+    return JournalWriter(fd.release(), path, version);
 }
 
 JournalWriter::JournalWriter(JournalWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_))
+    : fd_(std::exchange(other.fd_, -1)), version_(other.version_), path_(std::move(other.path_))
 {}
 
 JournalWriter& JournalWriter::operator=(JournalWriter&& other) noexcept
@@ -463,6 +563,7 @@ JournalWriter& JournalWriter::operator=(JournalWriter&& other) noexcept
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        version_ = other.version_;
         path_ = std::move(other.path_);
     }
     return *this;
@@ -473,14 +574,23 @@ JournalWriter::~JournalWriter()
     if (fd_ >= 0) ::close(fd_);
 }
 
-void JournalWriter::write_frame(const std::string& payload)
+void JournalWriter::write_frame(const std::string& payload, bool sync_now)
 {
     if (fd_ < 0) throw Error("The journal is closed");
     write_all(fd_, frame(payload), path_);
+    if (sync_now) sync();
+}
+
+void JournalWriter::sync()
+{
+    if (fd_ < 0) throw Error("The journal is closed");
     if (::fdatasync(fd_) != 0) throw Error("Cannot write the journal " + path_ + ": " + cause());
 }
 
-void JournalWriter::append(const JournalEntry& entry) { write_frame(entry_payload(entry)); }
+void JournalWriter::append(const JournalEntry& entry, bool sync_now)
+{
+    write_frame(entry_payload(entry, version_), sync_now);
+}
 
 // --- the folder ---
 

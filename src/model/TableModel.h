@@ -184,6 +184,12 @@ public:
     Q_INVOKABLE void rememberFile(const QString& path);
     Q_INVOKABLE void forgetFile(const QString& path);
     Q_INVOKABLE bool fileExists(const QString& path) const;
+    // What was not read or written of the recent files and the preferences, and why (a
+    // symbolic link in their place, a file too large), a sentence each.
+    Q_INVOKABLE QStringList settingsNotes() const;
+    // Before anything reads the preferences: when their file is no file of wimdesk's own (a
+    // link in its place), they go to a folder of this run's own; gives the sentence that says so.
+    static QString keepPreferencesOwn();
 
     // --- safe corrections (TableModel_history.cpp, TableModel_marks.cpp) ---
     // Undo and redo announce what the correction announced; false, with nothing changed, when
@@ -201,11 +207,22 @@ public:
     // Puts the vehicle of that row back as it was opened, as one step.
     Q_INVOKABLE bool revertVehicle(int row);
 
-    // Corrections an earlier session left in its journal for the open file.
+    // Corrections earlier sessions left in their journals for the open file. Every journal that
+    // fits the file is offered, oldest first, until it is restored or discarded: pending*
+    // describe the one offered now (0 and "" when none is), restore and discard act on it,
+    // defer ("decide later") offers the next one, offerCorrectionsAgain the deferred ones again.
     Q_INVOKABLE int pendingCorrections() const;
     Q_INVOKABLE QString pendingCorrectionsDate() const;  // when the last of them was made
     Q_INVOKABLE bool restoreCorrections();
     Q_INVOKABLE bool discardCorrections();
+    Q_INVOKABLE bool deferCorrections();
+    Q_INVOKABLE bool offerCorrectionsAgain();  // true when one is offered then
+    // The journals neither restored nor discarded: a save over the file would leave them
+    // fitting no file (they are put aside then). The place of the offered one among them, from 1.
+    Q_INVOKABLE int undecidedJournals() const;
+    Q_INVOKABLE int offeredJournal() const;
+    // What happened at opening to journals that are not offered, a sentence each.
+    Q_INVOKABLE QStringList journalNotes() const;
     Q_INVOKABLE int staleCorrections() const;  // journals kept aside because their file changed
     Q_INVOKABLE QString journalFolder() const;
     // Another instance corrects the open file ("host (process N)"); "" when none does. This
@@ -339,6 +356,7 @@ private:
     int change_view(Reorder&& reorder);  // runs a reordering of the view between the layout notices
     void move_persistent_indexes(const std::vector<size_t>& before, const std::vector<size_t>& after);
     void announce_row(long long row);
+    bool store_recent(const QStringList& files);
     QPixmap schematic(long long row) const;
     static unsigned column_ops(int column);
     static std::vector<std::string> filter_texts(const QVariantList& filters);  // for wimdesk::filter_limits

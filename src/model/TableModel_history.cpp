@@ -2,12 +2,15 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
+
 #include "TableModel.h"
 #include "TableModel_corrections.h"
 #include "error.h"
 #include "history.h"
 #include "journal.h"
 #include "record_time.h"
+#include "state_folder.h"
 #include "utilities.h"
 
 namespace {
@@ -46,7 +49,14 @@ void TableModel::saved_corrections(wimdesk::SavedFile made)
     if (!safety) return;
     wimdesk::Corrections& c = *safety->corrections;
     const bool whole = made.whole;
-    c.saved(std::move(made));
+    const auto aside = static_cast<int>(c.saved(std::move(made)));
+    if (aside > 0)
+        emit notice((aside == 1 ? tr("1 journal of corrections kept for later no longer fits the saved file; it is "
+                                     "kept aside in %1.")
+                                : tr("%1 journals of corrections kept for later no longer fit the saved file; they "
+                                     "are kept aside in %2.")
+                                      .arg(aside))
+                        .arg(QString::fromStdString(wimdesk::stale_journal_folder())));
     safety->saved_position = whole ? static_cast<long long>(c.history().position()) : -1;
     if (whole) safety->told_unprotected = false;
     if (whole && !safety->equalised.empty() && !safety->told_equalised) {
@@ -232,7 +242,7 @@ bool TableModel::revertVehicle(int row)
     });
 }
 
-// --- the journal an earlier session left ---
+// --- the journals earlier sessions left ---
 
 int TableModel::pendingCorrections() const { return safety ? static_cast<int>(safety->corrections->pending()) : 0; }
 
@@ -242,6 +252,41 @@ QString TableModel::pendingCorrectionsDate() const
     return QDateTime::fromMSecsSinceEpoch(safety->corrections->pending_time_ms()).toString("yyyy-MM-dd hh:mm");
 }
 
+int TableModel::undecidedJournals() const { return safety ? static_cast<int>(safety->corrections->undecided()) : 0; }
+
+int TableModel::offeredJournal() const { return safety ? static_cast<int>(safety->corrections->offered_place()) : 0; }
+
+namespace {
+
+// What the operator is told after a restore: what was refused and why, and what could not be read.
+QString restore_notice(const wimdesk::RestoreReport& report)
+{
+    constexpr int SHOWN = 10;
+    QStringList parts;
+    if (!report.refused.empty()) {
+        const auto n = static_cast<int>(report.refused.size());
+        QStringList lines;
+        lines << (n == 1
+                      ? TableModel::tr("1 correction of the journal was refused; the others were restored:")
+                      : TableModel::tr("%1 corrections of the journal were refused; the others were restored:").arg(n));
+        for (int i = 0; i < std::min(n, SHOWN); ++i) lines << text_of(report.refused[size_t(i)]);
+        if (n > SHOWN) lines << TableModel::tr("and %1 more").arg(n - SHOWN);
+        parts << lines.join(QLatin1Char('\n'));
+    }
+    if (report.lost > 0)
+        parts << TableModel::tr("%1 corrections of the journal were damaged and are lost.")
+                     .arg(static_cast<qulonglong>(report.lost));
+    if (report.cut)
+        parts << TableModel::tr("The journal is longer than wimdesk reads of one; the corrections beyond were not "
+                                "read.");
+    if (report.kept_aside)
+        parts << TableModel::tr("The journal is kept aside in %1.")
+                     .arg(QString::fromStdString(wimdesk::stale_journal_folder()));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+}  // namespace
+
 bool TableModel::restoreCorrections()
 {
     return changing([&] {
@@ -249,18 +294,18 @@ bool TableModel::restoreCorrections()
         wimdesk::Corrections& c = *safety->corrections;
         if (!c.pending()) return false;
         std::vector<wimdesk::VehicleId> changed;
+        wimdesk::RestoreReport report;
         // Right after opening: one reset of the views is cheaper than a notice per step.
         beginResetModel();
         try {
-            c.restore({}, changed);
+            report = c.restore({}, changed);
         } catch (...) {
             endResetModel();
             throw;
         }
         endResetModel();
-        if (c.restore_lost() > 0)
-            emit notice(tr("%1 corrections of the journal were damaged or did not fit and are lost.")
-                            .arg(static_cast<qulonglong>(c.restore_lost())));
+        const QString told = restore_notice(report);
+        if (!told.isEmpty()) emit notice(told);
         after_step(changed, false, false, false);
         return true;
     });
@@ -274,6 +319,33 @@ bool TableModel::discardCorrections()
         safety->corrections->discard();
         return true;
     });
+}
+
+bool TableModel::deferCorrections()
+{
+    return changing([&] {
+        document();
+        if (!safety->corrections->pending()) return false;
+        safety->corrections->later();
+        return true;
+    });
+}
+
+bool TableModel::offerCorrectionsAgain()
+{
+    return changing([&] {
+        document();
+        safety->corrections->offer_again();
+        return safety->corrections->pending() > 0;
+    });
+}
+
+QStringList TableModel::journalNotes() const
+{
+    QStringList notes;
+    if (safety)
+        for (const auto& n : safety->corrections->notes()) notes << text_of(n);
+    return notes;
 }
 
 int TableModel::staleCorrections() const { return safety ? static_cast<int>(safety->corrections->stale()) : 0; }

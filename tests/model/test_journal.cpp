@@ -50,6 +50,11 @@ private slots:
     void a_changed_file_keeps_its_journal_aside();
     void corrections_after_a_save_as_journal_for_the_new_file();
     void killed_sessions_lose_nothing_that_returned();
+    void every_kept_journal_is_offered_oldest_first();
+    void a_save_over_the_file_puts_the_undecided_aside_and_says_where();
+    void a_restore_refuses_what_changed_since_naming_the_vehicle();
+    void recent_files_are_read_within_bounds();
+    void settings_files_are_never_written_through_a_link();
 };
 
 void TestJournal::a_new_session_restores_or_discards()
@@ -204,6 +209,196 @@ void TestJournal::killed_sessions_lose_nothing_that_returned()
         QVERIFY(replayed.save());
         QCOMPARE(read_file(ws.path("week.swd")), read_file(fresh.path("week.swd")));
     }
+}
+
+namespace {
+
+// A session that types each note into its row and ends as a crash ends: its journal stays.
+// With `later`, the journals it is offered are put off first ("Decide later").
+void crashed_session(const QString& file, const QVector<QPair<int, QString>>& notes, bool later = false)
+{
+    TableModel model;
+    QVERIFY(model.update(file));
+    while (later && model.pendingCorrections() > 0) QVERIFY(model.deferCorrections());
+    for (const auto& [row, text] : notes) QVERIFY(model.setData(model.index(row, NOTE), text));
+}
+
+}  // namespace
+
+void TestJournal::every_kept_journal_is_offered_oldest_first()
+{
+    Workspace ws;
+    const QString file = ws.path("week.swd");
+    crashed_session(file, {{0, "older"}});
+    crashed_session(file, {{1, "newer"}, {2, "newer"}}, true);
+
+    TableModel model;
+    QVERIFY(model.update(file));
+    const QString as_opened = cell(model, 1, NOTE);
+    QCOMPARE(model.undecidedJournals(), 2);
+    QCOMPARE(model.offeredJournal(), 1);
+    QCOMPARE(model.pendingCorrections(), 1);
+    QVERIFY(model.deferCorrections());
+    QCOMPARE(model.offeredJournal(), 2);
+    QCOMPARE(model.pendingCorrections(), 2);
+    QVERIFY(model.deferCorrections());
+    QCOMPARE(model.pendingCorrections(), 0);
+    QCOMPARE(model.undecidedJournals(), 2);
+    QVERIFY(!model.deferCorrections());
+    QVERIFY(model.offerCorrectionsAgain());
+    QCOMPARE(model.pendingCorrections(), 1);
+
+    QVERIFY(model.restoreCorrections());
+    QCOMPARE(cell(model, 0, NOTE), QStringLiteral("older"));
+    QCOMPARE(model.undecidedJournals(), 1);
+    QCOMPARE(model.pendingCorrections(), 2);
+    QVERIFY(model.discardCorrections());
+    QCOMPARE(cell(model, 1, NOTE), as_opened);
+    QCOMPARE(model.undecidedJournals(), 0);
+    QCOMPARE(model.pendingCorrections(), 0);
+    QVERIFY(model.property("modified").toBool());
+
+    // The restored one lives on in this session's journal; the discarded one is gone.
+    QVERIFY(model.update(file));
+    QCOMPARE(model.undecidedJournals(), 1);
+    QCOMPARE(model.pendingCorrections(), 1);
+}
+
+void TestJournal::a_save_over_the_file_puts_the_undecided_aside_and_says_where()
+{
+    Workspace ws;
+    const QString file = ws.path("week.swd");
+    crashed_session(file, {{0, "kept for later"}});
+    TableModel model;
+    QVERIFY(model.update(file));
+    QVERIFY(model.deferCorrections());
+    QVERIFY(model.setData(model.index(2, NOTE), "saved"));
+    QSignalSpy notices(&model, &TableModel::notice);
+    QVERIFY(model.save());
+    QCOMPARE(notices.size(), 1);
+    const QString told = notices.takeFirst().at(0).toString();
+    QVERIFY2(told.contains(QStringLiteral("no longer fits the saved file")) &&
+                 told.contains(model.journalFolder() + QStringLiteral("/stale")),
+             qPrintable(told));
+    QCOMPARE(model.undecidedJournals(), 0);
+    QCOMPARE(model.staleCorrections(), 1);
+    QVERIFY(model.update(file));
+    QCOMPARE(model.undecidedJournals(), 0);
+    QCOMPARE(model.staleCorrections(), 1);
+}
+
+// Two journals correct the same vehicle: the second one restored finds it changed by the first.
+void TestJournal::a_restore_refuses_what_changed_since_naming_the_vehicle()
+{
+    Workspace ws;
+    const QString file = ws.path("week.swd");
+    crashed_session(file, {{0, "first journal"}});
+    crashed_session(file, {{0, "second journal"}, {4, "second journal"}}, true);
+    TableModel model;
+    QVERIFY(model.update(file));
+    QVERIFY(model.restoreCorrections());
+    QSignalSpy notices(&model, &TableModel::notice);
+    QVERIFY(model.restoreCorrections());
+    QCOMPARE(notices.size(), 1);
+    const QString told = notices.takeFirst().at(0).toString();
+    QVERIFY2(told.startsWith(QStringLiteral("1 correction of the journal was refused")) &&
+                 told.contains(QStringLiteral("vehicle 1 of the file (2021-05-03-00-00-00-000)")),
+             qPrintable(told));
+    QCOMPARE(cell(model, 0, NOTE), QStringLiteral("first journal"));
+    QCOMPARE(cell(model, 4, NOTE), QStringLiteral("second journal"));
+    QCOMPARE(model.historyPosition(), 2);
+}
+
+namespace {
+
+QString state_file(const QString& name)
+{
+    return QFile::decodeName(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/wimdesk/") + name;
+}
+
+void write_text(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+void TestJournal::recent_files_are_read_within_bounds()
+{
+    const QString recent = state_file(QStringLiteral("recent.conf"));
+    QByteArray many = "[recent]\nfiles=";
+    for (int i = 0; i < 20000; ++i) many += "/data/site-" + QByteArray::number(i) + ".swd, ";
+    write_text(recent, many + "/data/last.swd\n");
+    TableModel model;
+    const QStringList files = model.recentFiles();
+    QCOMPARE(files.size(), 10);
+    QCOMPARE(files.first(), QStringLiteral("/data/site-0.swd"));
+    QVERIFY2(model.settingsNotes().join(' ').contains(QStringLiteral("lists 20001 files; only the 10 newest")),
+             qPrintable(model.settingsNotes().join(' ')));
+    model.rememberFile(QStringLiteral("/data/new.swd"));
+    QCOMPARE(QSettings(recent, QSettings::IniFormat).value("recent/files").toStringList().size(), 10);
+
+    // Larger than any list wimdesk writes: not parsed at all.
+    write_text(recent, "[recent]\nfiles=/data/a.swd\n" + QByteArray(2 << 20, ' '));
+    QVERIFY(model.recentFiles().isEmpty());
+    QVERIFY2(model.settingsNotes().join(' ').contains(QStringLiteral("is larger than 1024 KiB")),
+             qPrintable(model.settingsNotes().join(' ')));
+    QFile::remove(recent);
+}
+
+void TestJournal::settings_files_are_never_written_through_a_link()
+{
+    Workspace ws;
+    const QString precious = ws.path("precious.txt");
+    write_text(precious, "the operator's own notes\n");
+
+    const QString recent = state_file(QStringLiteral("recent.conf"));
+    QFile::remove(recent);
+    QDir().mkpath(QFileInfo(recent).path());
+    QVERIFY(QFile::link(precious, recent));
+    {
+        TableModel model;
+        QSignalSpy notices(&model, &TableModel::notice);
+        model.rememberFile(ws.path("week.swd"));
+        QCOMPARE(read_file(precious), QByteArray("the operator's own notes\n"));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.at(0).at(0).toString().contains(QStringLiteral("is a symbolic link")),
+                 qPrintable(notices.at(0).at(0).toString()));
+        QVERIFY(model.recentFiles().isEmpty());
+    }
+    QFile::remove(recent);
+
+    // The preferences: Qt's own settings file, which the scene's Settings write at exit.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QCoreApplication::setOrganizationName(QStringLiteral("wimdesk"));
+    QCoreApplication::setApplicationName(QStringLiteral("wimdesk"));
+    const QString preferences = config.path() + QStringLiteral("/wimdesk/wimdesk.conf");
+    QCOMPARE(QSettings().fileName(), preferences);
+    QDir().mkpath(config.path() + QStringLiteral("/wimdesk"));
+    QVERIFY(QFile::link(precious, preferences));
+    const QString told = TableModel::keepPreferencesOwn();
+    QVERIFY2(told.contains(preferences) && told.contains(QStringLiteral("is a symbolic link")), qPrintable(told));
+    QVERIFY(TableModel().settingsNotes().contains(told));
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("window/x"), 40);
+        settings.sync();
+        QCOMPARE(settings.value(QStringLiteral("window/x")).toInt(), 40);  // they work, for this run
+    }
+    QCOMPARE(read_file(precious), QByteArray("the operator's own notes\n"));
+    QVERIFY(QFileInfo(preferences).isSymLink());
+
+    // A preferences file larger than any wimdesk writes is not read either.
+    const QString large = QSettings().fileName();
+    write_text(large, "[window]\nx=1\n" + QByteArray(2 << 20, ' '));
+    const QString larger = TableModel::keepPreferencesOwn();
+    QVERIFY2(larger.contains(large) && larger.contains(QStringLiteral("is larger than 1024 KiB")), qPrintable(larger));
+    QVERIFY(QSettings().fileName() != large);
+    QCOMPARE(QFileInfo(large).size(), qint64(13 + (2 << 20)));
 }
 
 QTEST_MAIN(TestJournal)

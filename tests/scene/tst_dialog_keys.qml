@@ -133,7 +133,9 @@ Item {
                  dialog: function () { corrected(); open(path); return w.restoreQuestion },
                  then: function () {
                      compare(TableModel.data(TableModel.index(0, 23)), "")
-                     compare(TableModel.pendingCorrections(), 1)
+                     // kept, undecided, and offered no more in this session
+                     compare(TableModel.undecidedJournals(), 1)
+                     compare(TableModel.pendingCorrections(), 0)
                  }},
                 {tag: "Save As choice, Enter", key: Qt.Key_Return, dialog: function () { w.requestSaveAs(); return w.saveChoice },
                  then: function () {

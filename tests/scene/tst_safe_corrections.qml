@@ -34,7 +34,8 @@ Item {
         function cleanup() {
             var dialogs = [workspace.notice, workspace.saveQuestion, workspace.saveChoice, workspace.catalogueChoice,
                            workspace.plausibilityQuestion, workspace.restoreQuestion, workspace.hiddenQuestion, workspace.editMenu,
-                           workspace.saveChecks.equalisedQuestion, workspace.saveChecks.diskQuestion]
+                           workspace.saveChecks.equalisedQuestion, workspace.saveChecks.diskQuestion,
+                           workspace.keptJournalsQuestion]
             for (var i = 0; i < dialogs.length; ++i)
                 dialogs[i].close()
             for (i = 0; i < dialogs.length; ++i)
@@ -100,7 +101,9 @@ Item {
                     {tag: "equalisation question", open: function () { workspace.saveChecks.equalisedQuestion.open() },
                      dialog: function () { return workspace.saveChecks.equalisedQuestion }},
                     {tag: "changed-on-disk question", open: function () { workspace.saveChecks.diskQuestion.open() },
-                     dialog: function () { return workspace.saveChecks.diskQuestion }}]
+                     dialog: function () { return workspace.saveChecks.diskQuestion }},
+                    {tag: "kept journals question", open: function () { workspace.keptJournalsQuestion.open() },
+                     dialog: function () { return workspace.keptJournalsQuestion }}]
         }
 
         function test_keys_stay_in_each_dialog(data) {
@@ -288,6 +291,87 @@ Item {
             open(path)
             wait(50)
             verify(!workspace.restoreQuestion.visible)
+        }
+
+        // A note typed into the row as one correction; then the file opened again, as after a crash.
+        function noteThenReopen(notes) {
+            for (var i = 0; i < notes.length; ++i)
+                type(notes[i][0], 23, notes[i][1])
+            open(path)
+        }
+
+        function press(dialog, button) {
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, button))
+            tryCompare(dialog, "visible", false)
+        }
+
+        // A journal kept with "Decide later", then corrections and a crash: both journals are
+        // offered, the older first, each until it is answered.
+        function test_every_kept_journal_is_offered_oldest_first() {
+            noteThenReopen([[0, "older"]])
+            press(workspace.restoreQuestion, "laterButton")
+            noteThenReopen([[2, "newer"], [4, "newer"]])
+            var question = workspace.restoreQuestion
+            tryCompare(question, "opened", true)
+            compare(question.title, "Unsaved corrections found (1 of 2)")
+            compare(question.count, 1)
+            keyClick(Qt.Key_Return)                       // restores the older one
+            tryVerify(function () { return question.opened && question.count === 2 }, 5000, "the newer one is offered")
+            compare(question.title, "Unsaved corrections found")
+            compare(TableModel.data(TableModel.index(0, 23)), "older")
+            keyClick(Qt.Key_Return)
+            tryCompare(question, "visible", false)
+            compare(TableModel.data(TableModel.index(2, 23)), "newer")
+            compare(TableModel.data(TableModel.index(4, 23)), "newer")
+            compare(TableModel.data(TableModel.index(0, 23)), "older")
+            compare(TableModel.undecidedJournals(), 0)
+            wait(50)
+            verify(!question.visible)
+        }
+
+        // While a journal kept for later is undecided, Save asks first: Escape writes nothing,
+        // Enter offers the journal and the save goes on once it is decided.
+        function test_save_asks_first_while_a_kept_journal_is_undecided() {
+            noteThenReopen([[0, "kept"]])
+            press(workspace.restoreQuestion, "laterButton")
+            type(2, 23, "typed")
+            var before = Fixtures.readText(path)
+            var question = workspace.keptJournalsQuestion
+            verify(!workspace.save())
+            tryCompare(question, "opened", true)
+            verify(question.messageText.indexOf("1 journal of corrections kept with \u201cDecide later\u201d") === 0,
+                   question.messageText)
+            keyClick(Qt.Key_Escape)
+            tryCompare(question, "visible", false)
+            compare(Fixtures.readText(path), before)
+            verify(workspace.dirty)
+
+            verify(!workspace.save())
+            tryCompare(question, "opened", true)
+            keyClick(Qt.Key_Return)                       // decide now
+            tryCompare(workspace.restoreQuestion, "opened", true)
+            keyClick(Qt.Key_Return)                       // restore: then the save goes on
+            tryVerify(function () { return Fixtures.readText(path) !== before }, 5000, "the save went on")
+            var saved = Fixtures.readText(path)
+            verify(saved.indexOf("<note>kept</note>") >= 0 && saved.indexOf("<note>typed</note>") >= 0)
+            verify(!workspace.dirty)
+            compare(TableModel.undecidedJournals(), 0)
+        }
+
+        function test_save_anyway_keeps_the_journal_aside_and_says_where() {
+            noteThenReopen([[0, "kept"]])
+            press(workspace.restoreQuestion, "laterButton")
+            type(2, 23, "typed")
+            verify(!workspace.save())
+            press(workspace.keptJournalsQuestion, "saveAnywayButton")
+            tryVerify(function () { return Fixtures.readText(path).indexOf("<note>typed</note>") >= 0 }, 5000)
+            verify(Fixtures.readText(path).indexOf("<note>kept</note>") < 0)
+            tryCompare(workspace.notice, "opened", true)
+            verify(workspace.notice.text.indexOf("no longer fits the saved file; it is kept aside in "
+                                                 + TableModel.journalFolder() + "/stale") >= 0, workspace.notice.text)
+            compare(TableModel.undecidedJournals(), 0)
+            compare(TableModel.staleCorrections(), 1)
         }
 
         function test_file_dialogs_disable_the_editors() {
