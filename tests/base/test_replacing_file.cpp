@@ -20,6 +20,7 @@
 #include "files.h"
 #include "replacing_file.h"
 #include "scratch_folder.h"
+#include "special_files.h"
 
 using namespace wimdesk;
 namespace fs = std::filesystem;
@@ -153,25 +154,6 @@ TEST_F(ReplacingFileTest, RemovesOnlyStaleTemporariesOfThisHost)
     write(file("day.swd"), "new");
     EXPECT_EQ(names(), (std::set<std::string>{"day.swd", recent, running, elsewhere}));
 }
-
-namespace {
-
-// Everything a FIFO holds now, read without waiting for more.
-std::string drain(int fd)
-{
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
-    return bytes;
-}
-
-mode_t kind_of(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-}
-
-}  // namespace
 
 // Only a regular file is replaced: a FIFO or a character device (a named pipe, /dev/null) gets
 // the stream written into it, also through a symbolic link, and stays what it was.

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "codec_test_support.h"
+#include "special_files.h"
 #include "swd.h"
 #include "swdtool_run.h"
 
@@ -32,21 +33,6 @@ ToolRun swdtool(const std::string& args, const ScratchFolder&, const ToolLimits&
 }
 
 const std::string FIXTURES = std::string(WIMDESK_FIXTURES) + "/codec/";
-
-// Everything a FIFO holds now, read without waiting for more.
-std::string drain(int fd)
-{
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
-    return bytes;
-}
-
-mode_t kind_of(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-}
 
 }  // namespace
 
