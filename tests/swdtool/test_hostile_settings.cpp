@@ -9,7 +9,11 @@
 namespace {
 
 const std::string EXAMPLES = WIMDESK_EXAMPLES;
-const ToolLimits BOUNDED{0, 10};
+const ToolLimits BOUNDED = [] {
+    ToolLimits limits;
+    limits.cpu_seconds = 10;
+    return limits;
+}();
 
 class HostileSettings : public SwdtoolTest {
 protected:
