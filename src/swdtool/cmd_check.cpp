@@ -17,6 +17,7 @@
 #include "run_command.h"
 #include "site_health.h"
 #include "site_table.h"
+#include "standard_input.h"
 #include "tag_path.h"
 #include "utilities.h"
 #include "warning_channel.h"
@@ -70,7 +71,7 @@ bool parse_options(const std::vector<std::string>& args, Options& o)
                      "Runs the checks on every vehicle of an SWD file, opened as the application opens it, and "
                      "prints the findings; with --site, the site-health table instead.");
     std::string only, fail_on;
-    line.argument("FILE", o.path, "the SWD file");
+    line.argument("FILE", o.path, "the SWD file (- for the standard input)");
     line.format(o.format, {"text", "csv", "jsonl"});
     line.app().add_option("--only", only, "keep the findings of these checks")->type_name("ID,...");
     line.app()
@@ -162,7 +163,8 @@ int run_check(const std::vector<std::string>& args)
     if (!std::filesystem::is_regular_file(classes, ec))
         throw Error("check: " + o.path + " has no vehicle_classes.conf beside it (" + classes + " not found)");
     CheckSettings settings = load_check_settings(check_settings_path(o.path));
-    SWD doc(o.path, classes);
+    const InputFile input(o.path);
+    SWD doc(input.path(), classes);
     bool failed = false;
     if (o.site) {
         write_output(o.output.empty() ? "-" : o.output, [&](const ChunkSink& put) {

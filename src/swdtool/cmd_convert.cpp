@@ -7,6 +7,7 @@
 #include "error.h"
 #include "progress.h"
 #include "replacing_file.h"
+#include "standard_input.h"
 #include "swd.h"
 #include "swd_batches.h"
 #include "warning_channel.h"
@@ -88,7 +89,7 @@ int run_convert(const std::vector<std::string>& args)
     std::string in, out, output;
     bool sequential = false, quiet = false;
     int shown = 0;
-    line.argument("IN", in, "the SWD file to read");
+    line.argument("IN", in, "the SWD file to read (- for the standard input)");
     auto* positional =
         line.app().add_option("OUT", out, "the file to write (- for the standard output)")->type_name("");
     line.output(output)->excludes(positional);
@@ -101,13 +102,14 @@ int run_convert(const std::vector<std::string>& args)
     std::optional<SilencedWarnings> silenced;
     if (quiet) silenced.emplace();
 
-    std::string site = get_site_name(in);
+    const InputFile input(in);
+    std::string site = get_site_name(input.path());
     Progress progress("converted", shown, quiet);
     try {
         if (sequential)
-            convert_sequential(in, out, site, progress);
+            convert_sequential(input.path(), out, site, progress);
         else
-            convert_parallel(in, out, site, progress);
+            convert_parallel(input.path(), out, site, progress);
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());
     }

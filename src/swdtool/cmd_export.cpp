@@ -14,6 +14,7 @@
 #include "json.h"
 #include "progress.h"
 #include "replacing_file.h"
+#include "standard_input.h"
 #include "swd.h"
 #include "swd_batches.h"
 #include "warning_channel.h"
@@ -35,7 +36,7 @@ struct ExportArgs {
 bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
 {
     CommandLine line("export", USAGE, "The flat records of an SWD file as CSV or JSON lines, one row per vehicle.");
-    line.argument("IN", parsed.in, "the SWD file");
+    line.argument("IN", parsed.in, "the SWD file (- for the standard input)");
     line.output(parsed.out, "the output file (default and -: the standard output)");
     line.format(parsed.format, {"csv", "jsonl"});
     line.quiet(parsed.quiet);
@@ -187,10 +188,11 @@ int run_export(const std::vector<std::string>& args)
     if (!parse_export_args(args, parsed)) return 0;
     std::optional<SilencedWarnings> silenced;
     if (parsed.quiet) silenced.emplace();
+    const InputFile input(parsed.in);
     std::unique_ptr<SwdVehicles> vehicles;
     std::vector<ExportColumn> columns;
     try {
-        vehicles = std::make_unique<SwdVehicles>(parsed.in);
+        vehicles = std::make_unique<SwdVehicles>(input.path());
         columns = columns_of(*vehicles);
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());

@@ -12,6 +12,7 @@
 #include "json.h"
 #include "leave_at_exit.h"
 #include "replacing_file.h"
+#include "standard_input.h"
 #include "tag_path.h"
 #include "utilities.h"
 #include "xml_text.h"
@@ -137,7 +138,7 @@ int run_info(const std::vector<std::string>& args)
     CommandLine line("info", USAGE,
                      "Opens an SWD file as the application does and summarises it: site, vehicle "
                      "count, first and last time, vehicles per lane, class and day.");
-    line.argument("FILE", path, "the SWD file");
+    line.argument("FILE", path, "the SWD file (- for the standard input)");
     line.format(format, {"text", "json"});
     line.output(output);
     if (!line.parse(args)) return 0;
@@ -151,7 +152,8 @@ int run_info(const std::vector<std::string>& args)
     }
     std::unique_ptr<SWD> doc;
     try {
-        doc = std::make_unique<SWD>(path, classes);
+        const InputFile input(path);
+        doc = std::make_unique<SWD>(input.path(), classes);
     } catch (const Error& e) {
         std::fprintf(stderr, "swdtool info: %s\n", escape_controls(e.what()).c_str());
         return 1;

@@ -36,6 +36,8 @@ struct ToolLimits {
     std::string standard_output;
     // The standard output is a pipe that nobody reads any more.
     bool closed_pipe = false;
+    // What the standard input gives, through a pipe (empty: /dev/null), or the file it reads.
+    std::string input_text, input_file;
     // The folder the tool runs in (empty: the test's own).
     std::string working_directory;
 };
@@ -51,12 +53,15 @@ inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimit
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
-    int pipe_ends[2] = {-1, -1};
+    int pipe_ends[2] = {-1, -1}, input[2] = {-1, -1};
+    if (!limits.input_text.empty() && ::pipe2(input, O_CLOEXEC) != 0) return ToolRun{};
     if (limits.closed_pipe && ::pipe2(pipe_ends, O_CLOEXEC) == 0) ::close(pipe_ends[0]);
     ToolRun run;
     const pid_t child = ::fork();
     if (child == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = input[0] >= 0               ? input[0]
+                       : limits.input_file.empty() ? ::open("/dev/null", O_RDONLY)
+                                                   : ::open(limits.input_file.c_str(), O_RDONLY);
         ::dup2(in, 0);
         if (limits.closed_pipe)
             ::dup2(pipe_ends[1], 1);
@@ -78,6 +83,17 @@ inline ToolRun run_swdtool(const std::vector<std::string>& args, const ToolLimit
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
+    }
+    if (input[0] >= 0) {
+        ::close(input[0]);
+        std::signal(SIGPIPE, SIG_IGN);  // a tool that stops reading early fails the test, not the test program
+        for (size_t done = 0; done < limits.input_text.size();) {
+            const ssize_t n = ::write(input[1], limits.input_text.data() + done, limits.input_text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            done += size_t(n);
+        }
+        ::close(input[1]);
     }
     int status = 0;
     if (child > 0) {

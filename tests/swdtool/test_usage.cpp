@@ -220,3 +220,70 @@ TEST_F(SwdtoolUsage, CheckFailOnExitsAsGrepDoes)
     }
     EXPECT_TRUE(run({"check", SAMPLE, "--fail-on", "ghost-axle"}).out == plain.out);
 }
+
+// --progress asks for the count on standard error also when it is no terminal; -q leaves only a
+// failure there, no warnings, no progress.
+TEST_F(SwdtoolUsage, ProgressAndQuiet)
+{
+    const std::string warns = std::string(WIMDESK_FIXTURES) + "/codec/export.swd";  // an unknown tag
+    const std::string out = dir_ + "out";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"convert", SAMPLE, out, "--progress"}, "converted 400 vehicles\n"},
+        {{"convert", SAMPLE, "--progress", "--sequential", "-o", out}, "converted 400 vehicles\n"},
+        {{"export", SAMPLE, "-o", out, "--progress"}, "exported 400 vehicles\n"},
+        {{"check", SAMPLE, "-o", out, "--progress"}, "checked 400 vehicles\n"},
+        {{"convert", SAMPLE, out, "--no-progress"}, ""},
+        {{"convert", SAMPLE, out, "--progress", "-q"}, ""},
+        {{"export", warns, "-o", out}, "UNKNOWN TAG IN WIM: probe\n"},
+        {{"export", warns, "-o", out, "-q"}, ""},
+        {{"convert", warns, out, "--quiet"}, ""},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 0) << text(c.args);
+        // Counts on the way may come before the last line.
+        EXPECT_EQ(r.err.size() >= c.err.size() && r.err.compare(r.err.size() - c.err.size(), c.err.size(), c.err) == 0,
+                  true)
+            << text(c.args) << r.err;
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "") << text(c.args);
+        }
+    }
+}
+
+// "-" reads the standard input, a pipe or a file, as the named file would be read; the catalogue
+// is the one in the working folder, as for a file named without a folder.
+TEST_F(SwdtoolUsage, DashReadsTheStandardInput)
+{
+    const std::string sample = read_text(SAMPLE);
+    for (const char* through : {"pipe", "file"}) {
+        ToolLimits in;
+        in.working_directory = EXAMPLES;
+        if (std::string(through) == "pipe")
+            in.input_text = sample;
+        else
+            in.input_file = SAMPLE;
+        struct Case {
+            std::vector<std::string> dashed, named;
+        } cases[] = {
+            {{"info", "-"}, {"info", "sample.swd"}},
+            {{"check", "-", "--format", "jsonl"}, {"check", "sample.swd", "--format", "jsonl"}},
+            {{"export", "-"}, {"export", "sample.swd"}},
+            {{"convert", "-", "-", "--sequential"}, {"convert", "sample.swd", "-"}},
+            {{"convert", "-", "-"}, {"convert", "sample.swd", "-"}},
+        };
+        for (const Case& c : cases) {
+            ToolRun dashed = run_with(c.dashed, in);
+            ToolLimits named_in;
+            named_in.working_directory = EXAMPLES;
+            ToolRun named = run_with(c.named, named_in);
+            EXPECT_EQ(dashed.status, 0) << through << " " << text(c.dashed) << dashed.err;
+            std::string expected = named.out;
+            if (c.named[0] == "info") expected.replace(6, 10, "-");  // the file as given
+            EXPECT_TRUE(dashed.out == expected) << through << " " << text(c.dashed) << dashed.out.substr(0, 200);
+        }
+    }
+}
