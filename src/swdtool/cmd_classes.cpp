@@ -75,7 +75,7 @@ int run_classes(const std::vector<std::string>& args)
     CommandLine line("classes", USAGE, "The vehicle catalogue as JSON, or one of its lists.");
     std::string conf, output;
     bool subclasses = false, categories = false, axle_configurations = false, categorise = false;
-    line.argument("CONF", conf, "the catalogue (vehicle_classes.conf)");
+    line.argument("CONF", conf, "the catalogue (vehicle_classes.conf; - for the standard input)");
     auto* s = line.app().add_flag("--subclasses", subclasses, "the subclasses, ascending");
     auto* c = line.app().add_flag("--categories", categories, "the categories, ascending");
     auto* a = line.app().add_flag("--axle-configurations", axle_configurations, "the axle configuration codes");

@@ -26,7 +26,7 @@ int run_classify(const std::vector<std::string>& args)
                      "groups.");
     std::string conf, output;
     std::vector<std::string> texts;
-    line.argument("CONF", conf, "the catalogue (vehicle_classes.conf)");
+    line.argument("CONF", conf, "the catalogue (vehicle_classes.conf; - for the standard input)");
     line.app().add_option("D", texts, "the axle distances in metres, front to back")->type_name("");
     line.output(output);
     if (!line.parse(args)) return 0;

@@ -92,7 +92,7 @@ int run_convert(const std::vector<std::string>& args)
     line.argument("IN", in, "the SWD file to read (- for the standard input)");
     auto* positional =
         line.app().add_option("OUT", out, "the file to write (- for the standard output)")->type_name("");
-    line.output(output)->excludes(positional);
+    line.output(output, "the file to write, as OUT")->excludes(positional);
     line.app().add_flag("--sequential", sequential, "read with one thread, vehicle by vehicle");
     line.quiet(quiet);
     line.progress(shown);

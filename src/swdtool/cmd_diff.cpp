@@ -22,6 +22,7 @@
 #include "parallel.h"
 #include "replacing_file.h"
 #include "run_command.h"
+#include "standard_input.h"
 #include "tag_path.h"
 #include "vehicle_leaves.h"
 #include "warning_channel.h"
@@ -344,8 +345,8 @@ int run_diff(const std::vector<std::string>& args)
     std::string format = "text", output;
     bool quiet = false;
     o.files.resize(2);
-    line.argument("ORIGINAL", o.files[0], "the file as it was");
-    line.argument("CORRECTED", o.files[1], "the file as corrected");
+    line.argument("ORIGINAL", o.files[0], "the file as it was (- for the standard input)");
+    line.argument("CORRECTED", o.files[1], "the file as corrected (- for the standard input)");
     line.format(format, {"text", "jsonl"});
     line.app().add_flag("--ignore-equalisation", o.equalise,
                         "read both files as the application opens them, group weights equalised");
@@ -353,6 +354,11 @@ int run_diff(const std::vector<std::string>& args)
     line.quiet(quiet);
     if (!line.parse(args)) return 0;
     o.jsonl = format == "jsonl";
+    if (o.files[0] == "-" && o.files[1] == "-")
+        line.refuse("only one of ORIGINAL and CORRECTED can be the standard input");
+    std::optional<InputFile> input;
+    for (std::string& file : o.files)
+        if (file == "-") file = input.emplace(file).path();
     std::optional<SilencedWarnings> silenced;
     if (quiet) silenced.emplace();
     int status = 0;

@@ -37,7 +37,7 @@ bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
 {
     CommandLine line("export", USAGE, "The flat records of an SWD file as CSV or JSON lines, one row per vehicle.");
     line.argument("IN", parsed.in, "the SWD file (- for the standard input)");
-    line.output(parsed.out, "the output file (default and -: the standard output)");
+    line.output(parsed.out);
     line.format(parsed.format, {"csv", "jsonl"});
     line.quiet(parsed.quiet);
     line.progress(parsed.progress);

@@ -40,9 +40,9 @@ CLI::Option* CommandLine::argument(const std::string& name, std::string& value, 
     return app_.add_option(name, value, help)->required()->type_name("");
 }
 
-CLI::Option* CommandLine::output(std::string& target, const std::string& what)
+CLI::Option* CommandLine::output(std::string& target, const std::string& help)
 {
-    return app_.add_option("-o,--output", target, what + " (- for the standard output)")->type_name("FILE");
+    return app_.add_option("-o,--output", target, help)->type_name("FILE");
 }
 
 CLI::Option* CommandLine::format(std::string& format, std::vector<std::string> names)

@@ -17,7 +17,8 @@ public:
     // A positional argument that must be there.
     CLI::Option* argument(const std::string& name, std::string& value, const std::string& help);
     // -o/--output FILE, "-" for the standard output.
-    CLI::Option* output(std::string& target, const std::string& what = "the output file");
+    CLI::Option* output(std::string& target,
+                        const std::string& help = "the output file (none or -: the standard output)");
     // --format NAME, one of `names`; checked by parse().
     CLI::Option* format(std::string& format, std::vector<std::string> names);
     // -q/--quiet: no warnings and no progress on standard error, only the failure.

@@ -42,13 +42,14 @@ int unnamed_file(const std::string& folder)
 InputFile::InputFile(const std::string& given) : path_(given)
 {
     if (given != "-") return;
+    path_ = "/dev/stdin";
     struct stat st {};
-    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
-        path_ = "/proc/self/fd/0";
-        return;
-    }
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) return;
     const std::string folder = temporary_folder();
-    copy_ = unnamed_file(folder);
+    struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } copy{unnamed_file(folder)};
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
@@ -58,18 +59,13 @@ InputFile::InputFile(const std::string& given) : path_(given)
             throw Error(std::string("Cannot read the standard input: ") + std::strerror(errno));
         }
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(copy_, buffer.data() + done, size_t(n - done));
+            const ssize_t w = ::write(copy.fd, buffer.data() + done, size_t(n - done));
             if (w < 0 && errno == EINTR) continue;
             if (w < 0) cannot_copy(folder, errno);
             done += w;
         }
     }
-    path_ = "/proc/self/fd/" + std::to_string(copy_);
-}
-
-InputFile::~InputFile()
-{
-    if (copy_ >= 0) ::close(copy_);
+    if (::dup2(copy.fd, STDIN_FILENO) < 0) cannot_copy(folder, errno);
 }
 
 }  // namespace wimdesk

@@ -3,6 +3,8 @@
 // that the standard output could not take.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "tool_run.h"
 
 namespace {
@@ -258,32 +260,45 @@ TEST_F(SwdtoolUsage, ProgressAndQuiet)
 // is the one in the working folder, as for a file named without a folder.
 TEST_F(SwdtoolUsage, DashReadsTheStandardInput)
 {
-    const std::string sample = read_text(SAMPLE);
+    struct Case {
+        std::string input;  // what the standard input gives
+        std::vector<std::string> dashed, named;
+    } cases[] = {
+        {SAMPLE, {"info", "-"}, {"info", "sample.swd"}},
+        {SAMPLE, {"check", "-", "--format", "jsonl"}, {"check", "sample.swd", "--format", "jsonl"}},
+        {SAMPLE, {"export", "-"}, {"export", "sample.swd"}},
+        {SAMPLE, {"convert", "-", "-", "--sequential"}, {"convert", "sample.swd", "-"}},
+        {SAMPLE, {"convert", "-", "-"}, {"convert", "sample.swd", "-"}},
+        {SAMPLE, {"diff", "sample.swd", "-"}, {"diff", "sample.swd", "sample.swd"}},
+        {CONF, {"classes", "-"}, {"classes", "vehicle_classes.conf"}},
+        {CONF, {"classify", "-", "3.0", "1.3"}, {"classify", "vehicle_classes.conf", "3.0", "1.3"}},
+    };
     for (const char* through : {"pipe", "file"}) {
-        ToolLimits in;
-        in.working_directory = EXAMPLES;
-        if (std::string(through) == "pipe")
-            in.input_text = sample;
-        else
-            in.input_file = SAMPLE;
-        struct Case {
-            std::vector<std::string> dashed, named;
-        } cases[] = {
-            {{"info", "-"}, {"info", "sample.swd"}},
-            {{"check", "-", "--format", "jsonl"}, {"check", "sample.swd", "--format", "jsonl"}},
-            {{"export", "-"}, {"export", "sample.swd"}},
-            {{"convert", "-", "-", "--sequential"}, {"convert", "sample.swd", "-"}},
-            {{"convert", "-", "-"}, {"convert", "sample.swd", "-"}},
-        };
         for (const Case& c : cases) {
+            ToolLimits in, named_in;
+            in.working_directory = named_in.working_directory = EXAMPLES;
+            if (std::string(through) == "pipe")
+                in.input_text = read_text(c.input);
+            else
+                in.input_file = c.input;
             ToolRun dashed = run_with(c.dashed, in);
-            ToolLimits named_in;
-            named_in.working_directory = EXAMPLES;
             ToolRun named = run_with(c.named, named_in);
-            EXPECT_EQ(dashed.status, 0) << through << " " << text(c.dashed) << dashed.err;
+            EXPECT_EQ(dashed.status, named.status) << through << " " << text(c.dashed) << dashed.err;
+            EXPECT_EQ(dashed.err, named.err) << through << " " << text(c.dashed);
             std::string expected = named.out;
             if (c.named[0] == "info") expected.replace(6, 10, "-");  // the file as given
             EXPECT_TRUE(dashed.out == expected) << through << " " << text(c.dashed) << dashed.out.substr(0, 200);
         }
     }
+    // A pipe that holds no file: the message names the standard input; its copy leaves nothing.
+    const std::string temporary = dir_ + "tmp";
+    ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
+    ToolLimits broken;
+    broken.input_text = "<swd><site>";
+    broken.environment = {{"TMPDIR", temporary}};
+    ToolRun r = run_with({"export", "-"}, broken);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("Cannot read /dev/stdin", 0), 0u) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    EXPECT_EQ(run({"diff", "-", "-"}).status, 2);
 }
