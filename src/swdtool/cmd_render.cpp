@@ -31,6 +31,11 @@ struct RenderArgs {
     std::optional<std::string> output;
 };
 
+[[noreturn]] void no_number(const CommandLine& line, const std::string& option, const std::string& item)
+{
+    line.refuse(option + ": '" + item + "' is no number");
+}
+
 // Comma-separated numbers; an empty text is an empty list (a vehicle with one axle).
 std::vector<double> number_list(const CommandLine& line, const std::string& option, const std::string& text)
 {
@@ -40,7 +45,7 @@ std::vector<double> number_list(const CommandLine& line, const std::string& opti
         std::size_t comma = text.find(',', start);
         std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::optional<double> value = parse_number(item);
-        if (!value) line.refuse(option + ": '" + item + "' is no number");
+        if (!value) no_number(line, option, item);
         values.push_back(*value);
         if (comma == std::string::npos) return values;
         start = comma + 1;
