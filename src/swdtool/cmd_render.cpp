@@ -1,8 +1,10 @@
 // swdtool render: one vehicle schematic into a PNG file, drawn by the application's renderer.
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,7 +71,10 @@ bool parse_args(const std::vector<std::string>& args, RenderArgs& parsed)
     line.app()
         .add_option("--length-units", parsed.length_units, "the unit of the distances (default m)")
         ->type_name("U");
-    line.app().add_option("-o,--output", output, "the PNG file to write")->required()->type_name("FILE");
+    line.app()
+        .add_option("-o,--output", output, "the PNG file to write (-: the standard output)")
+        ->required()
+        ->type_name("FILE");
     if (!line.parse(args)) return false;
     if (line.app().count("--axconfig")) parsed.axconfig = axconfig;
     parsed.distances = number_list(line, "--distances", distances);
@@ -98,6 +103,15 @@ int run_render(const std::vector<std::string>& args)
                                               parsed.length_units);
     if (image.isNull()) throw Error("swdtool render: the drawing is empty");
 
+    if (*parsed.output == "-") {
+        QBuffer png;
+        if (!png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG"))
+            throw Error("swdtool render: cannot make the PNG image");
+        const QByteArray& bytes = png.data();
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+            throw Error("Cannot write to standard output");
+        return 0;
+    }
     // Written beside the target and renamed over it, so a failed write leaves no broken file.
     QSaveFile file(QString::fromStdString(*parsed.output));
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())

@@ -45,6 +45,16 @@ TEST_F(RenderCommand, WritesTheRenderersDrawing)
     EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGBA8888),
               wimdesk::generate_vehicle_schematic({3.0, 1.3}, std::nullopt, std::nullopt, "kN", "m",
                                                   {app + "/vehicle_schema/res/sprites", app + "/arial.ttf"}));
+
+    // "-": the same PNG on the standard output.
+    const ToolRun piped = swdtool({"--distances", "3.0,1.3", "-o", "-"});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(piped.out), "PNG"), QImage(out));
+    ToolLimits full;
+    full.standard_output = "/dev/full";
+    const ToolRun lost = run_swdtool({"render", "--distances", "3.0,1.3", "-o", "-"}, full);
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_NE(lost.err.find("Cannot write to standard output"), std::string::npos) << lost.err;
 }
 
 TEST_F(RenderCommand, BadInputFailsWithAMessage)
