@@ -6,40 +6,49 @@
 
 #include "check_settings.h"
 #include "checks.h"
+#include "command_line.h"
 #include "commands.h"
 #include "error.h"
 #include "export_table.h"
 #include "json.h"
 #include "number_text.h"
+#include "progress.h"
+#include "replacing_file.h"
+#include "run_command.h"
 #include "site_health.h"
 #include "site_table.h"
+#include "standard_input.h"
 #include "tag_path.h"
 #include "utilities.h"
+#include "warning_channel.h"
 #include "xml_text.h"
 
 namespace wimdesk {
 
 namespace {
 
-constexpr const char* USAGE = "check FILE [--format text|csv|jsonl] [--only ID,...] [--site]";
+constexpr const char* USAGE =
+    "check FILE [--format text|csv|jsonl] [--only ID,...] [--fail-on ID,...] [--site] [-o OUT] [-q] [--progress]";
 
 struct Options {
-    std::string path, format = "text";
+    std::string path, format = "text", output;
     std::set<std::string> only;
-    bool site = false;
+    std::optional<std::set<std::string>> fail_on;
+    bool site = false, quiet = false;
+    int progress = 0;
 };
 
-[[noreturn]] void unknown_check(const std::string& id)
+[[noreturn]] void unknown_check(const CommandLine& line, const std::string& id)
 {
     std::string all;
     for (const CheckInfo& c : check_table()) {
         if (!all.empty()) all += ", ";
         all += c.id;
     }
-    throw Error("check: no check has the id '" + id + "' (" + all + ")\nusage: swdtool " + USAGE);
+    line.refuse("no check has the id '" + id + "' (" + all + ")");
 }
 
-std::set<std::string> check_ids(const std::string& list)
+std::set<std::string> check_ids(const CommandLine& line, const std::string& list)
 {
     std::set<std::string> ids;
     size_t start = 0;
@@ -48,41 +57,39 @@ std::set<std::string> check_ids(const std::string& list)
         std::string id = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         bool known = false;
         for (const CheckInfo& c : check_table()) known = known || id == c.id;
-        if (!known) unknown_check(id);
+        if (!known) unknown_check(line, id);
         ids.insert(id);
         if (comma == std::string::npos) return ids;
         start = comma + 1;
     }
 }
 
-Options parse_options(const std::vector<std::string>& args)
+// False after --help.
+bool parse_options(const std::vector<std::string>& args, Options& o)
 {
-    Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--format" && i + 1 < args.size()) {
-            o.format = args[++i];
-        } else if (a == "--only" && i + 1 < args.size()) {
-            o.only = check_ids(args[++i]);
-        } else if (a == "--site") {
-            o.site = true;
-        } else if (o.path.empty() && !a.empty() && a[0] != '-') {
-            o.path = a;
-        } else {
-            throw Error("check: unexpected argument '" + a + "'\nusage: swdtool " + USAGE);
-        }
+    CommandLine line("check", USAGE,
+                     "Runs the checks on every vehicle of an SWD file, opened as the application opens it, and "
+                     "prints the findings; with --site, the site-health table instead.");
+    std::string only, fail_on;
+    line.argument("FILE", o.path, "the SWD file (- for the standard input)");
+    line.format(o.format, {"text", "csv", "jsonl"});
+    line.app().add_option("--only", only, "keep the findings of these checks")->type_name("ID,...");
+    line.app()
+        .add_option("--fail-on", fail_on, "exit 1 when a finding of these checks is found, 0 when none, 2 on a failure")
+        ->type_name("ID,...");
+    line.app().add_flag("--site", o.site, "the site-health table per lane and day instead");
+    line.output(o.output);
+    line.quiet(o.quiet);
+    line.progress(o.progress);
+    if (!line.parse(args)) return false;
+    if (!only.empty()) o.only = check_ids(line, only);
+    if (line.app().count("--fail-on")) {
+        failures_exit_with(2);
+        o.fail_on = check_ids(line, fail_on);
     }
-    if (o.path.empty()) throw Error(std::string("usage: swdtool ") + USAGE);
-    if (o.format != "text" && o.format != "csv" && o.format != "jsonl")
-        throw Error("check: unknown format '" + o.format + "' (text, csv or jsonl)\nusage: swdtool " + USAGE);
-    if (o.site && !o.only.empty())
-        throw Error(std::string("check: --only does not apply to --site\nusage: swdtool ") + USAGE);
-    return o;
-}
-
-void out(const std::string& text)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) throw Error("Cannot write to standard output");
+    if (o.site && !o.only.empty()) line.refuse("--only does not apply to --site");
+    if (o.site && o.fail_on) line.refuse("--fail-on does not apply to --site");
+    return true;
 }
 
 std::string json_or_null(const std::optional<std::string>& text)
@@ -116,8 +123,10 @@ std::string finding_line(const std::string& format, const VehicleTexts& v, const
            "}\n";
 }
 
-void print_findings(const SWD& doc, const DocumentChecks& checks, const Options& o)
+// Whether a finding of --fail-on's checks came.
+bool print_findings(const SWD& doc, const DocumentChecks& checks, const Options& o, const ChunkSink& out)
 {
+    bool failed = false;
     if (o.format == "csv") out("position,time,lane,class,check,reason,suggestion\n");
     std::map<std::string, size_t> counts;
     for (const CheckInfo& c : check_table())
@@ -131,34 +140,45 @@ void print_findings(const SWD& doc, const DocumentChecks& checks, const Options&
         for (const Finding& f : findings) {
             if (!o.only.empty() && !o.only.count(f.check)) continue;
             ++counts[f.check];
+            failed = failed || (o.fail_on && o.fail_on->count(f.check));
             out(finding_line(o.format, texts, f));
         }
     }
-    if (o.format != "text") return;
+    if (o.format != "text") return failed;
     out("\ncounts:\n");
     for (const CheckInfo& c : check_table())
         if (counts.count(c.id)) out("  " + std::string(c.id) + ": " + std::to_string(counts[c.id]) + "\n");
+    return failed;
 }
 
 int run_check(const std::vector<std::string>& args)
 {
-    const Options o = parse_options(args);
+    Options o;
+    if (!parse_options(args, o)) return 0;
+    std::optional<SilencedWarnings> silenced;
+    if (o.quiet) silenced.emplace();
     const std::string folder = std::filesystem::path(o.path).parent_path().string();
     const std::string classes = (folder.empty() ? std::string(".") : folder) + "/vehicle_classes.conf";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(classes, ec))
         throw Error("check: " + o.path + " has no vehicle_classes.conf beside it (" + classes + " not found)");
     CheckSettings settings = load_check_settings(check_settings_path(o.path));
-    SWD doc(o.path, classes);
+    const InputFile input(o.path);
+    SWD doc(input.path(), classes);
+    bool failed = false;
     if (o.site) {
-        print_site_health(site_health(doc, settings.site), o.format, out);
+        write_output(o.output.empty() ? "-" : o.output, [&](const ChunkSink& put) {
+            print_site_health(site_health(doc, settings.site), o.format, [&](const std::string& text) { put(text); });
+        });
     } else {
         DocumentChecks checks(doc, settings);
-        checks.check_all();
-        print_findings(doc, checks, o);
+        Progress progress("checked", o.progress, o.quiet);
+        checks.check_all([&](size_t done, size_t total) { progress.update(done, total); });
+        progress.finish(doc.vehicles.size());
+        write_output(o.output.empty() ? "-" : o.output,
+                     [&](const ChunkSink& put) { failed = print_findings(doc, checks, o, put); });
     }
-    if (std::fflush(stdout) != 0) throw Error("Cannot write to standard output");
-    return 0;
+    return failed ? 1 : 0;
 }
 
 const bool registered = register_command("check", USAGE, run_check);

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "catalogue_file.h"
+#include "command_line.h"
 #include "commands.h"
 #include "error.h"
 #include "json.h"
+#include "replacing_file.h"
 #include "vehicle_classes.h"
 #include "xml_text.h"
 
@@ -15,7 +17,7 @@ namespace wimdesk {
 
 namespace {
 
-const char* const USAGE = "classes CONF [--subclasses | --categories | --axle-configurations [--categorise]]";
+const char* const USAGE = "classes CONF [--subclasses | --categories | --axle-configurations [--categorise]] [-o OUT]";
 
 std::string json_int(long long x) { return std::to_string(x); }
 
@@ -68,36 +70,26 @@ std::string catalogue_json(const VehicleClasses& v)
     return out + "}";
 }
 
-int usage_error(const std::string& problem)
-{
-    std::fprintf(stderr, "swdtool classes: %s\nusage: swdtool %s\n", escape_controls(problem).c_str(), USAGE);
-    return 1;
-}
-
 int run_classes(const std::vector<std::string>& args)
 {
-    std::optional<std::string> conf;
-    std::string query;
-    bool categorise = false;
-    for (const std::string& arg : args) {
-        if (arg == "--subclasses" || arg == "--categories" || arg == "--axle-configurations") {
-            if (!query.empty()) return usage_error("give at most one query");
-            query = arg;
-        } else if (arg == "--categorise") {
-            categorise = true;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg.compare(0, 2, "--") == 0) {
-            return usage_error("unknown option " + arg);
-        } else if (conf) {
-            return usage_error("more than one catalogue given");
-        } else {
-            conf = arg;
-        }
-    }
-    if (!conf) return usage_error("no catalogue given");
-    if (categorise && query != "--axle-configurations")
-        return usage_error("--categorise goes with --axle-configurations");
+    CommandLine line("classes", USAGE, "The vehicle catalogue as JSON, or one of its lists.");
+    std::string conf, output;
+    bool subclasses = false, categories = false, axle_configurations = false, categorise = false;
+    line.argument("CONF", conf, "the catalogue (vehicle_classes.conf; - for the standard input)");
+    auto* s = line.app().add_flag("--subclasses", subclasses, "the subclasses, ascending");
+    auto* c = line.app().add_flag("--categories", categories, "the categories, ascending");
+    auto* a = line.app().add_flag("--axle-configurations", axle_configurations, "the axle configuration codes");
+    line.app().add_flag("--categorise", categorise, "the codes grouped by category letter")->needs(a);
+    s->excludes(c)->excludes(a);
+    c->excludes(a);
+    line.output(output);
+    if (!line.parse(args)) return 0;
+    const std::string query = subclasses            ? "--subclasses"
+                              : categories          ? "--categories"
+                              : axle_configurations ? "--axle-configurations"
+                                                    : "";
 
-    VehicleClasses catalogue = load_catalogue_file(*conf);
+    VehicleClasses catalogue = load_catalogue_file(conf);
     std::string out;
     if (query.empty()) {
         out = catalogue_json(catalogue);
@@ -113,7 +105,7 @@ int run_classes(const std::vector<std::string>& args)
                    ", \"codes\": " + json_list(c.codes, json_text) + "}";
         });
     }
-    std::printf("%s\n", out.c_str());
+    write_output(output.empty() ? "-" : output, [&](const ChunkSink& put) { put(out + "\n"); });
     return 0;
 }
 

@@ -1,46 +1,23 @@
 // swdtool convert: reads every vehicle with the record reader and writes them with the writer,
 // batch by batch as they are read.
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 
+#include "command_line.h"
 #include "commands.h"
 #include "error.h"
+#include "progress.h"
 #include "replacing_file.h"
+#include "standard_input.h"
 #include "swd.h"
 #include "swd_batches.h"
+#include "warning_channel.h"
 
 namespace wimdesk {
 
 namespace {
 
-constexpr const char* USAGE = "convert IN OUT [--sequential]   (OUT - for the standard output)";
+constexpr const char* USAGE = "convert IN (OUT | -o OUT) [--sequential] [-q] [--progress]";
 constexpr double G = 9.81;
-
-// "\rconverted N vehicles..." on a terminal, a few times a second, once converting takes a while.
-class Progress {
-public:
-    Progress() : shown_(::isatty(2) == 1), start_(std::chrono::steady_clock::now()) {}
-    void update(size_t done)
-    {
-        if (!shown_) return;
-        auto now = std::chrono::steady_clock::now();
-        if (now - start_ < std::chrono::milliseconds(500) || now - last_ < std::chrono::milliseconds(200)) return;
-        last_ = now;
-        printed_ = true;
-        std::fprintf(stderr, "\rconverted %zu vehicles...", done);
-    }
-    void finish(size_t done)
-    {
-        if (printed_) std::fprintf(stderr, "\rconverted %zu vehicles\n", done);
-    }
-
-private:
-    bool shown_;
-    bool printed_ = false;
-    std::chrono::steady_clock::time_point start_, last_;
-};
 
 // Reading faults come before writing faults, as when every vehicle was read before the first
 // byte was written: the rest of the file is read when a write fails, and a reading fault wins.
@@ -107,27 +84,32 @@ void convert_parallel(const std::string& in, const std::string& out, const std::
 
 int run_convert(const std::vector<std::string>& args)
 {
-    std::vector<std::string> files;
-    bool sequential = false;
-    for (const std::string& a : args) {
-        if (a == "--sequential")
-            sequential = true;
-        else if (!a.empty() && a[0] == '-' && a != "-")
-            throw Error("convert: unknown option '" + a + "'\nusage: swdtool " + USAGE);
-        else
-            files.push_back(a);
-    }
-    if (files.size() != 2) throw Error(std::string("usage: swdtool ") + USAGE);
-    const std::string& in = files[0];
-    const std::string& out = files[1];
+    CommandLine line("convert", USAGE,
+                     "Reads every vehicle with the record reader and writes them with the record writer.");
+    std::string in, out, output;
+    bool sequential = false, quiet = false;
+    int shown = 0;
+    line.argument("IN", in, "the SWD file to read (- for the standard input)");
+    auto* positional =
+        line.app().add_option("OUT", out, "the file to write (- for the standard output)")->type_name("");
+    line.output(output, "the file to write, as OUT")->excludes(positional);
+    line.app().add_flag("--sequential", sequential, "read with one thread, vehicle by vehicle");
+    line.quiet(quiet);
+    line.progress(shown);
+    if (!line.parse(args)) return 0;
+    if (!output.empty()) out = output;
+    if (out.empty()) line.refuse("no output given (OUT or -o OUT)");
+    std::optional<SilencedWarnings> silenced;
+    if (quiet) silenced.emplace();
 
-    std::string site = get_site_name(in);
-    Progress progress;
+    const InputFile input(in);
+    std::string site = get_site_name(input.path());
+    Progress progress("converted", shown, quiet);
     try {
         if (sequential)
-            convert_sequential(in, out, site, progress);
+            convert_sequential(input.path(), out, site, progress);
         else
-            convert_parallel(in, out, site, progress);
+            convert_parallel(input.path(), out, site, progress);
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "command_line.h"
 #include "commands.h"
 #include "document_load.h"
 #include "error.h"
@@ -19,16 +20,19 @@
 #include "leave_at_exit.h"
 #include "number_text.h"
 #include "parallel.h"
+#include "replacing_file.h"
 #include "run_command.h"
+#include "standard_input.h"
 #include "tag_path.h"
 #include "vehicle_leaves.h"
+#include "warning_channel.h"
 #include "xml_text.h"
 
 namespace wimdesk {
 
 namespace {
 
-constexpr const char* USAGE = "diff ORIGINAL CORRECTED [--format text|jsonl] [--ignore-equalisation]";
+constexpr const char* USAGE = "diff ORIGINAL CORRECTED [--format text|jsonl] [--ignore-equalisation] [-o OUT] [-q]";
 
 struct DocFree {
     void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
@@ -191,7 +195,7 @@ std::vector<Change> changes(const ElementValues& a, const ElementValues& b)
 
 class Report {
 public:
-    explicit Report(bool jsonl) : jsonl_(jsonl) {}
+    Report(bool jsonl, const ChunkSink& out) : jsonl_(jsonl), out_(out) {}
 
     void vehicle(const char* status, const std::string& time, const std::string& lane, int part,
                  const std::vector<Change>& cs)
@@ -222,11 +226,9 @@ private:
         return t ? escape_controls(*t) : std::string("(none)");
     }
     static std::string json(const std::optional<std::string>& t) { return t ? json_string(*t) : std::string("null"); }
-    static void out(const std::string& s)
-    {
-        if (std::fwrite(s.data(), 1, s.size(), stdout) != s.size()) throw Error("Cannot write to standard output");
-    }
+    void out(const std::string& s) const { out_(s); }
     bool jsonl_;
+    const ChunkSink& out_;
 };
 
 // Which corrected records each original takes, matched by timestamp and lane in file order among
@@ -293,7 +295,7 @@ struct DiffOptions {
     bool equalise = false;
 };
 
-int compare(const DiffOptions& o)
+int compare(const DiffOptions& o, const ChunkSink& out)
 {
     const FlatVehicles original(o.files[0], o.equalise);
     Doc keep_b;
@@ -303,7 +305,7 @@ int compare(const DiffOptions& o)
 
     std::vector<bool> matched(corrected.size(), false);
     std::vector<size_t> removed;
-    Report report(o.jsonl);
+    Report report(o.jsonl, out);
     std::string flat;
     for (size_t i = 0; i < original.size(); ++i) {
         const size_t parts = m.count(i);
@@ -335,31 +337,33 @@ int compare(const DiffOptions& o)
 
 int run_diff(const std::vector<std::string>& args)
 {
-    try {
-        DiffOptions o;
-        std::string format = "text";
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--format" && i + 1 < args.size())
-                format = args[++i];
-            else if (args[i] == "--ignore-equalisation")
-                o.equalise = true;
-            else if (!args[i].empty() && args[i][0] != '-')
-                o.files.push_back(args[i]);
-            else
-                throw Error("diff: unexpected argument '" + escape_controls(args[i]) + "'\nusage: swdtool " + USAGE);
-        }
-        if (o.files.size() != 2) throw Error(std::string("usage: swdtool ") + USAGE);
-        if (format != "text" && format != "jsonl")
-            throw Error("diff: unknown format '" + escape_controls(format) + "' (text or jsonl)\nusage: swdtool " +
-                        USAGE);
-        o.jsonl = format == "jsonl";
-        const int status = compare(o);
-        if (std::fflush(stdout) != 0) throw Error("Cannot write to standard output");
-        return status;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", terminal_message(e.what(), USAGE).c_str());
-        return 2;
-    }
+    failures_exit_with(2);
+    CommandLine line("diff", USAGE,
+                     "The audit of a round of corrections: every vehicle whose values differ between ORIGINAL and "
+                     "CORRECTED. Exits 0 when they are the same, 1 when they differ, 2 on a failure.");
+    DiffOptions o;
+    std::string format = "text", output;
+    bool quiet = false;
+    o.files.resize(2);
+    line.argument("ORIGINAL", o.files[0], "the file as it was (- for the standard input)");
+    line.argument("CORRECTED", o.files[1], "the file as corrected (- for the standard input)");
+    line.format(format, {"text", "jsonl"});
+    line.app().add_flag("--ignore-equalisation", o.equalise,
+                        "read both files as the application opens them, group weights equalised");
+    line.output(output);
+    line.quiet(quiet);
+    if (!line.parse(args)) return 0;
+    o.jsonl = format == "jsonl";
+    if (o.files[0] == "-" && o.files[1] == "-")
+        line.refuse("only one of ORIGINAL and CORRECTED can be the standard input");
+    std::optional<InputFile> input;
+    for (std::string& file : o.files)
+        if (file == "-") file = input.emplace(file).path();
+    std::optional<SilencedWarnings> silenced;
+    if (quiet) silenced.emplace();
+    int status = 0;
+    write_output(output.empty() ? "-" : output, [&](const ChunkSink& put) { status = compare(o, put); });
+    return status;
 }
 
 const bool registered = register_command("diff", USAGE, run_diff);

@@ -7,43 +7,41 @@
 #include <unordered_set>
 #include <utility>
 
-#include "codec_diagnostics.h"
+#include "command_line.h"
 #include "commands.h"
 #include "error.h"
 #include "export_table.h"
 #include "json.h"
+#include "progress.h"
 #include "replacing_file.h"
+#include "standard_input.h"
 #include "swd.h"
 #include "swd_batches.h"
+#include "warning_channel.h"
 
 namespace wimdesk {
 
 namespace {
 
-constexpr const char* USAGE = "export IN [-o OUT] [--format csv|jsonl]";
+constexpr const char* USAGE = "export IN [-o OUT] [--format csv|jsonl] [-q] [--progress]";
 constexpr double G = 9.81;
 
 struct ExportArgs {
     std::string in, out, format = "csv";
+    bool quiet = false;
+    int progress = 0;
 };
 
-ExportArgs parse_export_args(const std::vector<std::string>& args)
+// False after --help.
+bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
 {
-    ExportArgs parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "-o" || a == "--format") && i + 1 < args.size()) {
-            (a == "-o" ? parsed.out : parsed.format) = args[++i];
-        } else if (parsed.in.empty() && !a.empty() && a[0] != '-') {
-            parsed.in = a;
-        } else {
-            throw Error("export: unexpected argument '" + a + "'\nusage: swdtool " + USAGE);
-        }
-    }
-    if (parsed.in.empty()) throw Error(std::string("usage: swdtool ") + USAGE);
-    if (parsed.format != "csv" && parsed.format != "jsonl")
-        throw Error("export: unknown format '" + parsed.format + "' (csv or jsonl)");
-    return parsed;
+    CommandLine line("export", USAGE, "The flat records of an SWD file as CSV or JSON lines, one row per vehicle.");
+    line.argument("IN", parsed.in, "the SWD file (- for the standard input)");
+    line.output(parsed.out);
+    line.format(parsed.format, {"csv", "jsonl"});
+    line.quiet(parsed.quiet);
+    line.progress(parsed.progress);
+    return line.parse(args);
 }
 
 // The table's columns, and what each row spells for every column.
@@ -181,28 +179,20 @@ std::vector<ExportColumn> columns_of(const SwdVehicles& vehicles)
     return columns;
 }
 
-// The codec's warnings were all heard in the pass that found the columns.
-class QuietCodec {
-public:
-    QuietCodec() : previous_(set_diagnostic_sink([](DiagnosticLevel, const std::string&) {})) {}
-    ~QuietCodec() { set_diagnostic_sink(previous_); }
-    QuietCodec(const QuietCodec&) = delete;
-    QuietCodec& operator=(const QuietCodec&) = delete;
-
-private:
-    DiagnosticSink previous_;
-};
-
 // Every vehicle is read twice, the second time batch by batch as the rows are written, so that
 // memory does not grow with the number of vehicles; a file that cannot be read fails in the
 // first pass, before anything is written.
 int run_export(const std::vector<std::string>& args)
 {
-    const ExportArgs parsed = parse_export_args(args);
+    ExportArgs parsed;
+    if (!parse_export_args(args, parsed)) return 0;
+    std::optional<SilencedWarnings> silenced;
+    if (parsed.quiet) silenced.emplace();
+    const InputFile input(parsed.in);
     std::unique_ptr<SwdVehicles> vehicles;
     std::vector<ExportColumn> columns;
     try {
-        vehicles = std::make_unique<SwdVehicles>(parsed.in);
+        vehicles = std::make_unique<SwdVehicles>(input.path());
         columns = columns_of(*vehicles);
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());
@@ -210,13 +200,17 @@ int run_export(const std::vector<std::string>& args)
     const Table rows_of(std::move(columns), parsed.format == "csv");
     auto table = [&](const ChunkSink& write) {
         if (const std::string head = rows_of.head(); !head.empty()) write(head);
-        const QuietCodec quiet;
+        // The codec's warnings were all heard in the pass that found the columns.
+        const SilencedWarnings heard;
+        Progress progress("exported", parsed.progress, parsed.quiet);
         vehicles->read<Table::Rows>(
             G, [&](std::vector<VehicleRecord>& records, size_t) { return rows_of.rows(records); },
-            [&](Table::Rows& rows, size_t) { rows_of.write_rows(rows, write); });
+            [&](Table::Rows& rows, size_t) { rows_of.write_rows(rows, write); },
+            [&](size_t done, size_t total) { progress.update(done, total); });
+        progress.finish(vehicles->size());
     };
     try {
-        if (!parsed.out.empty()) {
+        if (!parsed.out.empty() && parsed.out != "-") {
             // A file that replaces OUT only when complete; a device or FIFO gets the stream.
             write_output(parsed.out, table);
         } else {

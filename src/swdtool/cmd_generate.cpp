@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "command_line.h"
 #include "commands.h"
 #include "error.h"
 #include "generate_vehicles.h"
@@ -17,12 +18,13 @@ namespace {
 
 constexpr const char* USAGE = "generate --vehicles N [--seed S] [--lanes K] [--days D] -o OUT.swd";
 
-long long integer_option(const std::string& name, const std::string& text, long long least, long long most)
+long long integer_option(const CommandLine& line, const std::string& name, const std::string& text, long long least,
+                         long long most)
 {
     auto value = parse_integer(text);
     if (!value || *value < least || *value > most)
-        throw Error("generate: " + name + " needs an integer from " + std::to_string(least) + " to " +
-                    std::to_string(most) + ", not '" + text + "'");
+        line.refuse(name + " needs an integer from " + std::to_string(least) + " to " + std::to_string(most) +
+                    ", not '" + text + "'");
     return *value;
 }
 
@@ -43,28 +45,21 @@ std::optional<std::string> read_file(const std::string& path)
 
 int run_generate(const std::vector<std::string>& args)
 {
+    CommandLine line("generate", USAGE,
+                     "Synthetic motorway traffic as an SWD file, with the catalogue beside it (vehicle_classes.conf).");
     GenerateOptions options;
-    std::optional<long long> vehicles;
-    std::string out;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (i + 1 >= args.size() ||
-            (a != "--vehicles" && a != "--seed" && a != "--lanes" && a != "--days" && a != "-o"))
-            throw Error("generate: unexpected argument '" + a + "'\nusage: swdtool " + USAGE);
-        const std::string& value = args[++i];
-        if (a == "--vehicles")
-            vehicles = integer_option(a, value, 0, 100000000);
-        else if (a == "--seed")
-            options.seed = uint64_t(integer_option(a, value, LLONG_MIN, LLONG_MAX));
-        else if (a == "--lanes")
-            options.lanes = int(integer_option(a, value, 1, 20));
-        else if (a == "--days")
-            options.days = int(integer_option(a, value, 1, 3660));
-        else
-            out = value;
-    }
-    if (!vehicles || out.empty()) throw Error(std::string("usage: swdtool ") + USAGE);
-    options.vehicles = size_t(*vehicles);
+    std::string vehicles, seed, lanes, days, out;
+    line.app().add_option("--vehicles", vehicles, "how many vehicles")->required()->type_name("N");
+    line.app().add_option("--seed", seed, "the seed of the random draws (default 1)")->type_name("S");
+    line.app().add_option("--lanes", lanes, "how many lanes, 1 to 20")->type_name("K");
+    line.app().add_option("--days", days, "over how many days, 1 to 3660")->type_name("D");
+    line.app().add_option("-o,--output", out, "the SWD file to write")->required()->type_name("FILE");
+    if (!line.parse(args)) return 0;
+    options.vehicles = size_t(integer_option(line, "--vehicles", vehicles, 0, 100000000));
+    if (line.app().count("--seed")) options.seed = uint64_t(integer_option(line, "--seed", seed, LLONG_MIN, LLONG_MAX));
+    if (line.app().count("--lanes")) options.lanes = int(integer_option(line, "--lanes", lanes, 1, 20));
+    if (line.app().count("--days")) options.days = int(integer_option(line, "--days", days, 1, 3660));
+    if (out == "-") line.refuse("-o needs a file: the catalogue is written beside it");
 
     // A catalogue already beside OUT may be somebody's real one: replace only our own.
     std::string catalogue = generate_catalogue_text();

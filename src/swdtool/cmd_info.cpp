@@ -2,12 +2,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "commands.h"
 #include "error.h"
+#include "json.h"
 #include "leave_at_exit.h"
+#include "replacing_file.h"
+#include "standard_input.h"
 #include "tag_path.h"
 #include "utilities.h"
 #include "xml_text.h"
@@ -16,7 +21,7 @@ namespace wimdesk {
 
 namespace {
 
-const char* const USAGE = "info FILE                   (site, vehicle count, first and last time, lanes, classes)";
+const char* const USAGE = "info FILE [--format text|json] [-o OUT]";
 
 // The catalogue beside the data file, by the application's rule: the folder part or ".".
 std::string catalogue_path(const std::string& swd_path)
@@ -52,7 +57,15 @@ struct Summary {
     xmlNodePtr last = nullptr;   // the latest's, likewise
     std::map<std::string, size_t> lanes;
     std::map<long long, size_t> classes;
+    std::map<std::string, size_t> days;  // YYYY-MM-DD of the readable timestamps
 };
+
+std::string day_text(const DateTime& t)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return text;
+}
 
 // One pass over the vehicles for the timestamps, lanes and classes.
 Summary summarise(const SWD& doc)
@@ -65,6 +78,7 @@ Summary summarise(const SWD& doc)
     for (xmlNodePtr vehicle : doc.vehicles) {
         FieldValue time = key_at(vehicle, "wim/ts", ts_conversion);
         if (!is_void(time)) {
+            if (auto* t = std::get_if<DateTime>(&time)) ++summary.days[day_text(*t)];
             if (!first_key || key_less(time, *first_key)) {
                 first_key = time;
                 summary.first = vehicle;
@@ -82,13 +96,53 @@ Summary summarise(const SWD& doc)
     return summary;
 }
 
+template <typename Key>
+std::string counts_json(const std::map<Key, size_t>& counts)
+{
+    std::string out = "{";
+    for (const auto& [key, count] : counts)
+        out += (out.size() > 1 ? "," : "") + json_string(to_text(FieldValue(key))) + ":" + std::to_string(count);
+    return out + "}";
+}
+
+std::optional<std::string> stored_time(xmlNodePtr vehicle)
+{
+    return vehicle ? find_text(vehicle, "wim/ts") : std::nullopt;
+}
+
+std::string text_summary(const std::string& path, const std::optional<std::string>& site, size_t vehicles,
+                         const Summary& summary)
+{
+    // Texts of the file and its name can neither break a line nor act on the terminal.
+    return "file: " + escape_controls(path) + "\nsite: " + (site ? escape_controls(*site) : "none") +
+           "\nvehicles: " + std::to_string(vehicles) +
+           "\nfirst: " + escape_controls(stored_time(summary.first).value_or("none")) +
+           "\nlast: " + escape_controls(stored_time(summary.last).value_or("none")) +
+           "\nlanes: " + escape_controls(counts_text(summary.lanes)) + "\nclasses: " + counts_text(summary.classes) +
+           "\n";
+}
+
+std::string json_summary(const std::string& path, const std::optional<std::string>& site, size_t vehicles,
+                         const Summary& summary)
+{
+    auto text_or_null = [](const std::optional<std::string>& t) { return t ? json_string(*t) : std::string("null"); };
+    return "{\"file\":" + json_string(path) + ",\"site\":" + text_or_null(site) +
+           ",\"vehicles\":" + std::to_string(vehicles) + ",\"first\":" + text_or_null(stored_time(summary.first)) +
+           ",\"last\":" + text_or_null(stored_time(summary.last)) + ",\"lanes\":" + counts_json(summary.lanes) +
+           ",\"classes\":" + counts_json(summary.classes) + ",\"days\":" + counts_json(summary.days) + "}\n";
+}
+
 int run_info(const std::vector<std::string>& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: swdtool %s\n", USAGE);
-        return 1;
-    }
-    const std::string& path = args[0];
+    std::string path, format = "text", output;
+    CommandLine line("info", USAGE,
+                     "Opens an SWD file as the application does and summarises it: site, vehicle "
+                     "count, first and last time, vehicles per lane, class and day.");
+    line.argument("FILE", path, "the SWD file (- for the standard input)");
+    line.format(format, {"text", "json"});
+    line.output(output);
+    if (!line.parse(args)) return 0;
+
     std::string classes = catalogue_path(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(classes, ec)) {
@@ -98,7 +152,8 @@ int run_info(const std::vector<std::string>& args)
     }
     std::unique_ptr<SWD> doc;
     try {
-        doc = std::make_unique<SWD>(path, classes);
+        const InputFile input(path);
+        doc = std::make_unique<SWD>(input.path(), classes);
     } catch (const Error& e) {
         std::fprintf(stderr, "swdtool info: %s\n", escape_controls(e.what()).c_str());
         return 1;
@@ -109,19 +164,9 @@ int run_info(const std::vector<std::string>& args)
         site = find_text(doc->xml, "site/name");
 
     const Summary summary = summarise(*doc);
-    auto stored_time = [](xmlNodePtr vehicle) {
-        return vehicle ? find_text(vehicle, "wim/ts").value_or("none") : std::string("none");
-    };
-
-    // Texts of the file and its name can neither break a line nor act on the terminal.
-    std::printf("file: %s\n", escape_controls(path).c_str());
-    std::printf("site: %s\n", site ? escape_controls(*site).c_str() : "none");
-    std::printf("vehicles: %zu\n", doc->vehicles.size());
-    std::printf("first: %s\n", escape_controls(stored_time(summary.first)).c_str());
-    std::printf("last: %s\n", escape_controls(stored_time(summary.last)).c_str());
-    std::printf("lanes: %s\n", escape_controls(counts_text(summary.lanes)).c_str());
-    std::printf("classes: %s\n", counts_text(summary.classes).c_str());
-    std::fflush(stdout);
+    const std::string text = format == "json" ? json_summary(path, site, doc->vehicles.size(), summary)
+                                              : text_summary(path, site, doc->vehicles.size(), summary);
+    write_output(output.empty() ? "-" : output, [&](const ChunkSink& put) { put(text); });
     leave_at_exit(doc);
     return 0;
 }

@@ -1,13 +1,16 @@
 // swdtool render: one vehicle schematic into a PNG file, drawn by the application's renderer.
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "commands.h"
 #include "error.h"
 #include "number_text.h"
@@ -30,13 +33,13 @@ struct RenderArgs {
     std::optional<std::string> output;
 };
 
-[[noreturn]] void no_number(const std::string& option, const std::string& item)
+[[noreturn]] void no_number(const CommandLine& line, const std::string& option, const std::string& item)
 {
-    throw Error("swdtool render: " + option + ": '" + item + "' is no number");
+    line.refuse(option + ": '" + item + "' is no number");
 }
 
 // Comma-separated numbers; an empty text is an empty list (a vehicle with one axle).
-std::vector<double> number_list(const std::string& option, const std::string& text)
+std::vector<double> number_list(const CommandLine& line, const std::string& option, const std::string& text)
 {
     std::vector<double> values;
     if (text.empty()) return values;
@@ -44,38 +47,40 @@ std::vector<double> number_list(const std::string& option, const std::string& te
         std::size_t comma = text.find(',', start);
         std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::optional<double> value = parse_number(item);
-        if (!value) no_number(option, item);
+        if (!value) no_number(line, option, item);
         values.push_back(*value);
         if (comma == std::string::npos) return values;
         start = comma + 1;
     }
 }
 
-RenderArgs parse_args(const std::vector<std::string>& args)
+// False after --help.
+bool parse_args(const std::vector<std::string>& args, RenderArgs& parsed)
 {
-    RenderArgs parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (i + 1 >= args.size()) throw Error("swdtool render: " + option + " needs a value\nusage: swdtool " + USAGE);
-        const std::string& value = args[++i];
-        if (option == "--axconfig")
-            parsed.axconfig = value;
-        else if (option == "--distances")
-            parsed.distances = number_list(option, value);
-        else if (option == "--weights")
-            parsed.weights = number_list(option, value);
-        else if (option == "--weight-units")
-            parsed.weight_units = value;
-        else if (option == "--length-units")
-            parsed.length_units = value;
-        else if (option == "-o")
-            parsed.output = value;
-        else
-            throw Error("swdtool render: unknown option " + option + "\nusage: swdtool " + USAGE);
-    }
-    if (!parsed.distances) throw Error("swdtool render: --distances is missing\nusage: swdtool " + std::string(USAGE));
-    if (!parsed.output) throw Error("swdtool render: -o is missing\nusage: swdtool " + std::string(USAGE));
-    return parsed;
+    CommandLine line("render", USAGE, "One vehicle schematic into a PNG file, drawn by the application's renderer.");
+    std::string axconfig, distances, weights, output;
+    line.app().add_option("--axconfig", axconfig, "the axle configuration code")->type_name("CODE");
+    line.app()
+        .add_option("--distances", distances, "the axle distances, front to back")
+        ->required()
+        ->type_name("D1,D2,...");
+    line.app().add_option("--weights", weights, "the axle weights")->type_name("W1,W2,...");
+    line.app()
+        .add_option("--weight-units", parsed.weight_units, "the unit of the weights (default kN)")
+        ->type_name("U");
+    line.app()
+        .add_option("--length-units", parsed.length_units, "the unit of the distances (default m)")
+        ->type_name("U");
+    line.app()
+        .add_option("-o,--output", output, "the PNG file to write (-: the standard output)")
+        ->required()
+        ->type_name("FILE");
+    if (!line.parse(args)) return false;
+    if (line.app().count("--axconfig")) parsed.axconfig = axconfig;
+    parsed.distances = number_list(line, "--distances", distances);
+    if (line.app().count("--weights")) parsed.weights = number_list(line, "--weights", weights);
+    parsed.output = output;
+    return true;
 }
 
 // The scale's font needs a QGuiApplication; swdtool has none of its own and no display.
@@ -91,12 +96,22 @@ std::unique_ptr<QGuiApplication> start_gui()
 
 int run_render(const std::vector<std::string>& args)
 {
-    RenderArgs parsed = parse_args(args);
+    RenderArgs parsed;
+    if (!parse_args(args, parsed)) return 0;
     std::unique_ptr<QGuiApplication> app = start_gui();
     QImage image = generate_vehicle_schematic(*parsed.distances, parsed.axconfig, parsed.weights, parsed.weight_units,
                                               parsed.length_units);
     if (image.isNull()) throw Error("swdtool render: the drawing is empty");
 
+    if (*parsed.output == "-") {
+        QBuffer png;
+        if (!png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG"))
+            throw Error("swdtool render: cannot make the PNG image");
+        const QByteArray& bytes = png.data();
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+            throw Error("Cannot write to standard output");
+        return 0;
+    }
     // Written beside the target and renamed over it, so a failed write leaves no broken file.
     QSaveFile file(QString::fromStdString(*parsed.output));
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())

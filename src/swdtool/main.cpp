@@ -28,8 +28,17 @@ std::map<std::string, Command>& registry()
 
 void print_usage(std::FILE* out)
 {
-    std::fprintf(out, "usage: swdtool COMMAND [ARGS]\n\ncommands:\n");
+    std::fprintf(out, "usage: swdtool COMMAND [ARGS]\n       swdtool COMMAND --help\n       swdtool --version\n\n"
+                      "commands:\n");
     for (const auto& [name, command] : registry()) std::fprintf(out, "  %s\n", command.usage);
+}
+
+// What was printed on the standard output reached it; a full disk or closed pipe is a failure.
+int printed(int status)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "Cannot write to standard output\n");
+    return 1;
 }
 
 }  // namespace
@@ -49,7 +58,11 @@ int main(int argc, char** argv)
     application_folder();       // fixed now, before an update can replace the executable
     if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
         print_usage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+        return argc < 2 ? 2 : printed(0);
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("swdtool %s\n", WIMDESK_VERSION);
+        return printed(0);
     }
     auto it = registry().find(argv[1]);
     if (it == registry().end()) {

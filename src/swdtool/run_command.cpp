@@ -3,11 +3,20 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "warning_channel.h"
 #include "xml_text.h"
 
 namespace wimdesk {
+
+namespace {
+
+int failure_status = 1;
+
+}  // namespace
+
+void failures_exit_with(int status) { failure_status = status; }
 
 std::string terminal_message(const std::string& message, const std::string& usage)
 {
@@ -24,12 +33,18 @@ int run_command(const std::string& name, const std::vector<std::string>& args, C
     std::optional<WarningChannel> warnings;
     std::string failure;
     bool memory = false;
+    failure_status = 1;
     try {
         warnings.emplace();
-        return run(args);
+        const int status = run(args);
+        // A full disk or a closed pipe took the last of it, or an earlier write that went unchecked.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            throw std::runtime_error("Cannot write to standard output");
+        return status;
     } catch (const std::bad_alloc&) {
         memory = true;
     } catch (const std::exception& e) {
+        if (dynamic_cast<const UsageError*>(&e)) failure_status = 2;
         try {
             failure = terminal_message(e.what(), usage);
         } catch (const std::bad_alloc&) {
@@ -49,7 +64,7 @@ int run_command(const std::string& name, const std::vector<std::string>& args, C
     }
     if (warnings) warnings->print(err);  // before the failure, which ends the output
     std::fprintf(err, "%s\n", shown);
-    return 1;
+    return failure_status;
 }
 
 }  // namespace wimdesk

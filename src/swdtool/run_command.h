@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,19 @@
 
 namespace wimdesk {
 
+// Wrong arguments: the message ends with "\nusage: swdtool USAGE"; the exit status is 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// For a subcommand whose status 1 tells a finding (check --fail-on, diff): its failures exit 2.
+void failures_exit_with(int status);
+
 // Runs one subcommand as swdtool does: its status, or 1 after its warnings and then its failure
-// on `err`, as terminal_message gives it for the subcommand's `usage`. A failed allocation is named
-// as such, with the command line that ran out.
+// on `err`, as terminal_message gives it for the subcommand's `usage` (2 for a UsageError or as
+// failures_exit_with said). A failed allocation is named as such, with the command line that ran
+// out. Output the standard output could not take is a failure.
 int run_command(const std::string& name, const std::vector<std::string>& args, CommandFunction run, std::FILE* err,
                 const std::string& usage = {});
 

@@ -42,4 +42,8 @@ void WarningChannel::print(std::FILE* out)
     order_.clear();
 }
 
+SilencedWarnings::SilencedWarnings() : previous_(set_diagnostic_sink([](DiagnosticLevel, const std::string&) {})) {}
+
+SilencedWarnings::~SilencedWarnings() { set_diagnostic_sink(previous_); }
+
 }  // namespace wimdesk

@@ -31,4 +31,16 @@ private:
     DiagnosticSink previous_;
 };
 
+// While it lives, the codec's warnings go nowhere (-q, or warnings already heard).
+class SilencedWarnings {
+public:
+    SilencedWarnings();
+    ~SilencedWarnings();
+    SilencedWarnings(const SilencedWarnings&) = delete;
+    SilencedWarnings& operator=(const SilencedWarnings&) = delete;
+
+private:
+    DiagnosticSink previous_;
+};
+
 }  // namespace wimdesk

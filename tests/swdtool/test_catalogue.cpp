@@ -106,7 +106,7 @@ TEST_F(SwdtoolCatalogue, Classify)
     EXPECT_EQ(run({"classify", conf, "3.20", "1.30", "1.75", "6.10", "1.31"}).out,
               "{\"subclass\": 140, \"axle_configuration\": null, \"axgrps\": \"132\"}\n");
     ToolRun bad = run({"classify", conf, "3,2"});
-    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err, "");
 

@@ -108,22 +108,25 @@ TEST_F(SwdtoolCheck, FormatsOnlyAndCounts)
     EXPECT_NE(off.out.find("  ghost-axle: 5\n"), std::string::npos);
 }
 
-TEST_F(SwdtoolCheck, FailuresExitOneWithTheMessage)
+// Wrong arguments exit 2, failures 1.
+TEST_F(SwdtoolCheck, FailuresExitWithTheMessage)
 {
     struct Case {
         std::vector<std::string> args;
+        int status;
         std::string in_message;
     } cases[] = {
-        {{"check"}, "usage: swdtool check FILE"},
-        {{"check", EXAMPLES + "/sample.swd", "--only", "ghost"}, "no check has the id 'ghost'"},
-        {{"check", EXAMPLES + "/sample.swd", "--format", "xml"}, "unknown format 'xml'"},
-        {{"check", dir_ + "nowhere/a.swd"}, "has no vehicle_classes.conf beside it"},
+        {{"check"}, 2, "usage: swdtool check FILE"},
+        {{"check", EXAMPLES + "/sample.swd", "--only", "ghost"}, 2, "no check has the id 'ghost'"},
+        {{"check", EXAMPLES + "/sample.swd", "--format", "xml"}, 2, "unknown format 'xml'"},
+        {{"check", dir_ + "nowhere/a.swd"}, 1, "has no vehicle_classes.conf beside it"},
         {{"check", sample_copy("[thresholds]\nghost_max_gap__m = near\n")},
+         1,
          "wimdesk_checks.conf: [thresholds] ghost_max_gap__m: 'near' is no number"},
     };
     for (const Case& c : cases) {
         ToolRun r = run(c.args);
-        EXPECT_EQ(r.status, 1) << c.in_message;
+        EXPECT_EQ(r.status, c.status) << c.in_message;
         EXPECT_NE(r.err.find(c.in_message), std::string::npos) << r.err;
     }
 }

@@ -140,7 +140,7 @@ TEST(SwdtoolExport, AFailureLeavesTheOutputAsItWas)
     EXPECT_NE(run.err.find("Cannot read wim_v as a number: 'fast'"), std::string::npos) << run.err;
     EXPECT_EQ(read_text(folder.file("out.csv")), "precious");
 
-    EXPECT_EQ(swdtool("export " + folder.file("bad.swd") + " --format xml", folder).status, 1);
+    EXPECT_EQ(swdtool("export " + folder.file("bad.swd") + " --format xml", folder).status, 2);
 }
 
 TEST(SwdtoolExport, AColumnSeenFirstLateInTheFileStandsLastAndEmptyBefore)
@@ -353,6 +353,6 @@ TEST(SwdtoolGenerate, NeverReplacesSomebodyElsesCatalogue)
     EXPECT_EQ(read_text(folder.file("vehicle_classes.conf")), "[classes]\n");
     EXPECT_FALSE(std::ifstream(folder.file("t.swd")).good());
 
-    EXPECT_EQ(swdtool("generate -o " + folder.file("t.swd"), folder).status, 1);
-    EXPECT_EQ(swdtool("generate --vehicles many -o " + folder.file("t.swd"), folder).status, 1);
+    EXPECT_EQ(swdtool("generate -o " + folder.file("t.swd"), folder).status, 2);
+    EXPECT_EQ(swdtool("generate --vehicles many -o " + folder.file("t.swd"), folder).status, 2);
 }

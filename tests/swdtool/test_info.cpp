@@ -75,3 +75,23 @@ TEST_F(SwdtoolInfo, FailuresExitOneWithTheMessage)
         EXPECT_NE(r.err.find(c.in_message), std::string::npos) << c.what << ": " << r.err;
     }
 }
+
+// One JSON object per file, on one line: the text summary's figures, and the vehicles per day.
+TEST_F(SwdtoolInfo, JsonSummaryCountsPerLaneClassAndDay)
+{
+    const std::string path = FIXTURES + "/document/document.swd";
+    ToolRun r = run({"info", path, "--format", "json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"file\":\"" + path +
+                         "\",\"site\":\"Document test site\",\"vehicles\":6,\"first\":\"2021-05-03-12-34-56-5\","
+                         "\"last\":\"2021-05-04-11-00-00-000\",\"lanes\":{\"01\":1,\"1\":3,\"2\":1},"
+                         "\"classes\":{\"11\":1},\"days\":{\"2021-05-03\":2,\"2021-05-04\":4}}\n");
+
+    // The file's texts exact and escaped as JSON; what the file lacks is null or empty.
+    const std::string odd = folder_with("<swd><site><name>a\"b&#9;c&#10;</name><vehicles/></site></swd>", CATALOGUE);
+    ToolRun empty = run({"info", odd, "--format=json"});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.out, "{\"file\":\"" + odd +
+                             "\",\"site\":\"a\\\"b\\tc\\n\",\"vehicles\":0,\"first\":null,\"last\":null,"
+                             "\"lanes\":{},\"classes\":{},\"days\":{}}\n");
+}

@@ -114,9 +114,9 @@ TEST_F(SwdtoolTerminalText, MessagesEscapeTheNamesTheyQuote)
         {{"convert", nowhere, dir_ + "out.swd"}, 1, "Cannot open " + dir_ + "no\\x0awhere/b\\x1b[2J.swd", 1},
         {{"export", nowhere}, 1, "Cannot open " + dir_ + "no\\x0awhere/b\\x1b[2J.swd", 1},
         {{"diff", nowhere, plain_}, 2, dir_ + "no\\x0awhere/b\\x1b[2J.swd", 1},
-        {{"check", plain_, "--format", "x\ny"}, 1, "check: unknown format 'x\\x0ay'", 2},
-        {{"diff", plain_, plain_, "--format", "x\ny"}, 2, "diff: unknown format 'x\\x0ay'", 2},
-        {{"classes", "--x\x1b"}, 1, "swdtool classes: unknown option --x\\x1b", 2},
+        {{"check", plain_, "--format", "x\ny"}, 2, "swdtool check: unknown format 'x\\x0ay'", 2},
+        {{"diff", plain_, plain_, "--format", "x\ny"}, 2, "swdtool diff: unknown format 'x\\x0ay'", 2},
+        {{"classes", plain_, "--x\x1b"}, 2, "swdtool classes: The following argument was not expected: --x\\x1b", 2},
         {{"no\x1bsuch"}, 2, "swdtool: unknown command 'no\\x1bsuch'", 0},
     };
     for (const Case& c : cases) {
