@@ -71,8 +71,10 @@ bool TableModel::exportVisibleCsv(const QString& path)
                     running->deleteLater();
                     emit exportFinished(ok, message);
                 });
-        running->process.start(tool, {QStringLiteral("export"), visible, QStringLiteral("-o"), target,
-                                      QStringLiteral("--format"), QStringLiteral("csv")});
+        // The target joined to its option and the input after "--": no name is read as an option.
+        running->process.start(tool,
+                               {QStringLiteral("export"), QStringLiteral("--output=") + target,
+                                QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--"), visible});
         return true;
     });
 }
