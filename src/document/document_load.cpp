@@ -278,7 +278,7 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
 // The vehicles list is cut before "<vehicle" start tags. The head (the file up to the first cut,
 // with the first few vehicles, and the end of the file after the list) is parsed first on the
 // calling thread; its dictionary then holds the names of the file and is only read while the
-// parts are parsed side by side, each in a wrapper element, with a dictionary of its own over
+// parts are parsed side by side, each in wrapper elements, with a dictionary of its own over
 // the head's. Each part's nodes are moved into the head's tree in order. Whatever the parts
 // cannot prove to be the tree of the one pass makes the caller parse the file in one pass.
 //
@@ -292,8 +292,9 @@ constexpr size_t HEAD_BYTES = size_t(1) << 16;  // a few hundred vehicles: most 
 constexpr size_t BYTES_PER_PART = size_t(8) << 20;
 constexpr size_t MOST_PARTS = 64;
 constexpr size_t FEED = size_t(1) << 22;
-constexpr char WRAPPER_START[] = "<vehicles>";
-constexpr char WRAPPER_END[] = "</vehicles>";
+// The list's own path, so that a part counts the depth of its elements as the one pass does.
+constexpr char WRAPPER_START[] = "<swd><site><vehicles>";
+constexpr char WRAPPER_END[] = "</vehicles></site></swd>";
 
 class MappedFile {
 public:
@@ -435,9 +436,22 @@ struct Part {
     EqualisedElements equalised;
     long first_line = 1;
     size_t names = 0;         // at least the bytes of the names its own dictionary added
-    xmlDocPtr doc = nullptr;  // its wrapper's children moved into the tree once all succeeded
+    xmlDocPtr doc = nullptr;  // its wrapped list's children moved into the tree once all succeeded
     bool ok = false;
 };
+
+// The list of a part's wrappers, when they hold nothing else.
+xmlNodePtr wrapped_list(xmlDocPtr doc)
+{
+    xmlNodePtr node = reinterpret_cast<xmlNodePtr>(doc);
+    for (const char* name : {"swd", "site", "vehicles"}) {
+        node = node->children;
+        if (!node || node->next || node->type != XML_ELEMENT_NODE || !is_name(node->name, name) || node->properties ||
+            node->nsDef)
+            return nullptr;
+    }
+    return node;
+}
 
 void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* control)
 {
@@ -463,10 +477,9 @@ void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* co
     current_state = nullptr;
     part.doc = c->myDoc;
     c->myDoc = nullptr;
-    xmlNodePtr wrapper = part.doc ? xmlDocGetRootElement(part.doc) : nullptr;
+    xmlNodePtr wrapper = part.doc ? wrapped_list(part.doc) : nullptr;
     // IDs and a document type would live in the part's document, not in the tree.
-    part.ok = fed && !p.failed() && wrapper && !wrapper->properties && !part.doc->ids && !part.doc->refs &&
-              !part.doc->intSubset && part.doc->children == wrapper && !wrapper->next;
+    part.ok = fed && !p.failed() && wrapper && !part.doc->ids && !part.doc->refs && !part.doc->intSubset;
     if (!part.ok) return;
     Adoption adoption{target, own_dict, shared, {}, 0};
     adoption.adopt(wrapper->children);
@@ -549,7 +562,7 @@ void free_parts(std::vector<Part>& parts)
 void append_parts(xmlNodePtr list, std::vector<Part>& parts)
 {
     for (Part& part : parts) {
-        xmlNodePtr wrapper = xmlDocGetRootElement(part.doc);
+        xmlNodePtr wrapper = wrapped_list(part.doc);
         for (xmlNodePtr c = wrapper->children; c; c = c->next) c->parent = list;
         if (wrapper->children) {
             if (list->last) {
