@@ -50,6 +50,14 @@ std::string quoted(const std::string& text)
     return "'" + escape_controls(text.substr(0, SHOWN)) + "...' (" + std::to_string(text.size()) + " characters)";
 }
 
+// The text node that element_text reads.
+xmlNodePtr first_text_node(xmlNodePtr element)
+{
+    for (xmlNodePtr c = element->children; c; c = c->next)
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) return c;
+    return nullptr;
+}
+
 // What one parse carries between libxml2's callbacks.
 struct LoadState {
     endElementNsSAX2Func end_element = nullptr;
@@ -698,13 +706,16 @@ bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* origin
 
     std::vector<double> weights;
     std::vector<std::string> texts;
+    std::vector<xmlNodePtr> weight_texts;  // the text node each weight was read from
     for (xmlNodePtr w : select_elements(vehicle, "wim/acws/w")) {
-        auto text = element_text(w);
-        if (!text) continue;
-        texts.push_back(*text);
-        auto weight = parse_number(*text);
-        if (!weight) throw Error("axle weight " + quoted(*text) + " is not a number");
+        xmlNodePtr text_node = first_text_node(w);
+        if (!text_node) continue;
+        std::string text = text_node->content ? reinterpret_cast<const char*>(text_node->content) : "";
+        auto weight = parse_number(text);
+        if (!weight) throw Error("axle weight " + quoted(text) + " is not a number");
+        texts.push_back(std::move(text));
         weights.push_back(*weight);
+        weight_texts.push_back(text_node);
     }
     // The count comes before the groups: a long string would otherwise build millions of axle
     // numbers only to be refused.
@@ -716,7 +727,15 @@ bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* origin
     auto groups = grps_to_combs_type(sizes);
 
     if (!equalise_groups(groups, weights)) return false;
-    replaceChildrenWith(find_element(vehicle, "wim/acws"), "w", weights);
+    // Each weight is written over the text it was read from: the weights' attributes and every
+    // other node of the list (comments, other elements, a vehicle stored inside it) stay.
+    std::vector<std::string> written;
+    written.reserve(weights.size());
+    for (double weight : weights) written.push_back(number_text(weight));
+    for (size_t k = 0; k < weights.size(); ++k) {
+        xmlNodeSetContent(weight_texts[k], BAD_CAST written[k].c_str());
+        if (!weight_texts[k]->content) throw std::bad_alloc();
+    }
     if (original) *original = std::move(texts);
     return true;
 }
