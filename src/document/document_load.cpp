@@ -4,6 +4,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/uri.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "task_control.h"
 #include "utilities.h"
 #include "vehicle_boundaries.h"
+#include "xml_messages.h"
 #include "xml_text.h"
 
 namespace wimdesk {
@@ -68,6 +70,7 @@ struct LoadState {
     EqualisedElements* equalised = nullptr;
     TaskControl* control = nullptr;
     std::optional<std::string> xml_error;  // the first fatal error of the parser
+    bool out_of_memory = false;            // libxml2 could not allocate (not one of its bounds)
     std::exception_ptr thrown;             // what our callbacks threw (memory), rethrown after the parse
 };
 
@@ -159,23 +162,32 @@ void note_error(LoadState* state, xmlErrorPtr error);
 void collect_error(void*, xmlErrorPtr error)
 {
     LoadState* state = current_state;
-    if (!state || !error || state->xml_error || state->thrown) return;
+    if (!state || !error || state->thrown) return;
     within_callback(state, nullptr, [&] { note_error(state, error); });
 }
 
 void note_error(LoadState* state, xmlErrorPtr error)
 {
+    // libxml2 names its bounds as memory it lacks.
+    const bool memory = error->code == XML_ERR_NO_MEMORY;
+    const bool huge_text = memory && error->message && std::strstr(error->message, "huge text node");
+    const bool many_names = memory && state->names && xmlDictGetUsage(state->names) >= NAME_BYTES;
+    if (memory && !huge_text && !many_names) {
+        state->out_of_memory = true;
+        return;
+    }
+    if (state->xml_error) return;
     std::string message = error->message ? error->message : "unknown error";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     message = escape_controls(message);
     const std::string line = "line " + std::to_string(error->line) + ": ";
     // libxml2 names these causes only in a lesser error before the fatal one, or not at all.
-    if (error->code == XML_ERR_NO_MEMORY && message.find("huge text node") != std::string::npos) {
+    if (huge_text) {
         state->xml_error =
             line + "a text longer than 10000000 bytes, the most the XML parser (libxml2) takes in one text";
         return;
     }
-    if (error->code == XML_ERR_NO_MEMORY && state->names && xmlDictGetUsage(state->names) >= NAME_BYTES) {
+    if (many_names) {
         state->xml_error =
             line + "more than 64 KiB of distinct element and attribute names (thousands of attributes on one element?)";
         return;
@@ -242,10 +254,22 @@ int read_counted(void* context, char* buffer, int len)
 
 int keep_open(void*) { return 0; }
 
+// Memory that ran out while libxml2 parsed, or in our callbacks: the parse stopped somewhere and
+// reports no more than that, so it is reported as such, never as a fault of the file.
+void throw_if_out_of_memory(LoadState& state, xmlDocPtr doc)
+{
+    const bool refused = libxml2_refused_memory() || state.out_of_memory;
+    if (!state.thrown && !refused) return;
+    xmlFreeDoc(doc);
+    if (state.thrown) std::rethrow_exception(state.thrown);
+    throw std::bad_alloc();
+}
+
 xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised, TaskControl* control)
 {
+    libxml2_refused_memory();  // what an earlier call on this thread left
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw Error(path + ": out of memory");
+    if (!ctxt) throw std::bad_alloc();
 
     LoadState state;
     state.equalised = equalised;
@@ -258,10 +282,7 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
     Reading reading{fd, control};
     xmlDocPtr doc = xmlCtxtReadIO(ctxt.get(), read_counted, keep_open, &reading, path.c_str(), nullptr, PARSE_OPTIONS);
     current_state = nullptr;
-    if (state.thrown) {
-        xmlFreeDoc(doc);
-        std::rethrow_exception(state.thrown);
-    }
+    throw_if_out_of_memory(state, doc);
     if (control && control->cancel) {
         xmlFreeDoc(doc);
         throw Cancelled();
@@ -345,8 +366,9 @@ struct PushContext {
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt;
     LoadState state;
 
-    PushContext(std::string_view first_bytes, const char* url)
-        : ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, first_bytes.data(), int(first_bytes.size()), url))
+    // Without a file name: libxml2 loses the context's input when it has no memory to copy one.
+    explicit PushContext(std::string_view first_bytes)
+        : ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, first_bytes.data(), int(first_bytes.size()), nullptr))
     {
         if (!ctxt) return;
         xmlCtxtUseOptions(ctxt.get(), PARSE_OPTIONS);
@@ -355,7 +377,7 @@ struct PushContext {
     bool failed() const
     {
         return !ctxt || !ctxt->wellFormed || state.vehicle_error || state.xml_error || state.entity_error ||
-               state.thrown;
+               state.out_of_memory || state.thrown;
     }
 };
 
@@ -381,8 +403,9 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
         refusal = "the file does not start with '<'";
         return nullptr;
     }
-    PushContext head(before.substr(0, 4), path.c_str());
-    if (!head.ctxt) return nullptr;
+    libxml2_refused_memory();
+    PushContext head(before.substr(0, 4));
+    if (!head.ctxt) throw std::bad_alloc();
     head.state.equalised = equalised;
     head.state.control = control;
     current_state = &head.state;
@@ -395,6 +418,11 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
     current_state = nullptr;
     xmlDocPtr doc = c->myDoc;
     c->myDoc = nullptr;
+    throw_if_out_of_memory(head.state, doc);
+    if (doc && !(doc->URL = xmlPathToURI(BAD_CAST path.c_str()))) {  // as the one pass names it
+        xmlFreeDoc(doc);
+        throw std::bad_alloc();
+    }
     const bool plain_text = doc && (!doc->encoding || !xmlStrcasecmp(doc->encoding, BAD_CAST "UTF-8")) &&
                             is_name(doc->version, "1.0") && !doc->intSubset && !doc->extSubset;
     if (!in_list || !fed || head.failed() || !plain_text) {
@@ -408,23 +436,47 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
 // Moves a part's nodes to the tree: a string of the part's own dictionary becomes one the tree
 // owns (the shared dictionary's strings stay, the rest are copied and freed with their nodes, as
 // the tree frees any string its dictionary does not own). Counts the distinct strings copied.
+// Without memory for a copy it stops, and undo gives the nodes back to the part, which then
+// frees them all, copied or not.
 struct Adoption {
     xmlDocPtr target;
     xmlDictPtr own_dict, shared;
     std::unordered_set<const xmlChar*> copied;
     size_t copied_bytes = 0;
+    bool out_of_memory = false;
 
     template <typename Char>
     void own(Char*& s)
     {
-        if (!s || xmlDictOwns(own_dict, s) != 1 || xmlDictOwns(shared, s) == 1) return;
-        if (copied.insert(s).second) copied_bytes += size_t(xmlStrlen(s)) + 1;
-        s = xmlStrdup(s);
+        if (out_of_memory || !s || xmlDictOwns(own_dict, s) != 1 || xmlDictOwns(shared, s) == 1) return;
+        xmlChar* copy = xmlStrdup(s);
+        try {
+            if (!copy) throw std::bad_alloc();
+            if (copied.insert(s).second) copied_bytes += size_t(xmlStrlen(s)) + 1;
+        } catch (const std::bad_alloc&) {
+            xmlFree(copy);
+            out_of_memory = true;
+            return;
+        }
+        s = copy;
+    }
+
+    static void undo(xmlNodePtr node, xmlDocPtr part)
+    {
+        for (; node; node = node->next) {
+            node->doc = part;
+            if (node->type == XML_ELEMENT_NODE)
+                for (xmlAttrPtr a = node->properties; a; a = a->next) {
+                    a->doc = part;
+                    undo(a->children, part);
+                }
+            undo(node->children, part);
+        }
     }
 
     void adopt(xmlNodePtr node)
     {
-        for (; node; node = node->next) {
+        for (; node && !out_of_memory; node = node->next) {
             node->doc = target;
             own(node->name);
             if (node->content != reinterpret_cast<xmlChar*>(&node->properties)) own(node->content);
@@ -446,6 +498,8 @@ struct Part {
     size_t names = 0;         // at least the bytes of the names its own dictionary added
     xmlDocPtr doc = nullptr;  // its wrapped list's children moved into the tree once all succeeded
     bool ok = false;
+    bool out_of_memory = false;
+    std::exception_ptr thrown;  // by our callbacks
 };
 
 // The list of a part's wrappers, when they hold nothing else.
@@ -463,7 +517,9 @@ xmlNodePtr wrapped_list(xmlDocPtr doc)
 
 void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* control)
 {
-    PushContext p(std::string_view(WRAPPER_START, 4), nullptr);
+    libxml2_refused_memory();
+    PushContext p(std::string_view(WRAPPER_START, 4));
+    part.out_of_memory = true;  // until the parse has its context and dictionary
     if (!p.ctxt) return;
     p.state.equalised = &part.equalised;
     p.state.control = control;
@@ -476,6 +532,8 @@ void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* co
     c->str_xml = xmlDictLookup(own_dict, BAD_CAST "xml", 3);
     c->str_xmlns = xmlDictLookup(own_dict, BAD_CAST "xmlns", 5);
     c->str_xml_ns = xmlDictLookup(own_dict, XML_XML_NAMESPACE, 36);
+    if (!c->str_xml || !c->str_xmlns || !c->str_xml_ns) return;
+    part.out_of_memory = false;
     c->input->line = int(part.first_line);
 
     current_state = &p.state;
@@ -485,12 +543,20 @@ void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* co
     current_state = nullptr;
     part.doc = c->myDoc;
     c->myDoc = nullptr;
+    part.thrown = p.state.thrown;
+    part.out_of_memory = p.state.out_of_memory || libxml2_refused_memory();
     xmlNodePtr wrapper = part.doc ? wrapped_list(part.doc) : nullptr;
     // IDs and a document type would live in the part's document, not in the tree.
     part.ok = fed && !p.failed() && wrapper && !part.doc->ids && !part.doc->refs && !part.doc->intSubset;
     if (!part.ok) return;
     Adoption adoption{target, own_dict, shared, {}, 0};
     adoption.adopt(wrapper->children);
+    if (adoption.out_of_memory) {
+        Adoption::undo(wrapper->children, part.doc);
+        part.ok = false;
+        part.out_of_memory = true;
+        return;
+    }
     // The names the part added, exactly when the tree holds every one of them (it may not, as a
     // namespace prefix); otherwise what the dictionary took, which is more.
     const size_t added = size_t(xmlDictSize(own_dict) - xmlDictSize(shared));
@@ -622,8 +688,21 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
     // small steps.
     static std::once_flag pad;
     std::call_once(pad, [] { mallopt(M_TOP_PAD, 64 << 20); });
-    for_each_part(parts.size(), parts.size(),
-                  [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict, options.control); });
+    try {
+        for_each_part(parts.size(), parts.size(),
+                      [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict, options.control); });
+    } catch (...) {
+        free_parts(parts);
+        throw;
+    }
+    // A part that ran out of memory says nothing about the file: the one pass would need as much.
+    for (const Part& part : parts)
+        if (part.thrown || part.out_of_memory) {
+            const std::exception_ptr thrown = part.thrown;
+            free_parts(parts);
+            if (thrown) std::rethrow_exception(thrown);
+            throw std::bad_alloc();
+        }
     if (!std::all_of(parts.begin(), parts.end(), [](const Part& p) { return p.ok; })) {
         free_parts(parts);
         return refuse("a part cannot be parsed on its own");
@@ -661,6 +740,8 @@ void prepare_document_parser()
         // an external entity or DTD.
         xmlSetExternalEntityLoader(refuse_entity);
     });
+    // On the calling thread too, which may have used libxml2 before.
+    filter_libxml2_messages();
 }
 
 namespace {
