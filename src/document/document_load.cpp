@@ -180,7 +180,9 @@ void note_error(LoadState* state, xmlErrorPtr error)
     std::string message = error->message ? error->message : "unknown error";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     message = escape_controls(message);
-    const std::string line = "line " + std::to_string(error->line) + ": ";
+    // A message from outside the parser (the input's conversion) has no line: the parser may
+    // stand lines before the bytes it names.
+    const std::string line = error->line > 0 ? "line " + std::to_string(error->line) + ": " : "";
     // libxml2 names these causes only in a lesser error before the fatal one, or not at all.
     if (huge_text) {
         state->xml_error =
@@ -194,6 +196,24 @@ void note_error(LoadState* state, xmlErrorPtr error)
     }
     if (error->level == XML_ERR_FATAL) state->xml_error = line + message;
 }
+
+// A parse under way on this thread: our callbacks find its state, and libxml2's messages that
+// name no parser context (the conversion of the input) go to it too.
+class Parsing {
+public:
+    explicit Parsing(LoadState& state)
+    {
+        current_state = &state;
+        take_libxml2_messages_for_parse(collect_error);
+    }
+    ~Parsing()
+    {
+        current_state = nullptr;
+        take_libxml2_messages_for_parse(nullptr);
+    }
+    Parsing(const Parsing&) = delete;
+    Parsing& operator=(const Parsing&) = delete;
+};
 
 xmlParserInputPtr refuse_entity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
@@ -276,12 +296,14 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
     state.control = control;
     watch(ctxt.get(), state);
 
-    current_state = &state;
     // The descriptor, not the path: the file itself must not go through the refusing loader.
     // Read through a counter, for the progress of a background open.
     Reading reading{fd, control};
-    xmlDocPtr doc = xmlCtxtReadIO(ctxt.get(), read_counted, keep_open, &reading, path.c_str(), nullptr, PARSE_OPTIONS);
-    current_state = nullptr;
+    xmlDocPtr doc = nullptr;
+    {
+        const Parsing parsing(state);
+        doc = xmlCtxtReadIO(ctxt.get(), read_counted, keep_open, &reading, path.c_str(), nullptr, PARSE_OPTIONS);
+    }
     throw_if_out_of_memory(state, doc);
     if (control && control->cancel) {
         xmlFreeDoc(doc);
@@ -408,14 +430,15 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
     if (!head.ctxt) throw std::bad_alloc();
     head.state.equalised = equalised;
     head.state.control = control;
-    current_state = &head.state;
-    bool fed = feed(head.ctxt.get(), before.substr(4), false);
     xmlParserCtxtPtr c = head.ctxt.get();
-    const bool in_list = fed && !head.failed() && c->instate == XML_PARSER_CONTENT && c->nameNr == 3 &&
-                         is_name(c->nameTab[0], "swd") && is_name(c->nameTab[1], "site") &&
-                         is_name(c->nameTab[2], "vehicles");
-    if (in_list) fed = feed(c, bytes.substr(list_end), true);
-    current_state = nullptr;
+    bool fed = false, in_list = false;
+    {
+        const Parsing parsing(head.state);
+        fed = feed(c, before.substr(4), false);
+        in_list = fed && !head.failed() && c->instate == XML_PARSER_CONTENT && c->nameNr == 3 &&
+                  is_name(c->nameTab[0], "swd") && is_name(c->nameTab[1], "site") && is_name(c->nameTab[2], "vehicles");
+        if (in_list) fed = feed(c, bytes.substr(list_end), true);
+    }
     xmlDocPtr doc = c->myDoc;
     c->myDoc = nullptr;
     throw_if_out_of_memory(head.state, doc);
@@ -536,11 +559,13 @@ void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, TaskControl* co
     part.out_of_memory = false;
     c->input->line = int(part.first_line);
 
-    current_state = &p.state;
-    const bool fed = feed(c, std::string_view(WRAPPER_START + 4, sizeof WRAPPER_START - 5), false) &&
-                     feed(c, part.bytes, false, control) &&
-                     feed(c, std::string_view(WRAPPER_END, sizeof WRAPPER_END - 1), true);
-    current_state = nullptr;
+    bool fed = false;
+    {
+        const Parsing parsing(p.state);
+        fed = feed(c, std::string_view(WRAPPER_START + 4, sizeof WRAPPER_START - 5), false) &&
+              feed(c, part.bytes, false, control) &&
+              feed(c, std::string_view(WRAPPER_END, sizeof WRAPPER_END - 1), true);
+    }
     part.doc = c->myDoc;
     c->myDoc = nullptr;
     part.thrown = p.state.thrown;

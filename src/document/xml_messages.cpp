@@ -1,7 +1,5 @@
 #include "xml_messages.h"
 
-#include <libxml/xmlerror.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -13,6 +11,7 @@ namespace wimdesk {
 namespace {
 
 thread_local bool refused = false;
+thread_local xmlStructuredErrorFunc parse_handler = nullptr;
 thread_local std::string pending;  // a generic message up to its line end
 
 // Called from libxml2's frames: nothing may be thrown.
@@ -36,6 +35,10 @@ void take_error(void*, xmlErrorPtr error)
         return;
     }
     if (error->domain == XML_FROM_IO || error->ctxt) return;
+    if (parse_handler) {
+        parse_handler(nullptr, error);
+        return;
+    }
     print(error->message ? error->message : "unknown error");
 }
 
@@ -70,6 +73,8 @@ void filter_libxml2_messages()
     xmlThrDefSetGenericErrorFunc(nullptr, take_message);
     taken = true;
 }
+
+void take_libxml2_messages_for_parse(xmlStructuredErrorFunc handler) { parse_handler = handler; }
 
 bool libxml2_refused_memory()
 {

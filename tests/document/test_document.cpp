@@ -283,6 +283,21 @@ TEST(DocumentOpening, FilesWithoutTheVehicleListOpenEmpty)
     }
 }
 
+// What libxml2 says outside its parser (here the conversion of the input from its encoding)
+// becomes the reason the file is refused, and nothing reaches the error output raw.
+TEST(DocumentOpening, Libxml2SaysNothingOnTheErrorOutput)
+{
+    const std::string path = program_folder().file("shift_jis.swd");
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<swd><site><name>\x82\xff</name><vehicles>"
+           "</vehicles></site></swd>\n";
+    testing::internal::CaptureStderr();
+    const std::string message = error_of(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(message, path + ": not well-formed XML: input conversion failed due to input error, bytes 0x82 0xFF "
+                              "0x3C 0x2F");
+}
+
 TEST(DocumentOpening, FailuresNameTheFileAndTheProblem)
 {
     const std::string one = "<vehicle><wim><axgrps>%</axgrps><acws><w>10</w><w>20</w><w>30</w></acws></wim></vehicle>";
