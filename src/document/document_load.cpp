@@ -657,6 +657,26 @@ void free_parts(std::vector<Part>& parts)
     for (Part& part : parts) xmlFreeDoc(part.doc);
 }
 
+// Each part side by side. A part that ran out of memory says nothing about the file (the one pass
+// would need as much): every part is freed and the failure thrown.
+void parse_parts(std::vector<Part>& parts, xmlDocPtr doc, TaskControl* control)
+{
+    try {
+        for_each_part(parts.size(), parts.size(),
+                      [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict, control); });
+    } catch (...) {
+        free_parts(parts);
+        throw;
+    }
+    for (const Part& part : parts)
+        if (part.thrown || part.out_of_memory) {
+            const std::exception_ptr thrown = part.thrown;
+            free_parts(parts);
+            if (thrown) std::rethrow_exception(thrown);
+            throw std::bad_alloc();
+        }
+}
+
 // Moves the vehicles of every part, in order, to the end of the list.
 void append_parts(xmlNodePtr list, std::vector<Part>& parts)
 {
@@ -713,21 +733,7 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
     // small steps.
     static std::once_flag pad;
     std::call_once(pad, [] { mallopt(M_TOP_PAD, 64 << 20); });
-    try {
-        for_each_part(parts.size(), parts.size(),
-                      [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict, options.control); });
-    } catch (...) {
-        free_parts(parts);
-        throw;
-    }
-    // A part that ran out of memory says nothing about the file: the one pass would need as much.
-    for (const Part& part : parts)
-        if (part.thrown || part.out_of_memory) {
-            const std::exception_ptr thrown = part.thrown;
-            free_parts(parts);
-            if (thrown) std::rethrow_exception(thrown);
-            throw std::bad_alloc();
-        }
+    parse_parts(parts, doc, options.control);
     if (!std::all_of(parts.begin(), parts.end(), [](const Part& p) { return p.ok; })) {
         free_parts(parts);
         return refuse("a part cannot be parsed on its own");
