@@ -52,7 +52,8 @@ std::string kept(const SWD& doc)
     out += "\nlines ";
     lines(doc.doc->children, out);
     out += "\nvehicles";
-    for (xmlNodePtr v : doc.vehicles) out += " " + std::to_string(SWD::id_of(v)) + "@" + std::to_string(xmlGetLineNo(v));
+    for (xmlNodePtr v : doc.vehicles)
+        out += " " + std::to_string(SWD::id_of(v)) + "@" + std::to_string(xmlGetLineNo(v));
     out += "\nequalised";
     for (const EqualisedVehicle& e : doc.equalised) {
         out += " " + std::to_string(e.id) + ":";
