@@ -4,6 +4,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/uri.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include "task_control.h"
 #include "utilities.h"
 #include "vehicle_boundaries.h"
+#include "xml_messages.h"
 #include "xml_text.h"
 
 namespace wimdesk {
@@ -43,6 +45,14 @@ std::string quoted(const std::string& text)
     return "'" + escape_controls(text.substr(0, SHOWN)) + "...' (" + std::to_string(text.size()) + " characters)";
 }
 
+// The text node that element_text reads.
+xmlNodePtr first_text_node(xmlNodePtr element)
+{
+    for (xmlNodePtr c = element->children; c; c = c->next)
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) return c;
+    return nullptr;
+}
+
 // What one parse carries between libxml2's callbacks.
 struct LoadState {
     endElementNsSAX2Func end_element = nullptr;
@@ -54,6 +64,7 @@ struct LoadState {
     bool equalise = true;
     TaskControl* control = nullptr;
     std::optional<std::string> xml_error;  // the first fatal error of the parser
+    bool out_of_memory = false;            // libxml2 could not allocate (not one of its bounds)
     std::exception_ptr thrown;             // what our callbacks threw (memory), rethrown after the parse
 };
 
@@ -146,29 +157,58 @@ void note_error(LoadState* state, xmlErrorPtr error);
 void collect_error(void*, xmlErrorPtr error)
 {
     LoadState* state = current_state;
-    if (!state || !error || state->xml_error || state->thrown) return;
+    if (!state || !error || state->thrown) return;
     within_callback(state, nullptr, [&] { note_error(state, error); });
 }
 
 void note_error(LoadState* state, xmlErrorPtr error)
 {
+    // libxml2 names its bounds as memory it lacks.
+    const bool memory = error->code == XML_ERR_NO_MEMORY;
+    const bool huge_text = memory && error->message && std::strstr(error->message, "huge text node");
+    const bool many_names = memory && state->names && xmlDictGetUsage(state->names) >= NAME_BYTES;
+    if (memory && !huge_text && !many_names) {
+        state->out_of_memory = true;
+        return;
+    }
+    if (state->xml_error) return;
     std::string message = error->message ? error->message : "unknown error";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     message = escape_controls(message);
-    const std::string line = "line " + std::to_string(error->line) + ": ";
+    // A message from outside the parser (the input's conversion) has no line: the parser may
+    // stand lines before the bytes it names.
+    const std::string line = error->line > 0 ? "line " + std::to_string(error->line) + ": " : "";
     // libxml2 names these causes only in a lesser error before the fatal one, or not at all.
-    if (error->code == XML_ERR_NO_MEMORY && message.find("huge text node") != std::string::npos) {
+    if (huge_text) {
         state->xml_error =
             line + "a text longer than 10000000 bytes, the most the XML parser (libxml2) takes in one text";
         return;
     }
-    if (error->code == XML_ERR_NO_MEMORY && state->names && xmlDictGetUsage(state->names) >= NAME_BYTES) {
+    if (many_names) {
         state->xml_error =
             line + "more than 64 KiB of distinct element and attribute names (thousands of attributes on one element?)";
         return;
     }
     if (error->level == XML_ERR_FATAL) state->xml_error = line + message;
 }
+
+// A parse under way on this thread: our callbacks find its state, and libxml2's messages that
+// name no parser context (the conversion of the input) go to it too.
+class Parsing {
+public:
+    explicit Parsing(LoadState& state)
+    {
+        current_state = &state;
+        take_libxml2_messages_for_parse(collect_error);
+    }
+    ~Parsing()
+    {
+        current_state = nullptr;
+        take_libxml2_messages_for_parse(nullptr);
+    }
+    Parsing(const Parsing&) = delete;
+    Parsing& operator=(const Parsing&) = delete;
+};
 
 xmlParserInputPtr refuse_entity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
@@ -229,11 +269,23 @@ int read_counted(void* context, char* buffer, int len)
 
 int keep_open(void*) { return 0; }
 
+// Memory that ran out while libxml2 parsed, or in our callbacks: the parse stopped somewhere and
+// reports no more than that, so it is reported as such, never as a fault of the file.
+void throw_if_out_of_memory(LoadState& state, xmlDocPtr doc)
+{
+    const bool refused = libxml2_refused_memory() || state.out_of_memory;
+    if (!state.thrown && !refused) return;
+    xmlFreeDoc(doc);
+    if (state.thrown) std::rethrow_exception(state.thrown);
+    throw std::bad_alloc();
+}
+
 xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised, bool equalise,
                          TaskControl* control)
 {
+    libxml2_refused_memory();  // what an earlier call on this thread left
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw Error(path + ": out of memory");
+    if (!ctxt) throw std::bad_alloc();
 
     LoadState state;
     state.equalised = equalised;
@@ -241,16 +293,15 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
     state.control = control;
     watch(ctxt.get(), state);
 
-    current_state = &state;
     // The descriptor, not the path: the file itself must not go through the refusing loader.
     // Read through a counter, for the progress of a background open.
     Reading reading{fd, control};
-    xmlDocPtr doc = xmlCtxtReadIO(ctxt.get(), read_counted, keep_open, &reading, path.c_str(), nullptr, PARSE_OPTIONS);
-    current_state = nullptr;
-    if (state.thrown) {
-        xmlFreeDoc(doc);
-        std::rethrow_exception(state.thrown);
+    xmlDocPtr doc = nullptr;
+    {
+        const Parsing parsing(state);
+        doc = xmlCtxtReadIO(ctxt.get(), read_counted, keep_open, &reading, path.c_str(), nullptr, PARSE_OPTIONS);
     }
+    throw_if_out_of_memory(state, doc);
     if (control && control->cancel) {
         xmlFreeDoc(doc);
         throw Cancelled();
@@ -275,7 +326,7 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
 // The vehicles list is cut before "<vehicle" start tags. The head (the file up to the first cut,
 // with the first few vehicles, and the end of the file after the list) is parsed first on the
 // calling thread; its dictionary then holds the names of the file and is only read while the
-// parts are parsed side by side, each in a wrapper element, with a dictionary of its own over
+// parts are parsed side by side, each in wrapper elements, with a dictionary of its own over
 // the head's. Each part's nodes are moved into the head's tree in order. Whatever the parts
 // cannot prove to be the tree of the one pass makes the caller parse the file in one pass.
 //
@@ -289,8 +340,9 @@ constexpr size_t HEAD_BYTES = size_t(1) << 16;  // a few hundred vehicles: most 
 constexpr size_t BYTES_PER_PART = size_t(8) << 20;
 constexpr size_t MOST_PARTS = 64;
 constexpr size_t FEED = size_t(1) << 22;
-constexpr char WRAPPER_START[] = "<vehicles>";
-constexpr char WRAPPER_END[] = "</vehicles>";
+// The list's own path, so that a part counts the depth of its elements as the one pass does.
+constexpr char WRAPPER_START[] = "<swd><site><vehicles>";
+constexpr char WRAPPER_END[] = "</vehicles></site></swd>";
 
 class MappedFile {
 public:
@@ -333,8 +385,9 @@ struct PushContext {
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt;
     LoadState state;
 
-    PushContext(std::string_view first_bytes, const char* url)
-        : ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, first_bytes.data(), int(first_bytes.size()), url))
+    // Without a file name: libxml2 loses the context's input when it has no memory to copy one.
+    explicit PushContext(std::string_view first_bytes)
+        : ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, first_bytes.data(), int(first_bytes.size()), nullptr))
     {
         if (!ctxt) return;
         xmlCtxtUseOptions(ctxt.get(), PARSE_OPTIONS);
@@ -343,7 +396,7 @@ struct PushContext {
     bool failed() const
     {
         return !ctxt || !ctxt->wellFormed || state.vehicle_error || state.xml_error || state.entity_error ||
-               state.thrown;
+               state.out_of_memory || state.thrown;
     }
 };
 
@@ -369,21 +422,28 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
         refusal = "the file does not start with '<'";
         return nullptr;
     }
-    PushContext head(before.substr(0, 4), path.c_str());
-    if (!head.ctxt) return nullptr;
+    libxml2_refused_memory();
+    PushContext head(before.substr(0, 4));
+    if (!head.ctxt) throw std::bad_alloc();
     head.state.equalised = equalised;
     head.state.equalise = equalise;
     head.state.control = control;
-    current_state = &head.state;
-    bool fed = feed(head.ctxt.get(), before.substr(4), false);
     xmlParserCtxtPtr c = head.ctxt.get();
-    const bool in_list = fed && !head.failed() && c->instate == XML_PARSER_CONTENT && c->nameNr == 3 &&
-                         is_name(c->nameTab[0], "swd") && is_name(c->nameTab[1], "site") &&
-                         is_name(c->nameTab[2], "vehicles");
-    if (in_list) fed = feed(c, bytes.substr(list_end), true);
-    current_state = nullptr;
+    bool fed = false, in_list = false;
+    {
+        const Parsing parsing(head.state);
+        fed = feed(c, before.substr(4), false);
+        in_list = fed && !head.failed() && c->instate == XML_PARSER_CONTENT && c->nameNr == 3 &&
+                  is_name(c->nameTab[0], "swd") && is_name(c->nameTab[1], "site") && is_name(c->nameTab[2], "vehicles");
+        if (in_list) fed = feed(c, bytes.substr(list_end), true);
+    }
     xmlDocPtr doc = c->myDoc;
     c->myDoc = nullptr;
+    throw_if_out_of_memory(head.state, doc);
+    if (doc && !(doc->URL = xmlPathToURI(BAD_CAST path.c_str()))) {  // as the one pass names it
+        xmlFreeDoc(doc);
+        throw std::bad_alloc();
+    }
     const bool plain_text = doc && (!doc->encoding || !xmlStrcasecmp(doc->encoding, BAD_CAST "UTF-8")) &&
                             is_name(doc->version, "1.0") && !doc->intSubset && !doc->extSubset;
     if (!in_list || !fed || head.failed() || !plain_text) {
@@ -397,23 +457,47 @@ xmlDocPtr parse_head(std::string_view bytes, size_t cut, size_t list_end, const 
 // Moves a part's nodes to the tree: a string of the part's own dictionary becomes one the tree
 // owns (the shared dictionary's strings stay, the rest are copied and freed with their nodes, as
 // the tree frees any string its dictionary does not own). Counts the distinct strings copied.
+// Without memory for a copy it stops, and undo gives the nodes back to the part, which then
+// frees them all, copied or not.
 struct Adoption {
     xmlDocPtr target;
     xmlDictPtr own_dict, shared;
     std::unordered_set<const xmlChar*> copied;
     size_t copied_bytes = 0;
+    bool out_of_memory = false;
 
     template <typename Char>
     void own(Char*& s)
     {
-        if (!s || xmlDictOwns(own_dict, s) != 1 || xmlDictOwns(shared, s) == 1) return;
-        if (copied.insert(s).second) copied_bytes += size_t(xmlStrlen(s)) + 1;
-        s = xmlStrdup(s);
+        if (out_of_memory || !s || xmlDictOwns(own_dict, s) != 1 || xmlDictOwns(shared, s) == 1) return;
+        xmlChar* copy = xmlStrdup(s);
+        try {
+            if (!copy) throw std::bad_alloc();
+            if (copied.insert(s).second) copied_bytes += size_t(xmlStrlen(s)) + 1;
+        } catch (const std::bad_alloc&) {
+            xmlFree(copy);
+            out_of_memory = true;
+            return;
+        }
+        s = copy;
+    }
+
+    static void undo(xmlNodePtr node, xmlDocPtr part)
+    {
+        for (; node; node = node->next) {
+            node->doc = part;
+            if (node->type == XML_ELEMENT_NODE)
+                for (xmlAttrPtr a = node->properties; a; a = a->next) {
+                    a->doc = part;
+                    undo(a->children, part);
+                }
+            undo(node->children, part);
+        }
     }
 
     void adopt(xmlNodePtr node)
     {
-        for (; node; node = node->next) {
+        for (; node && !out_of_memory; node = node->next) {
             node->doc = target;
             own(node->name);
             if (node->content != reinterpret_cast<xmlChar*>(&node->properties)) own(node->content);
@@ -433,13 +517,30 @@ struct Part {
     EqualisedElements equalised;
     long first_line = 1;
     size_t names = 0;         // at least the bytes of the names its own dictionary added
-    xmlDocPtr doc = nullptr;  // its wrapper's children moved into the tree once all succeeded
+    xmlDocPtr doc = nullptr;  // its wrapped list's children moved into the tree once all succeeded
     bool ok = false;
+    bool out_of_memory = false;
+    std::exception_ptr thrown;  // by our callbacks
 };
+
+// The list of a part's wrappers, when they hold nothing else.
+xmlNodePtr wrapped_list(xmlDocPtr doc)
+{
+    xmlNodePtr node = reinterpret_cast<xmlNodePtr>(doc);
+    for (const char* name : {"swd", "site", "vehicles"}) {
+        node = node->children;
+        if (!node || node->next || node->type != XML_ELEMENT_NODE || !is_name(node->name, name) || node->properties ||
+            node->nsDef)
+            return nullptr;
+    }
+    return node;
+}
 
 void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, bool equalise, TaskControl* control)
 {
-    PushContext p(std::string_view(WRAPPER_START, 4), nullptr);
+    libxml2_refused_memory();
+    PushContext p(std::string_view(WRAPPER_START, 4));
+    part.out_of_memory = true;  // until the parse has its context and dictionary
     if (!p.ctxt) return;
     p.state.equalised = &part.equalised;
     p.state.equalise = equalise;
@@ -453,22 +554,33 @@ void parse_part(Part& part, xmlDocPtr target, xmlDictPtr shared, bool equalise, 
     c->str_xml = xmlDictLookup(own_dict, BAD_CAST "xml", 3);
     c->str_xmlns = xmlDictLookup(own_dict, BAD_CAST "xmlns", 5);
     c->str_xml_ns = xmlDictLookup(own_dict, XML_XML_NAMESPACE, 36);
+    if (!c->str_xml || !c->str_xmlns || !c->str_xml_ns) return;
+    part.out_of_memory = false;
     c->input->line = int(part.first_line);
 
-    current_state = &p.state;
-    const bool fed = feed(c, std::string_view(WRAPPER_START + 4, sizeof WRAPPER_START - 5), false) &&
-                     feed(c, part.bytes, false, control) &&
-                     feed(c, std::string_view(WRAPPER_END, sizeof WRAPPER_END - 1), true);
-    current_state = nullptr;
+    bool fed = false;
+    {
+        const Parsing parsing(p.state);
+        fed = feed(c, std::string_view(WRAPPER_START + 4, sizeof WRAPPER_START - 5), false) &&
+              feed(c, part.bytes, false, control) &&
+              feed(c, std::string_view(WRAPPER_END, sizeof WRAPPER_END - 1), true);
+    }
     part.doc = c->myDoc;
     c->myDoc = nullptr;
-    xmlNodePtr wrapper = part.doc ? xmlDocGetRootElement(part.doc) : nullptr;
+    part.thrown = p.state.thrown;
+    part.out_of_memory = p.state.out_of_memory || libxml2_refused_memory();
+    xmlNodePtr wrapper = part.doc ? wrapped_list(part.doc) : nullptr;
     // IDs and a document type would live in the part's document, not in the tree.
-    part.ok = fed && !p.failed() && wrapper && !wrapper->properties && !part.doc->ids && !part.doc->refs &&
-              !part.doc->intSubset && part.doc->children == wrapper && !wrapper->next;
+    part.ok = fed && !p.failed() && wrapper && !part.doc->ids && !part.doc->refs && !part.doc->intSubset;
     if (!part.ok) return;
     Adoption adoption{target, own_dict, shared, {}, 0};
     adoption.adopt(wrapper->children);
+    if (adoption.out_of_memory) {
+        Adoption::undo(wrapper->children, part.doc);
+        part.ok = false;
+        part.out_of_memory = true;
+        return;
+    }
     // The names the part added, exactly when the tree holds every one of them (it may not, as a
     // namespace prefix); otherwise what the dictionary took, which is more.
     const size_t added = size_t(xmlDictSize(own_dict) - xmlDictSize(shared));
@@ -544,11 +656,31 @@ void free_parts(std::vector<Part>& parts)
     for (Part& part : parts) xmlFreeDoc(part.doc);
 }
 
+// Each part side by side. A part that ran out of memory says nothing about the file (the one pass
+// would need as much): every part is freed and the failure thrown.
+void parse_parts(std::vector<Part>& parts, xmlDocPtr doc, bool equalise, TaskControl* control)
+{
+    try {
+        for_each_part(parts.size(), parts.size(),
+                      [&](size_t k, size_t, size_t) { parse_part(parts[k], doc, doc->dict, equalise, control); });
+    } catch (...) {
+        free_parts(parts);
+        throw;
+    }
+    for (const Part& part : parts)
+        if (part.thrown || part.out_of_memory) {
+            const std::exception_ptr thrown = part.thrown;
+            free_parts(parts);
+            if (thrown) std::rethrow_exception(thrown);
+            throw std::bad_alloc();
+        }
+}
+
 // Moves the vehicles of every part, in order, to the end of the list.
 void append_parts(xmlNodePtr list, std::vector<Part>& parts)
 {
     for (Part& part : parts) {
-        xmlNodePtr wrapper = xmlDocGetRootElement(part.doc);
+        xmlNodePtr wrapper = wrapped_list(part.doc);
         for (xmlNodePtr c = wrapper->children; c; c = c->next) c->parent = list;
         if (wrapper->children) {
             if (list->last) {
@@ -601,9 +733,7 @@ xmlDocPtr parse_in_parts(int fd, size_t size, const std::string& path, const Loa
     // small steps.
     static std::once_flag pad;
     std::call_once(pad, [] { mallopt(M_TOP_PAD, 64 << 20); });
-    for_each_part(parts.size(), parts.size(), [&](size_t k, size_t, size_t) {
-        parse_part(parts[k], doc, doc->dict, options.equalise, options.control);
-    });
+    parse_parts(parts, doc, options.equalise, options.control);
     if (!std::all_of(parts.begin(), parts.end(), [](const Part& p) { return p.ok; })) {
         free_parts(parts);
         return refuse("a part cannot be parsed on its own");
@@ -641,6 +771,8 @@ void prepare_document_parser()
         // an external entity or DTD.
         xmlSetExternalEntityLoader(refuse_entity);
     });
+    // On the calling thread too, which may have used libxml2 before.
+    filter_libxml2_messages();
 }
 
 namespace {
@@ -686,13 +818,16 @@ bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* origin
 
     std::vector<double> weights;
     std::vector<std::string> texts;
+    std::vector<xmlNodePtr> weight_texts;  // the text node each weight was read from
     for (xmlNodePtr w : select_elements(vehicle, "wim/acws/w")) {
-        auto text = element_text(w);
-        if (!text) continue;
-        texts.push_back(*text);
-        auto weight = parse_number(*text);
-        if (!weight) throw Error("axle weight " + quoted(*text) + " is not a number");
+        xmlNodePtr text_node = first_text_node(w);
+        if (!text_node) continue;
+        std::string text = text_node->content ? reinterpret_cast<const char*>(text_node->content) : "";
+        auto weight = parse_number(text);
+        if (!weight) throw Error("axle weight " + quoted(text) + " is not a number");
+        texts.push_back(std::move(text));
         weights.push_back(*weight);
+        weight_texts.push_back(text_node);
     }
     // The count comes before the groups: a long string would otherwise build millions of axle
     // numbers only to be refused.
@@ -704,7 +839,15 @@ bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* origin
     auto groups = grps_to_combs_type(sizes);
 
     if (!equalise_groups(groups, weights)) return false;
-    replaceChildrenWith(find_element(vehicle, "wim/acws"), "w", weights);
+    // Each weight is written over the text it was read from: the weights' attributes and every
+    // other node of the list (comments, other elements, a vehicle stored inside it) stay.
+    std::vector<std::string> written;
+    written.reserve(weights.size());
+    for (double weight : weights) written.push_back(number_text(weight));
+    for (size_t k = 0; k < weights.size(); ++k) {
+        xmlNodeSetContent(weight_texts[k], BAD_CAST written[k].c_str());
+        if (!weight_texts[k]->content) throw std::bad_alloc();
+    }
     if (original) *original = std::move(texts);
     return true;
 }

@@ -31,15 +31,16 @@ struct LoadOptions {
     TaskControl* control = nullptr;
 };
 
-// Installs the refusing entity loader (process-wide) and readies libxml2 for threads. Programs
-// call it at start-up before any thread; every parse calls it too, which is then a no-op.
+// Installs the refusing entity loader (process-wide), readies libxml2 for threads and filters
+// its messages (filter_libxml2_messages). Programs call it at start-up before any thread; every
+// parse calls it too, which then only filters the messages of its own thread.
 void prepare_document_parser();
 
 // Parses an SWD file into a tree (large files in parts on several threads: the same tree as one
 // pass), setting the axle weights of every axle group to the group mean as soon as each
 // vehicle has been read. Nothing is loaded from outside the file
-// (no external entities, no DTD, no network). Throws Error naming the file and the problem; the
-// caller owns the returned document.
+// (no external entities, no DTD, no network). Throws Error naming the file and the problem, and
+// std::bad_alloc when memory ran out (in libxml2 too); the caller owns the returned document.
 xmlDocPtr parse_swd_file(const std::string& path, const LoadOptions& options = {});
 
 // Sets every weight of an axle group that holds different weights to the group mean (axle group

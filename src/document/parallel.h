@@ -21,8 +21,8 @@ inline size_t worker_count(size_t items, size_t grain)
     return std::max<size_t>(1, std::min(cores, items / std::max<size_t>(1, grain)));
 }
 
-// Runs work(part, begin, end) over `parts` contiguous slices of [0, items), the first on the
-// calling thread; rethrows the first failure (in part order) after every worker has ended.
+// Runs work(part, begin, end) over `parts` contiguous slices of [0, items), the first (and any
+// that gets no thread) on the calling thread; rethrows the first failure (in part order) after every worker has ended.
 // The work only reads shared state, or writes what belongs to its own part.
 template <typename Work>
 void for_each_part(size_t items, size_t parts, Work&& work)
@@ -37,9 +37,14 @@ void for_each_part(size_t items, size_t parts, Work&& work)
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(parts - 1);
-    for (size_t p = 1; p < parts; ++p) threads.emplace_back(run, p);
+    try {
+        threads.reserve(parts - 1);
+        for (size_t p = 1; p < parts; ++p) threads.emplace_back(run, p);
+    } catch (...) {
+        // No thread (or no memory for one): the parts that have none run here.
+    }
     run(0);
+    for (size_t p = threads.size() + 1; p < parts; ++p) run(p);
     for (auto& t : threads) t.join();
     for (auto& f : failures)
         if (f) std::rethrow_exception(f);

@@ -8,6 +8,7 @@
 
 #include "error.h"
 #include "parallel.h"
+#include "save_frame.h"
 #include "sort_keys.h"
 #include "tag_path.h"
 #include "utilities.h"
@@ -177,17 +178,11 @@ std::vector<size_t> SWD::save_order(bool filtered) const
 
 void SWD::get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered) const
 {
-    std::optional<std::string> site_name;
-    if (xml && std::string_view(reinterpret_cast<const char*>(xml->name)) == "swd")
-        site_name = find_text(xml, "site/name");
-    if (!site_name) throw Error("Cannot save: the file has no site name (swd/site/name)");
-
+    const SaveFrame frame = save_frame(doc, xml);
     const std::vector<size_t> order = save_order(filtered);
-    std::string header = "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>";
-    append_escaped(header, *site_name);
-    sink(header + "</name>\n    <vehicles>\n      ");
+    sink(frame.head);
     write_vehicles(order, sink);
-    sink("</vehicles>\n  </site>\n</swd>\n\n");
+    sink(frame.foot);
 }
 
 }  // namespace wimdesk

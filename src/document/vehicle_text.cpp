@@ -8,6 +8,7 @@
 
 #include "error.h"
 #include "xml_dump.h"
+#include "xml_messages.h"
 
 namespace wimdesk {
 
@@ -93,7 +94,8 @@ bool append_text(std::string& out, const xmlChar* content, bool value)
 struct VehicleText::Output {
     Output() : out(xmlOutputBufferCreateIO(XmlDump::append, nullptr, &dump, xmlFindCharEncodingHandler("ASCII")))
     {
-        if (!out) throw Error("Cannot create the XML output buffer");
+        if (!out) throw std::bad_alloc();
+        libxml2_refused_memory();  // what an earlier call on this thread left
     }
     ~Output() { xmlOutputBufferClose(out); }
     Output(const Output&) = delete;
@@ -112,7 +114,8 @@ void VehicleText::by_libxml2(std::string& out, xmlDocPtr doc, xmlNodePtr n)
     libxml2_->dump.bytes.clear();
     xmlNodeDumpOutput(libxml2_->out, doc, n, 0, 0, "ASCII");
     xmlOutputBufferFlush(libxml2_->out);
-    if (libxml2_->dump.out_of_memory) {
+    // libxml2's own buffer that cannot grow drops the rest of the node and tells only its handler.
+    if (libxml2_->dump.out_of_memory || libxml2_refused_memory()) {
         libxml2_.reset();  // a writer that failed stays failed
         throw std::bad_alloc();
     }

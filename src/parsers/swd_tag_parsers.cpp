@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -255,9 +256,9 @@ RawFragment raw_fragment(xmlNodePtr element)
     if (doc && !doc->encoding) doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
     declare_namespaces_from_above(element);
     std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
-    if (!buffer) throw Error("Out of memory while serialising " + std::string(name_of(element)));
+    if (!buffer) throw std::bad_alloc();
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
-    if (!save) throw Error("Cannot serialise " + std::string(name_of(element)));
+    if (!save) throw std::bad_alloc();
     xmlSaveTree(save, element);
     // The tail is the character data up to the next element; comments and PIs are not part of it.
     for (xmlNodePtr tail = element->next; tail && !is_element(tail); tail = tail->next)
@@ -417,9 +418,41 @@ struct DocDeleter {
 xmlParserCtxtPtr thread_parser_context()
 {
     thread_local std::unique_ptr<xmlParserCtxt, ParserContextDeleter> ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw Error("Cannot create an XML parser");
+    if (!ctxt) throw std::bad_alloc();
     return ctxt.get();
 }
+
+// While a vehicle is read on this thread, what libxml2 says outside the parser context (a node
+// or buffer it could not make) comes here, not raw to the error output: that it ran out of
+// memory is often the only sign, the function that failed returning nothing telling. Other
+// such messages go on to the handler there was, if any.
+class LibxmlMessages {
+public:
+    LibxmlMessages() : previous_(xmlStructuredError), previous_context_(xmlStructuredErrorContext)
+    {
+        xmlSetStructuredErrorFunc(this, take);
+    }
+    ~LibxmlMessages() { xmlSetStructuredErrorFunc(previous_context_, previous_); }
+    LibxmlMessages(const LibxmlMessages&) = delete;
+    LibxmlMessages& operator=(const LibxmlMessages&) = delete;
+
+    bool out_of_memory() const { return out_of_memory_; }
+
+private:
+    static void take(void* self, xmlErrorPtr error)
+    {
+        auto* messages = static_cast<LibxmlMessages*>(self);
+        if (!error) return;
+        if (error->code == XML_ERR_NO_MEMORY && !(error->message && std::strstr(error->message, "huge text")))
+            messages->out_of_memory_ = true;
+        else if (!error->ctxt && messages->previous_)  // a parser's own errors are read from it
+            messages->previous_(messages->previous_context_, error);
+    }
+
+    xmlStructuredErrorFunc previous_;
+    void* previous_context_;
+    bool out_of_memory_ = false;
+};
 
 std::string parser_error_text(xmlParserCtxtPtr ctxt)
 {
@@ -524,6 +557,7 @@ VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
     if (const auto crowded = crowded_start_tag(vehicle_xml))
         throw Error("Cannot parse vehicle XML: the element " + quoted(escape_controls(*crowded)) + " has more than " +
                     std::to_string(MAX_ATTRIBUTES) + " attributes");
+    const LibxmlMessages messages;
     xmlParserCtxtPtr ctxt = thread_parser_context();
     // NODICT: a document that shares the context's dictionary takes libxml2's one global dictionary
     // lock twice, which serialises the workers.
@@ -531,6 +565,7 @@ VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
                             XML_PARSE_NOWARNING | XML_PARSE_NODICT;
     std::unique_ptr<xmlDoc, DocDeleter> doc(
         xmlCtxtReadMemory(ctxt, vehicle_xml.data(), int(vehicle_xml.size()), nullptr, nullptr, options));
+    if (messages.out_of_memory()) throw std::bad_alloc();
     if (!doc || !ctxt->wellFormed) throw Error(parser_error_text(ctxt));
     xmlNodePtr root = xmlDocGetRootElement(doc.get());
     if (!root) throw Error("Cannot parse vehicle XML: no element");
@@ -557,6 +592,7 @@ VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
             keep_fragment(record, tag, c);
         }
     }
+    if (messages.out_of_memory()) throw std::bad_alloc();  // a fragment written short
     return record;
 }
 

@@ -75,9 +75,9 @@ TEST_F(Document, OpensWithEveryVehicleInDocumentOrder)
 TEST_F(Document, GroupWeightsAreEqualisedAtOpening)
 {
     // Groups 1 and 2 of 50, 58, 62: the pair gets its mean, every weight is rewritten as number
-    // text, the indentation before the first weight stays and nothing follows the last.
+    // text in its place, and the layout around the weights stays.
     EXPECT_EQ(dump(find_element(doc.vehicles[0], "wim/acws")),
-              "<acws>\n            <w>50.0</w><w>60.0</w><w>60.0</w></acws>");
+              "<acws>\n            <w>50.0</w>\n            <w>60.0</w>\n            <w>60.0</w>\n          </acws>");
     // Uniform groups (60 and 60.0 are equal) keep their bytes.
     EXPECT_EQ(dump(find_element(doc.vehicles[1], "wim/acws")),
               "<acws>\n            <w>50</w> <w>60</w>  <w>60.0</w></acws>");
@@ -86,6 +86,32 @@ TEST_F(Document, GroupWeightsAreEqualisedAtOpening)
         EXPECT_EQ(doc.get_text(2, {"wim/acws/w[" + std::to_string(k) + "]", 0}), FieldValue(S("14.5")));
     // The gross weight is neither checked nor recomputed.
     EXPECT_EQ(doc.get_text(0, {"wim/gvw", 0}), FieldValue(S("98.1")));
+}
+
+// Equalisation writes the weights' texts and nothing else: their attributes, the other nodes of
+// the list, and a vehicle stored inside it (equalised first, as its end comes first) stay.
+TEST(DocumentOpening, EqualisationKeepsEveryNodeButTheWeightTexts)
+{
+    for (size_t parts : {1, 2}) {
+        SCOPED_TRACE(std::to_string(parts) + " parts");
+        SWD doc(DIR + "nested_vehicles.swd", CLASSES, LoadOptions{parts});
+        ASSERT_EQ(doc.vehicles.size(), 13u);
+        EXPECT_EQ(dump(find_element(doc.vehicles[6], "wim/acws")),
+                  "<acws><w>2.0</w><w>2.0</w><vehicle><wim><axgrps>2</axgrps><acws><w>20.0</w><w>20.0</w></acws>"
+                  "</wim></vehicle></acws>");
+        EXPECT_EQ(dump(find_element(doc.vehicles[7], "wim/acws")),
+                  "<acws>\n          <w unit=\"kN\">50.0</w><!-- sensor 2 --><w q=\"1\">60.0</w><?check?><w/>"
+                  "<x>kept</x><w>60.0</w>\n        </acws>");
+        EXPECT_EQ(dump(find_element(doc.vehicles[8], "other")),
+                  "<other><vehicle><wim><axgrps>2</axgrps><acws><w>6.0</w><w>6.0</w></acws></wim></vehicle></other>");
+        EXPECT_EQ(dump(find_element(doc.vehicles[8], "wim/acws")), "<acws><w>4</w><w>4</w></acws>");
+        // Only vehicles of the list have an identity to be recorded by.
+        ASSERT_EQ(doc.equalised.size(), 2u);
+        EXPECT_EQ(doc.equalised[0].id, SWD::id_of(doc.vehicles[6]));
+        EXPECT_EQ(doc.equalised[0].weights, (std::vector<std::string>{"1", "3"}));
+        EXPECT_EQ(doc.equalised[1].id, SWD::id_of(doc.vehicles[7]));
+        EXPECT_EQ(doc.equalised[1].weights, (std::vector<std::string>{"50", "58", "62"}));
+    }
 }
 
 TEST_F(Document, GetTextReadsOneRowThroughTheView)
@@ -258,6 +284,21 @@ TEST(DocumentOpening, FilesWithoutTheVehicleListOpenEmpty)
         EXPECT_TRUE(doc.vehicles.empty()) << content;
         EXPECT_EQ(doc.length(), 0u);
     }
+}
+
+// What libxml2 says outside its parser (here the conversion of the input from its encoding)
+// becomes the reason the file is refused, and nothing reaches the error output raw.
+TEST(DocumentOpening, Libxml2SaysNothingOnTheErrorOutput)
+{
+    const std::string path = program_folder().file("shift_jis.swd");
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<swd><site><name>\x82\xff</name><vehicles>"
+           "</vehicles></site></swd>\n";
+    testing::internal::CaptureStderr();
+    const std::string message = error_of(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(message, path + ": not well-formed XML: input conversion failed due to input error, bytes 0x82 0xFF "
+                              "0x3C 0x2F");
 }
 
 TEST(DocumentOpening, FailuresNameTheFileAndTheProblem)

@@ -279,6 +279,34 @@ TEST_F(ParallelLoad, hostile_vehicles_in_a_part_fail_as_in_one_pass)
     }
 }
 
+// The one pass counts the depth of an element from the root, three levels above the vehicles:
+// a part must refuse at the same depth, whether the deep vehicle stands in the head or in a part.
+TEST_F(ParallelLoad, depth_is_bounded_as_in_one_pass)
+{
+    size_t refused = 0;
+    for (size_t depth = 248; depth <= 256; ++depth)
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE("nested " + std::to_string(depth) + (late ? " deep in a part" : " deep in the head"));
+            std::string nested;
+            for (size_t k = 0; k < depth; ++k) nested += "<vehicle><wim><axgrps>1</axgrps><acws><w>1</w></acws></wim>";
+            for (size_t k = 0; k < depth; ++k) nested += "</vehicle>";
+            nested += "\n";
+            std::string text = read_file(write_vehicles(folder, 3000, late ? nested : ""));
+            if (!late) text.insert(text.find("</vehicle>") + 10, nested);
+            const std::string path = (folder / "deep.swd").string();
+            write_file(path, text);
+            const std::string serial = parse_error(path, 1);
+            LoadReport report;
+            EXPECT_EQ(parse_error(path, 6, &report), serial);
+            EXPECT_TRUE(!late || !report.cuts.empty());
+            if (serial.empty()) continue;
+            ++refused;
+            EXPECT_NE(serial.find("Excessive depth in document"), std::string::npos) << serial;
+        }
+    EXPECT_GT(refused, 0u);
+    EXPECT_LT(refused, 18u);
+}
+
 // Each part holds fewer names than the bound, all of them together more: the one pass refuses
 // the file, and so must the parts.
 TEST_F(ParallelLoad, names_spread_over_the_parts_are_bounded_as_in_one_pass)

@@ -78,6 +78,77 @@ TEST(SaveStream, FailsBeforeTheFirstChunkWithoutASiteName)
     }
 }
 
+std::string saved(const SWD& doc)
+{
+    std::string out;
+    doc.get_swd_generator([&](std::string_view chunk) { out.append(chunk); });
+    return out;
+}
+
+// Everything outside the vehicle list is written back as libxml2 writes it (a document type,
+// comments and PIs around the root, the root's attributes, the site's other elements, a text's
+// carriage return), under the declaration every save writes; the list keeps only its vehicles.
+// A file with nothing there but the site name keeps the plain frame of every save.
+TEST(SaveStream, TheFileAroundTheVehiclesIsKept)
+{
+    const std::string v1 = "<vehicle><wim><ts>2021-05-03-10-00-00-000</ts><axgrps>1</axgrps><acws><w>1</w></acws></wim>"
+                           "</vehicle>";
+    const std::string v2 = "<vehicle><wim><ts>2021-05-03-10-00-01-000</ts><axgrps>1</axgrps><acws><w>2</w></acws></wim>"
+                           "</vehicle>";
+    const std::string plain_foot = "</vehicles>\n  </site>\n</swd>\n\n";
+    struct Case {
+        const char* name;
+        std::string file, head, foot;
+    };
+    const Case cases[] = {
+        {"nothing but the site name",
+         "<swd><site><name>A &amp; B</name>\n<vehicles>" + v2 + "\n" + v1 + "</vehicles></site></swd>",
+         "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>A &amp; B</name>\n    <vehicles>\n      ",
+         plain_foot},
+        {"a site with more",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE swd [<!ENTITY op \"J\xc3\xbcrgen &amp; Co\">]>\n"
+         "<!-- exported by the station -->\n<?station id=\"7\"?>\n"
+         "<swd xmlns:x=\"urn:x\" version=\"2\" station=\"A7 &amp; S\xc3\xbc\x64\" x:kind=\"wim\">\n  <!-- head -->\n"
+         "  <site>\n    <name>Br\xc3\xbc\x63ke</name>\n    <operator name=\"J\xc3\xbcrgen\">&op;</operator>\n"
+         "    <calibration date=\"2021-04-01\"><factor lane=\"1\">1.02</factor><note>a&#13;b</note></calibration>\n"
+         "    <x:lanes><lane id=\"1\" dir=\"N\"/></x:lanes>\n    <vehicles kind=\"wim\">\n      <!-- not kept -->\n"
+         "      " +
+             v2 + "\n      " + v1 +
+             "\n    </vehicles>\n    <notes>after the list</notes>\n  </site>\n</swd>\n"
+             "<!-- end -->\n",
+         "<?xml version=\"1.0\" ?>\n<!DOCTYPE swd [\n<!ENTITY op \"J\xc3\xbcrgen &amp; Co\">\n]>\n"
+         "<!-- exported by the station -->\n<?station id=\"7\"?>\n"
+         "<swd xmlns:x=\"urn:x\" version=\"2\" station=\"A7 &amp; S\xc3\xbc\x64\" x:kind=\"wim\">\n  <!-- head -->\n"
+         "  <site>\n    <name>Br\xc3\xbc\x63ke</name>\n    <operator name=\"J\xc3\xbcrgen\">J\xc3\xbcrgen &amp; "
+         "Co</operator>\n"
+         "    <calibration date=\"2021-04-01\"><factor lane=\"1\">1.02</factor><note>a&#13;b</note></calibration>\n"
+         "    <x:lanes><lane id=\"1\" dir=\"N\"/></x:lanes>\n    <vehicles kind=\"wim\">\n      ",
+         "</vehicles>\n    <notes>after the list</notes>\n  </site>\n</swd>\n<!-- end -->\n\n"},
+        {"an attribute of the name",
+         "<swd version=\"1\"><site><name lang=\"de\">s</name><vehicles>" + v1 + "</vehicles></site></swd>",
+         "<?xml version=\"1.0\" ?>\n<swd version=\"1\"><site><name lang=\"de\">s</name><vehicles>",
+         "</vehicles></site></swd>\n\n"},
+        {"a comment after the root", "<swd><site><name>s</name><vehicles>" + v1 + "</vehicles></site></swd><!--x-->",
+         "<?xml version=\"1.0\" ?>\n<swd><site><name>s</name><vehicles>", "</vehicles></site></swd>\n<!--x-->\n\n"},
+    };
+    const ScratchFolder folder("save_frame");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("frame.swd");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
+        SWD doc(path, CLASSES);
+        const std::vector<std::string> chunks = chunks_of(doc, false);
+        ASSERT_EQ(chunks.size(), doc.vehicles.size() + 2);
+        EXPECT_EQ(chunks.front(), c.head);
+        EXPECT_EQ(chunks.back(), c.foot);
+        EXPECT_EQ(chunks[1].substr(0, v1.size()), v1);
+        // What a save wrote, saved again, is the same.
+        const std::string first = saved(doc);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << first;
+        EXPECT_EQ(saved(SWD(path, CLASSES)), first);
+    }
+}
+
 std::vector<std::string> vehicle_chunks(const SWD& doc, size_t workers, VehicleSerialiser serialiser)
 {
     std::vector<std::string> chunks;

@@ -1,8 +1,5 @@
 // The document: open from bytes (through a memory file, as from disk) and write the save
 // stream, which must open again; the direct vehicle writing gives libxml2's bytes.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "document_load.h"
 #include "error.h"
+#include "memory_file.h"
 #include "utilities.h"
 
 using namespace wimdesk;
@@ -17,18 +15,6 @@ using namespace wimdesk;
 namespace {
 
 std::string catalogue;
-
-// A file that lives in memory, named through /proc so the document opens it by path.
-struct MemoryFile {
-    explicit MemoryFile(const char* name, const void* data, size_t size) : fd(::memfd_create(name, MFD_CLOEXEC))
-    {
-        if (fd < 0 || ::write(fd, data, size) != ssize_t(size)) std::abort();
-        path = "/proc/self/fd/" + std::to_string(fd);
-    }
-    ~MemoryFile() { ::close(fd); }
-    int fd;
-    std::string path;
-};
 
 // The two writings differ only where a value's line feed is written as a reference.
 std::string with_raw_line_feeds(std::string text)

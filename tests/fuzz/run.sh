@@ -14,12 +14,14 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cl
   -DWIMDESK_FUZZ=ON -DWIMDESK_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target fuzz -j"$(nproc)" >/dev/null
 
-# target, runs (about 30 s each on a 15-core development machine, one core each), longest input
+# target, runs (about 30 s each on a 15-core development machine, one core each), longest input,
+# dictionary
 TARGETS=(
-  "fuzz_catalogue      100000  16384"
-  "fuzz_document       150000  65536"
-  "fuzz_vehicle_record 600000  4096"
-  "fuzz_number_time    6000000 64"
+  "fuzz_catalogue      100000  16384 catalogue"
+  "fuzz_document       150000  65536 document"
+  "fuzz_document_parts 40000   65536 document"
+  "fuzz_vehicle_record 600000  4096  vehicle_record"
+  "fuzz_number_time    6000000 64    number_time"
 )
 
 # One seed file per fixture (per vehicle line, per vector field for the small targets).
@@ -28,7 +30,7 @@ make_seeds() {
   mkdir -p "$dir"
   case $target in
     fuzz_catalogue) for f in tests/fixtures/*/*.conf examples/vehicle_classes.conf; do cp "$f" "$dir/$(echo "$f" | tr / _)"; done ;;
-    fuzz_document) for f in tests/fixtures/*/*.swd; do cp "$f" "$dir/$(echo "$f" | tr / _)"; done ;;
+    fuzz_document | fuzz_document_parts) for f in tests/fixtures/*/*.swd; do cp "$f" "$dir/$(echo "$f" | tr / _)"; done ;;
     fuzz_vehicle_record)
       grep -ho '<vehicle>.*</vehicle>' tests/fixtures/*/*.swd | awk 'NR <= 300' | while IFS= read -r line; do
         n=$((n + 1)); printf '%s' "$line" >"$dir/vehicle-$n"; done ;;
@@ -45,7 +47,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$BUILD/findings"
 status=0
 for row in "${TARGETS[@]}"; do
-  read -r target runs max_len <<<"$row"
+  read -r target runs max_len dict <<<"$row"
   seeds="$BUILD/seeds/$target"
   rm -rf "$seeds"
   make_seeds "$target" "$seeds"
@@ -58,7 +60,7 @@ for row in "${TARGETS[@]}"; do
     options=(-max_total_time=$((MINUTES * 60)))
   fi
   log="$BUILD/$target.log"
-  if "$BUILD/tests/fuzz/$target" "${options[@]}" -max_len="$max_len" -dict="tests/fuzz/${target#fuzz_}.dict" \
+  if "$BUILD/tests/fuzz/$target" "${options[@]}" -max_len="$max_len" -dict="tests/fuzz/$dict.dict" \
        -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$BUILD/findings/$target-" \
        "$work" "$seeds" >"$log" 2>&1; then
     done_line=$(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -1)

@@ -37,23 +37,28 @@ Q_DECLARE_METATYPE(Operation)
 void TestOutOfMemory::a_refused_allocation_leaves_the_model_usable_data()
 {
     QTest::addColumn<Operation>("operation");
-    QTest::newRow("update") << Operation([](TableModel& m, const QString& other) { m.update(other); });
-    QTest::newRow("sort") << Operation([](TableModel& m, const QString&) { m.sort(7); });
+    QTest::addColumn<bool>("in_libxml2");  // libxml2's own allocations refused, not operator new
+    const Operation update([](TableModel& m, const QString& other) { m.update(other); });
+    QTest::newRow("update") << update << false;
+    QTest::newRow("update in libxml2") << update << true;
+    QTest::newRow("sort") << Operation([](TableModel& m, const QString&) { m.sort(7); }) << false;
     QVariantList limits = no_limits();
     limits[0] = "1";
-    QTest::newRow("filter") << Operation([limits](TableModel& m, const QString&) { m.filter(limits, false); });
-    QTest::newRow("save_as") << Operation(
-        [](TableModel& m, const QString& other) { m.save_as(other + ".copy", false); });
-    QTest::newRow("splitAxle") << Operation([](TableModel& m, const QString&) { m.splitAxle(0); });
+    QTest::newRow("filter") << Operation([limits](TableModel& m, const QString&) { m.filter(limits, false); }) << false;
+    QTest::newRow("save_as") << Operation([](TableModel& m, const QString& other) {
+        m.save_as(other + ".copy", false);
+    }) << false;
+    QTest::newRow("splitAxle") << Operation([](TableModel& m, const QString&) { m.splitAxle(0); }) << false;
 }
 
-// Each allocation of the call in turn is refused, until the call needs no more than those let
-// through. The call then did nothing, or (memory running out in what follows its work, as the
-// journal) all of it; never a part.
+// Each allocation of the call in turn is refused, ours or libxml2's, until the call needs no more
+// than those let through. The call then did nothing, or (memory running out in what follows its
+// work, as the journal) all of it; never a part. It says so once, and only in its own words.
 void TestOutOfMemory::a_refused_allocation_leaves_the_model_usable()
 {
     QFETCH(Operation, operation);
-    const QString invokable = QTest::currentDataTag();
+    QFETCH(bool, in_libxml2);
+    const QString invokable = QString(QTest::currentDataTag()).section(' ', 0, 0);
     Workspace ws({QStringLiteral("week.swd"), QStringLiteral("cold.swd")});
     const QString other = ws.path("cold.swd");
     auto opened = [&](TableModel& model) {
@@ -78,7 +83,10 @@ void TestOutOfMemory::a_refused_allocation_leaves_the_model_usable()
         const QString before = every_cell(model);
         Notices notices(model);
         StderrCapture err;
-        test_support::fail_allocation(skip);
+        if (in_libxml2)
+            test_support::fail_libxml2_allocation(skip);
+        else
+            test_support::fail_allocation(skip);
         operation(model, other);
         if (!test_support::allocation_failed()) {
             QCOMPARE(model.lastError(), QString());
@@ -86,10 +94,16 @@ void TestOutOfMemory::a_refused_allocation_leaves_the_model_usable()
         }
         const QString message = model.lastError();
         const QString where = QStringLiteral("allocation %1: ").arg(skip + 1);
+        if (in_libxml2 && message.isEmpty()) {  // libxml2 did without what it was refused
+            QVERIFY2(every_cell(model) == done && err.text().isEmpty(), qPrintable(where + err.text()));
+            QVERIFY2(!QFile::exists(other + ".copy") || read_file(other + ".copy") == copy, qPrintable(where));
+            QFile::remove(other + ".copy");
+            continue;
+        }
         QVERIFY2(message.startsWith("Out of memory while running " + invokable + ": the system refused the memory"),
                  qPrintable(where + message));
-        // libxml2 may have said before it that its writer failed.
-        QVERIFY2(err.text().trimmed().endsWith(message), qPrintable(where + err.text()));
+        // Said once, and libxml2 says nothing of its own.
+        QVERIFY2(err.text().trimmed() == message, qPrintable(where + err.text()));
         QVERIFY2(notices.log.filter(QStringLiteral("layoutAboutToBeChanged")).size() ==
                      notices.log.filter(QStringLiteral("layoutChanged")).size(),
                  qPrintable(where + notices.log.join(", ")));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec_diagnostics.h"
+#include "document_load.h"
 #include "failing_allocation.h"
 #include "run_command.h"
 
@@ -24,6 +25,13 @@ int needs_memory(const std::vector<std::string>& args)
     if (args.at(0) == "refused") test_support::fail_allocation(0);
     std::vector<char> buffer(size_t(1) << 20);
     return buffer.empty() ? 2 : 0;
+}
+
+// Opens the file of its argument as the subcommands that read a document do.
+int opens(const std::vector<std::string>& args)
+{
+    xmlFreeDoc(parse_swd_file(args.at(0)));
+    return 0;
 }
 
 struct Outcome {
@@ -74,5 +82,34 @@ TEST(OutOfMemory, EveryAllocationOfTheRunMayFail)
             break;
         }
         EXPECT_EQ(status, 1);
+    }
+}
+
+// Memory that runs out in libxml2 while a file is opened, wherever it does: swdtool says that
+// once, and libxml2 nothing (it would print on the error output, file descriptor 2).
+TEST(OutOfMemory, AnOpenThatRanOutInLibxml2SaysSoOnce)
+{
+    prepare_document_parser();  // as swdtool's main does
+    const std::string path = std::string(WIMDESK_FIXTURES) + "/document/nested_vehicles.swd";
+    const std::string refused = "swdtool: out of memory (the system refused more) while running 'info " + path + "'\n";
+    for (size_t skip = 0;; ++skip) {
+        SCOPED_TRACE("allocation " + std::to_string(skip + 1));
+        testing::internal::CaptureStderr();
+        std::FILE* err = std::tmpfile();
+        test_support::fail_libxml2_allocation(skip, true);
+        const int status = run_command("info", {path}, opens, err);
+        const bool failed = test_support::allocation_failed();
+        std::string text(size_t(std::ftell(err)), '\0');
+        std::rewind(err);
+        text.resize(std::fread(text.data(), 1, text.size(), err));
+        std::fclose(err);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        if (!failed) {
+            EXPECT_EQ(status, 0);
+            EXPECT_GT(skip, 10u);
+            break;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(text, refused);
     }
 }
