@@ -6,6 +6,8 @@
 # usage: bench/hostile_inputs.sh [BUILD_DIR] [EARLIER_BUILD_DIR]
 #   BUILD_DIR          build folder holding app/swdtool (default: build; use a Release build)
 #   EARLIER_BUILD_DIR  the same for the code to compare with (optional; passed as BASE)
+# journal.sh drives the window and builds its own Release folder (BUILD, default build-bench); it
+# compares with a clean state folder instead of an earlier build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}

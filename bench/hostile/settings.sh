@@ -7,12 +7,12 @@
 #
 # usage: bench/hostile/settings.sh [BUILD_DIR] [OLD_SWDTOOL]
 #   BUILD_DIR    optimised build folder (default: build); its swdtool is built there
-#   OLD_SWDTOOL  another swdtool to compare with, e.g. one built from the commit before
+#   OLD_SWDTOOL  another swdtool to compare with, e.g. one built from the commit before (or BASE)
 # Environment: LIMIT (seconds one run may take, default 60; a run cut there shows ">LIMIT").
 set -euo pipefail
 
 build=${1:-build}
-old=${2:-}
+old=${2:-${BASE:-}}
 limit=${LIMIT:-60}
 cmake --build "$build" --target swdtool >/dev/null
 new=$build/app/swdtool

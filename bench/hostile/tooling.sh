@@ -12,7 +12,7 @@
 # folder for the inputs and outputs, default a fresh one under /tmp, removed at exit).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-SWDTOOL=${SWDTOOL:-build/app/swdtool}
+SWDTOOL=${SWDTOOL:-${1:-build}/app/swdtool}
 BASE=${BASE:-}
 [ -x "$SWDTOOL" ] || { echo "no swdtool at $SWDTOOL (build the Release tree first)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time not found (package time)" >&2; exit 1; }
