@@ -76,7 +76,9 @@ measure() { # NAME ARGS...
     fi
     b=$(run "$old" "$@")
     printf '%-34s old %8s s %8s KB   new %8s s %8s KB' "$name" $b $a
-    awk -v o="${b%% *}" -v n="${a%% *}" 'BEGIN { o = o + 0; n = n + 0; if (n < 0.01) n = 0.01; printf "   old/new %.0f\n", o / n }'
+    # a run stopped at the limit reads ">60": its ratio is at least the limit's
+    awk -v o="${b%% *}" -v n="${a%% *}" 'BEGIN { at_least = (o ~ /^>/); sub(/^>/, "", o); o = o + 0; n = n + 0
+        if (n < 0.01) n = 0.01; printf "   old/new %s%.0f\n", (at_least ? ">" : ""), o / n }'
 }
 
 echo "files: empty-expansion catalogue $(stat -c %s "$work/empty/vehicle_classes.conf") B," \
