@@ -218,6 +218,36 @@ TEST_F(SwdtoolHealth, WrongArgumentsExit2WithTheUsage)
     EXPECT_EQ(run({"health", dir_ + "none/none.swd"}).status, 1);
 }
 
+TEST_F(SwdtoolHealth, TheFirstFileOfASiteGivesItsSettings)
+{
+    const std::string whole = generated("whole", {"--vehicles", "1200", "--days", "2"});
+    const std::string front = part_of(whole, 0, 600, "front");
+    const std::string back = part_of(whole, 600, 1200, "back");
+    std::ofstream(back.substr(0, back.rfind('/')) + "/wimdesk_checks.conf")
+        << "[site]\nmax_unclassified__percent = 0\n";
+    const ToolRun r = run({"health", front, back, "--format", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: " + back + " has other [site] settings"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, run({"health", whole, "--format", "csv"}).out);
+    EXPECT_EQ(run({"health", front, back, "--format", "csv", "-q"}).err, "");
+}
+
+TEST_F(SwdtoolHealth, ASitesNameStaysOnItsLineInTextAndInOneFileOfThePlotFolder)
+{
+    const std::string whole = generated("whole", {"--vehicles", "400", "--days", "2"});
+    std::string text = read_text(whole);
+    const std::string name = "<name>Synthetic motorway site (seed 1)</name>";
+    ASSERT_NE(text.find(name), std::string::npos);
+    text.replace(text.find(name), name.size(), "<name>North/South&#10;..&#127;[2J</name>");
+    std::ofstream(whole, std::ios::binary | std::ios::trunc) << text;
+    const ToolRun r = run({"health", whole, "--plot", dir_ + "plots"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out).at(0), "site: North/South\\x0a..\\x7f[2J");
+    EXPECT_EQ(read_text(dir_ + "plots/North%2FSouth%0A..%7F%5B2J-steering.png").substr(0, 4), "\x89PNG");
+    const ToolRun csv = run({"health", whole, "--format", "csv"});
+    EXPECT_EQ(csv.out.find("\n\"North/South\n..\x7f[2J\",1,"), lines(csv.out).at(0).size()) << csv.out;
+}
+
 bool has_colour(const QImage& image, const std::function<bool(QColor)>& wanted)
 {
     for (int y = 0; y < image.height(); ++y)
