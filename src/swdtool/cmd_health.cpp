@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -142,13 +143,18 @@ std::vector<Figure> figures(const SiteDay& d, const SiteHealth& h)
             {"per_hour", "", "vehicles per hour", d.per_hour, h.per_hour, d.per_hour_out, d.vehicles}};
 }
 
+// The five columns of a quantity: its value, its band's low and high side, outside, vehicles.
+std::array<std::string, 5> columns(const Figure& f)
+{
+    auto name = [&](const char* part, const char* unit) { return std::string(f.name).append(part).append(unit); };
+    return {name("", f.unit), name("_low", f.unit), name("_high", f.unit), name("_outside", ""), name("_vehicles", "")};
+}
+
 std::string csv_header()
 {
     std::string header = "site,lane,day";
-    for (const Figure& f : figures(SiteDay{}, SiteHealth{})) {
-        const std::string n = f.name, u = f.unit;
-        header += "," + n + u + "," + n + "_low" + u + "," + n + "_high" + u + "," + n + "_outside," + n + "_vehicles";
-    }
+    for (const Figure& f : figures(SiteDay{}, SiteHealth{}))
+        for (const std::string& column : columns(f)) header.append(",").append(column);
     return header + "\n";
 }
 
@@ -168,10 +174,10 @@ std::string jsonl_row(const std::string& site, const SiteDay& d, const SiteHealt
     std::string row =
         "{\"site\":" + json_string(site) + ",\"lane\":" + json_string(d.lane) + ",\"day\":" + json_string(d.day);
     for (const Figure& f : figures(d, h)) {
-        const std::string n = std::string("\"") + f.name, u = std::string(f.unit) + "\":";
-        row += "," + n + u + number(f.value) + "," + n + "_low" + u + number(f.band.low) + "," + n + "_high" + u +
-               number(f.band.high) + "," + n + "_outside\":" + (f.outside ? "true" : "false") + "," + n +
-               "_vehicles\":" + std::to_string(f.vehicles);
+        const std::array<std::string, 5> keys = columns(f);
+        const std::array<std::string, 5> values = {number(f.value), number(f.band.low), number(f.band.high),
+                                                   f.outside ? "true" : "false", std::to_string(f.vehicles)};
+        for (size_t i = 0; i < keys.size(); ++i) row.append(",\"").append(keys[i]).append("\":").append(values[i]);
     }
     return row + "}\n";
 }
@@ -250,8 +256,8 @@ long long day_number(const std::string& day)
     return time ? days_from_civil(time->year, time->month, time->day) : 0;
 }
 
-QImage plot(const Site& site, size_t quantity, const QFont& font)
-{
+// One quantity of a site over its days, lane by lane.
+struct Series {
     struct Point {
         long long day;
         double value;
@@ -260,96 +266,127 @@ QImage plot(const Site& site, size_t quantity, const QFont& font)
     std::map<std::string, std::vector<Point>> lanes;
     Band band;
     std::string title;
-    long long first_day = 0, last_day = 0;
-    bool any_day = false;
-    std::optional<double> low, high;
-    auto widen = [&](double y) {
+    std::optional<long long> first_day, last_day;
+    std::optional<double> low, high;  // of the values and the band's sides
+
+    Series(const Site& site, size_t quantity)
+    {
+        title = figures(SiteDay{}, site.health)[quantity].title;
+        for (const SiteDay& d : site.health.days) {
+            const Figure f = figures(d, site.health)[quantity];
+            band = f.band;
+            const long long day = day_number(d.day);
+            first_day = std::min(first_day.value_or(day), day);
+            last_day = std::max(last_day.value_or(day), day);
+            if (!f.value) continue;
+            lanes[d.lane].push_back({day, *f.value, f.outside});
+            widen(*f.value);
+        }
+        if (band.low) widen(*band.low);
+        if (band.high) widen(*band.high);
+    }
+
+    void widen(double y)
+    {
         low = std::min(low.value_or(y), y);
         high = std::max(high.value_or(y), y);
-    };
-    for (const SiteDay& d : site.health.days) {
-        const Figure f = figures(d, site.health)[quantity];
-        band = f.band;
-        title = f.title;
-        const long long day = day_number(d.day);
-        first_day = any_day ? std::min(first_day, day) : day;
-        last_day = any_day ? std::max(last_day, day) : day;
-        any_day = true;
-        if (!f.value) continue;
-        lanes[d.lane].push_back({day, *f.value, f.outside});
-        widen(*f.value);
     }
-    if (title.empty()) title = figures(SiteDay{}, site.health)[quantity].title;
-    if (band.low) widen(*band.low);
-    if (band.high) widen(*band.high);
-    if (!low) low = 0, high = 1;
-    const double pad = *high > *low ? (*high - *low) * 0.08 : std::max(1.0, std::fabs(*low) * 0.05);
-    const double y0 = *low - pad, y1 = *high + pad;
+};
 
-    QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setFont(font);
-    const int plot_w = WIDTH - LEFT - RIGHT, plot_h = HEIGHT - TOP - BOTTOM;
-    const long long span = std::max<long long>(1, last_day - first_day);
-    constexpr int INSET = 50;  // room for the first and last day's label
-    auto x_of = [&](long long day) {
-        return LEFT + INSET +
-               (first_day == last_day ? (plot_w - 2 * INSET) / 2.0
-                                      : double(day - first_day) / double(span) * (plot_w - 2 * INSET));
-    };
-    auto y_of = [&](double y) { return TOP + (y1 - y) / (y1 - y0) * plot_h; };
+// Where a day and a value fall in the picture.
+struct Frame {
+    static constexpr int INSET = 50;  // room for the first and last day's label
+    int plot_w = WIDTH - LEFT - RIGHT, plot_h = HEIGHT - TOP - BOTTOM;
+    long long first_day, last_day;
+    double y0, y1;
 
+    explicit Frame(const Series& s) : first_day(s.first_day.value_or(0)), last_day(s.last_day.value_or(0))
+    {
+        const double low = s.low.value_or(0), high = s.high.value_or(1);
+        const double pad = high > low ? (high - low) * 0.08 : std::max(1.0, std::fabs(low) * 0.05);
+        y0 = low - pad;
+        y1 = high + pad;
+    }
+    double x_of(long long day) const
+    {
+        const double width = plot_w - 2 * INSET;
+        if (first_day == last_day) return LEFT + INSET + width / 2;
+        return LEFT + INSET + double(day - first_day) / double(last_day - first_day) * width;
+    }
+    double y_of(double y) const { return TOP + (y1 - y) / (y1 - y0) * plot_h; }
+};
+
+void draw_frame(QPainter& p, const Frame& f, const Series& s, const std::string& site)
+{
     // The band, exact in its colour: no blending at its edges.
     p.setRenderHint(QPainter::Antialiasing, false);
-    if (band.low || band.high) {
-        const int top = int(std::lround(y_of(band.high.value_or(y1))));
-        const int bottom = int(std::lround(y_of(band.low.value_or(y0))));
-        p.fillRect(QRect(LEFT, top, plot_w, std::max(1, bottom - top)), BAND_COLOUR);
+    if (s.band.low || s.band.high) {
+        const int top = int(std::lround(f.y_of(s.band.high.value_or(f.y1))));
+        const int bottom = int(std::lround(f.y_of(s.band.low.value_or(f.y0))));
+        p.fillRect(QRect(LEFT, top, f.plot_w, std::max(1, bottom - top)), BAND_COLOUR);
     }
     p.setPen(QPen(Qt::black, 1));
-    p.drawRect(LEFT, TOP, plot_w, plot_h);
+    p.drawRect(LEFT, TOP, f.plot_w, f.plot_h);
     for (int i = 0; i <= 4; ++i) {
-        const double y = y0 + (y1 - y0) * i / 4;
-        const int py = int(std::lround(y_of(y)));
+        const double y = f.y0 + (f.y1 - f.y0) * i / 4;
+        const int py = int(std::lround(f.y_of(y)));
         p.drawLine(LEFT - 5, py, LEFT, py);
         p.drawText(QRect(0, py - 10, LEFT - 8, 20), Qt::AlignRight | Qt::AlignVCenter,
                    QString::fromStdString(fixed2_text(y)));
     }
-    const long long step = std::max<long long>(1, (span + 7) / 8);
-    for (long long day = first_day; any_day && day <= last_day; day += step) {
+    const long long step = std::max<long long>(1, (f.last_day - f.first_day + 8) / 8);
+    for (long long day = f.first_day; s.first_day && day <= f.last_day; day += step) {
         DateTime date;
         civil_from_days(day, date.year, date.month, date.day);
-        const int px = int(std::lround(x_of(day)));
-        p.drawLine(px, TOP + plot_h, px, TOP + plot_h + 5);
-        p.drawText(QRect(px - 50, TOP + plot_h + 8, 100, 20), Qt::AlignHCenter | Qt::AlignTop,
+        const int px = int(std::lround(f.x_of(day)));
+        p.drawLine(px, TOP + f.plot_h, px, TOP + f.plot_h + 5);
+        p.drawText(QRect(px - 50, TOP + f.plot_h + 8, 100, 20), Qt::AlignHCenter | Qt::AlignTop,
                    QString::fromStdString(format_record_time(date).substr(0, 10)));
     }
-    p.drawText(QRect(LEFT, 8, plot_w, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(escape_controls(site.name) + ": " + title));
+    p.drawText(QRect(LEFT, 8, f.plot_w, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromStdString(escape_controls(site) + ": " + s.title));
+}
 
+void draw_lanes(QPainter& p, const Frame& f, const Series& s)
+{
     p.setRenderHint(QPainter::Antialiasing, true);
+    // Dots no wider than a third of a day's step, so that months of days stay apart.
+    const double per_day =
+        f.last_day > f.first_day ? (f.plot_w - 2 * Frame::INSET) / double(f.last_day - f.first_day) : double(f.plot_w);
+    const double dot = std::clamp(per_day / 3, 1.0, 3.5);
     size_t index = 0;
     int legend_x = LEFT;
-    for (const auto& [lane, points] : lanes) {
+    for (const auto& [lane, points] : s.lanes) {
         const QColor colour = LANE_COLOURS[index++ % (sizeof LANE_COLOURS / sizeof LANE_COLOURS[0])];
+        auto at = [&](const Series::Point& pt) { return QPointF(f.x_of(pt.day), f.y_of(pt.value)); };
         p.setPen(QPen(colour, 2));
         for (size_t i = 1; i < points.size(); ++i)
-            if (points[i].day == points[i - 1].day + 1)  // a missing day breaks the line
-                p.drawLine(QPointF(x_of(points[i - 1].day), y_of(points[i - 1].value)),
-                           QPointF(x_of(points[i].day), y_of(points[i].value)));
+            if (points[i].day == points[i - 1].day + 1)
+                p.drawLine(at(points[i - 1]), at(points[i]));  // a gap breaks it
         p.setBrush(colour);
-        for (const Point& pt : points) p.drawEllipse(QPointF(x_of(pt.day), y_of(pt.value)), 3.5, 3.5);
+        for (const Series::Point& pt : points) p.drawEllipse(at(pt), dot, dot);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(OUTSIDE_COLOUR, 2));
-        for (const Point& pt : points)
-            if (pt.outside) p.drawEllipse(QPointF(x_of(pt.day), y_of(pt.value)), 8, 8);
+        for (const Series::Point& pt : points)
+            if (pt.outside) p.drawEllipse(at(pt), dot + 4.5, dot + 4.5);
         p.fillRect(QRect(legend_x, HEIGHT - 24, 14, 14), colour);
-        const QString label = QString::fromStdString("lane " + escape_controls(lane));
         p.setPen(Qt::black);
-        p.drawText(QRect(legend_x + 18, HEIGHT - 27, 120, 20), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(QRect(legend_x + 18, HEIGHT - 27, 120, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString("lane " + escape_controls(lane)));
         legend_x += 140;
     }
+}
+
+QImage plot(const Site& site, size_t quantity, const QFont& font)
+{
+    const Series series(site, quantity);
+    const Frame frame(series);
+    QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    draw_frame(p, frame, series, site.name);
+    draw_lanes(p, frame, series);
     p.end();
     return image;
 }

@@ -248,7 +248,7 @@ TEST_F(SwdtoolHealth, ASitesNameStaysOnItsLineInTextAndInOneFileOfThePlotFolder)
     EXPECT_EQ(csv.out.find("\n\"North/South\n..\x7f[2J\",1,"), lines(csv.out).at(0).size()) << csv.out;
 }
 
-bool has_colour(const QImage& image, const std::function<bool(QColor)>& wanted)
+bool has_colour(const QImage& image, const std::function<bool(const QColor&)>& wanted)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -265,8 +265,8 @@ TEST_F(SwdtoolHealth, PlotsEachSiteAndQuantityWithTheBandShadedAndTheDaysOutside
     const std::string plots = dir_ + "plots/deeper";
     const ToolRun r = run({"health", one, two, "--checks", checks, "--plot", plots, "--format", "csv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    auto band = [](QColor c) { return c == QColor(214, 234, 248); };
-    auto mark = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 100; };
+    auto band = [](const QColor& c) { return c == QColor(214, 234, 248); };
+    auto mark = [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 100; };
     for (const char* site :
          {"Synthetic%20motorway%20site%20%28seed%201%29", "Synthetic%20motorway%20site%20%28seed%202%29"})
         for (const char* quantity : {"steering", "spacing", "unclassified", "per_hour"}) {
