@@ -76,14 +76,6 @@ std::vector<double> numbers(xmlNodePtr vehicle, const char* tag_path)
     return out;
 }
 
-// One lane's day. The figures stay one by one in document order, so that sums made after the
-// parts are joined add them in the order of a single pass, to the same last bit.
-struct DaySums {
-    size_t vehicles = 0, unclassified = 0;
-    std::vector<double> steering;  // tonnes, per semi
-    std::vector<double> spacing;   // metres, per semi with a drive tandem
-};
-
 double sum(const std::vector<double>& values)
 {
     double total = 0;
@@ -153,6 +145,7 @@ SiteDay site_day(const std::pair<std::string, long long>& key, const DaySums& s,
     d.per_hour = double(s.vehicles) / d.hours;
     d.unclassified_percent = 100.0 * double(s.unclassified) / double(s.vehicles);
     d.semis = s.steering.size();
+    d.spaced_semis = s.spacing.size();
     if (!s.steering.empty()) d.steering_t = sum(s.steering) / double(s.steering.size());
     if (!s.spacing.empty()) d.spacing_m = sum(s.spacing) / double(s.spacing.size());
     d.per_hour_out = !health.per_hour.holds(d.per_hour);
@@ -182,12 +175,29 @@ std::optional<double> drive_tandem_spacing(const std::vector<double>& distances,
     return std::nullopt;
 }
 
-SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskControl* control, size_t workers)
+void SiteHealthSums::append(SiteHealthSums&& later)
 {
-    SiteHealth health;
-    health.semi_classes = tractor_semi_classes(*swd.vehicle_classes, settings);
+    for (auto& [key, s] : later.days) {
+        DaySums& all = days[key];
+        all.vehicles += s.vehicles;
+        all.unclassified += s.unclassified;
+        all.steering.insert(all.steering.end(), s.steering.begin(), s.steering.end());
+        all.spacing.insert(all.spacing.end(), s.spacing.begin(), s.spacing.end());
+    }
+    later.days.clear();
+    if (later.first_us) first_us = std::min(first_us.value_or(*later.first_us), *later.first_us);
+    if (later.last_us) last_us = std::max(last_us.value_or(*later.last_us), *later.last_us);
+    for (long long c : later.semi_classes)
+        if (std::find(semi_classes.begin(), semi_classes.end(), c) == semi_classes.end()) semi_classes.push_back(c);
+}
+
+SiteHealthSums site_health_sums(const SWD& swd, const SiteHealthSettings& settings, TaskControl* control,
+                                size_t workers)
+{
+    SiteHealthSums sums;
+    sums.semi_classes = tractor_semi_classes(*swd.vehicle_classes, settings);
     const Reader reader{ResolvedPath(swd.doc, "wim/ts"),  ResolvedPath(swd.doc, "wim/lane"),
-                        ResolvedPath(swd.doc, "wim/cls"), health.semi_classes,
+                        ResolvedPath(swd.doc, "wim/cls"), sums.semi_classes,
                         swd.vehicle_classes->noclass,     swd.vehicle_classes->group_max_distance};
     const size_t count = swd.vehicles.size();
     if (control) control->total = count;
@@ -204,22 +214,24 @@ SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskC
     check_cancel(control);
 
     // Joined in part order: each day's figures as one pass meets them.
-    std::map<std::pair<std::string, long long>, DaySums> days;
-    std::optional<long long> file_first, file_last;
     for (Part& part : found) {
-        for (auto& [key, s] : part.days) {
-            DaySums& all = days[{std::string(key.first), key.second}];
-            all.vehicles += s.vehicles;
-            all.unclassified += s.unclassified;
-            all.steering.insert(all.steering.end(), s.steering.begin(), s.steering.end());
-            all.spacing.insert(all.spacing.end(), s.spacing.begin(), s.spacing.end());
-        }
+        SiteHealthSums piece;
+        for (auto& [key, s] : part.days)
+            piece.days.emplace(std::make_pair(std::string(key.first), key.second), std::move(s));
         part.days.clear();
-        if (part.first_us) file_first = std::min(file_first.value_or(*part.first_us), *part.first_us);
-        if (part.last_us) file_last = std::max(file_last.value_or(*part.last_us), *part.last_us);
+        piece.first_us = part.first_us;
+        piece.last_us = part.last_us;
+        sums.append(std::move(piece));
     }
+    return sums;
+}
+
+SiteHealth site_health(const SiteHealthSums& sums, const SiteHealthSettings& settings)
+{
+    SiteHealth health;
+    health.semi_classes = sums.semi_classes;
     std::vector<double> all_steering, all_spacing;
-    for (const auto& day : days) {
+    for (const auto& day : sums.days) {
         all_steering.insert(all_steering.end(), day.second.steering.begin(), day.second.steering.end());
         all_spacing.insert(all_spacing.end(), day.second.spacing.begin(), day.second.spacing.end());
     }
@@ -232,8 +244,14 @@ SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskC
     health.per_hour.low = settings.min_vehicles_per_hour;
     health.per_hour.high = settings.max_vehicles_per_hour;
 
-    for (const auto& [key, s] : days) health.days.push_back(site_day(key, s, *file_first, *file_last, health));
+    for (const auto& [key, s] : sums.days)
+        health.days.push_back(site_day(key, s, *sums.first_us, *sums.last_us, health));
     return health;
+}
+
+SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskControl* control, size_t workers)
+{
+    return site_health(site_health_sums(swd, settings, control, workers), settings);
 }
 
 bool SWD::site_health_kept(const SiteHealthSettings& settings) const { return kept_health->fresh(revision_, settings); }
