@@ -1,6 +1,7 @@
 // The visible vehicles as CSV: the view goes to a temporary SWD file through the document's
 // save stream, and swdtool, a program of its own, reads it with the record codec and writes the
-// CSV while the window goes on. The codec stays out of the window's libraries.
+// CSV while the window goes on. The codec stays out of the window's libraries. The rows name the
+// file the window opened and each vehicle's position in it, as a side list in the order written.
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -52,6 +53,17 @@ bool TableModel::exportVisibleCsv(const QString& path)
         const QString visible = task->scratch.filePath(QStringLiteral("visible.swd"));
         wimdesk::write_file_replacing(QFile::encodeName(visible).toStdString(),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, true); });
+        const QString positions = task->scratch.filePath(QStringLiteral("positions"));
+        wimdesk::write_file_replacing(QFile::encodeName(positions).toStdString(), [&](const wimdesk::ChunkSink& sink) {
+            std::string lines;
+            for (size_t i : doc.save_order(true)) {
+                // a part made by division has no position in the file
+                if (const auto at = doc.position_in_file(wimdesk::SWD::id_of(doc.vehicles[i])))
+                    lines += std::to_string(*at);
+                lines += '\n';
+            }
+            sink(lines);
+        });
 
         ExportTask* running = task.release();
         export_task = running;
@@ -72,9 +84,10 @@ bool TableModel::exportVisibleCsv(const QString& path)
                     emit exportFinished(ok, message);
                 });
         // The target joined to its option and the input after "--": no name is read as an option.
-        running->process.start(tool,
-                               {QStringLiteral("export"), QStringLiteral("--output=") + target,
-                                QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--"), visible});
+        running->process.start(tool, {QStringLiteral("export"), QStringLiteral("--output=") + target,
+                                      QStringLiteral("--format"), QStringLiteral("csv"),
+                                      QStringLiteral("--source-name=") + opened_swd_xml,
+                                      QStringLiteral("--positions=") + positions, QStringLiteral("--"), visible});
         return true;
     });
 }

@@ -137,8 +137,27 @@ void TestDesk::the_visible_vehicles_export_as_csv_in_the_background()
     QVERIFY(!model.exporting());
     const QList<QByteArray> lines = read_file(ws.path("visible.csv")).split('\n');
     QCOMPARE(lines.size(), visible + 2);  // header, the vehicles, the empty piece after the last LF
-    QVERIFY(lines[0].startsWith("wim_ts,wim_ts__iso,"));
-    for (int i = 1; i <= visible; ++i) QVERIFY(lines[i].contains(",2,"));
+    QVERIFY(lines[0].startsWith("site,source_file,position,wim_ts,wim_ts__iso,"));
+    // Each row names the opened file and the vehicle's position in it, whose weight it holds.
+    const int gvw = lines[0].split(',').indexOf("wim_gvw");
+    QVERIFY(gvw > 3);
+    const QByteArray week = read_file(ws.path("week.swd"));
+    QList<QByteArray> in_file;  // the vehicle lines of the file, in order
+    for (const QByteArray& line : week.split('\n'))
+        if (line.trimmed().startsWith("<vehicle>")) in_file.append(line);
+    QSet<int> shown, exported;
+    for (int row = 0; row < visible; ++row) shown.insert(model.positionInFile(row));
+    for (int i = 1; i <= visible; ++i) {
+        const QList<QByteArray> cells = lines[i].split(',');
+        QCOMPARE(QString::fromUtf8(cells[1]), ws.path("week.swd"));
+        const int position = cells[2].toInt();
+        exported.insert(position);
+        QVERIFY(position >= 1 && position <= in_file.size());
+        QVERIFY2(in_file[position - 1].contains("<gvw>" + cells[gvw] + "</gvw>"), lines[i].constData());
+        QVERIFY(lines[i].contains(",2,"));
+    }
+    QCOMPARE(exported, shown);
+    QVERIFY(!exported.contains(1));  // not the temporary file's numbering
 
     // A folder that does not exist: the tool's message comes back.
     QVERIFY(model.exportVisibleCsv(ws.path("gone/visible.csv")));
