@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -342,7 +343,8 @@ TEST(SwdtoolExport, TheIdentityColumnsNameTheFileAndThePosition)
         std::string got;
         for (const std::string& line : lines_of(r.out)) {
             if (line.rfind("site,", 0) == 0) continue;
-            const std::vector<std::string> f = csv_fields(line);
+            std::vector<std::string> f = csv_fields(line);
+            f.resize(std::max<size_t>(f.size(), 3));
             const std::string identity =
                 c.format == "csv" ? f[0] + "," + f[1] + "," + f[2] : line.substr(0, line.find(",\"wim_ts\""));
             got += (got.empty() ? "" : "|") + identity;
