@@ -114,13 +114,14 @@ std::string finding_line(const std::string& format, const VehicleTexts& v, const
                                (f.suggestion.text.empty() ? "" : " [" + f.suggestion.text + "]")) +
                "\n";
     if (format == "csv")
-        return csv_quote(v.site) + "," + csv_quote(v.source_file) + "," + position + "," +
+        return csv_quote(v.site) + "," + csv_quote(v.source_file) + "," + position + ",," +
                csv_quote(time.value_or("")) + "," + csv_quote(lane.value_or("")) + "," + csv_quote(cls.value_or("")) +
                "," + f.check + "," + csv_quote(f.reason) + "," + csv_quote(f.suggestion.text) + "\n";
     return "{\"site\":" + json_string(v.site) + ",\"source_file\":" + json_string(v.source_file) +
-           ",\"position\":" + (position.empty() ? std::string("null") : position) + ",\"time\":" + json_or_null(time) +
-           ",\"lane\":" + json_or_null(lane) + ",\"class\":" + json_or_null(cls) +
-           ",\"check\":" + json_string(f.check) + ",\"reason\":" + json_string(f.reason) +
+           ",\"position\":" + (position.empty() ? std::string("null") : position) +
+           ",\"part\":null,\"time\":" + json_or_null(time) + ",\"lane\":" + json_or_null(lane) +
+           ",\"class\":" + json_or_null(cls) + ",\"check\":" + json_string(f.check) +
+           ",\"reason\":" + json_string(f.reason) +
            ",\"suggestion\":" + (f.suggestion.text.empty() ? std::string("null") : json_string(f.suggestion.text)) +
            "}\n";
 }
@@ -129,7 +130,7 @@ std::string finding_line(const std::string& format, const VehicleTexts& v, const
 bool print_findings(const SWD& doc, const DocumentChecks& checks, const Options& o, const ChunkSink& out)
 {
     bool failed = false;
-    if (o.format == "csv") out("site,source_file,position,time,lane,class,check,reason,suggestion\n");
+    if (o.format == "csv") out("site,source_file,position,part,time,lane,class,check,reason,suggestion\n");
     std::string site;
     if (doc.xml && std::string_view(reinterpret_cast<const char*>(doc.xml->name)) == "swd")
         site = find_text(doc.xml, "site/name").value_or("");

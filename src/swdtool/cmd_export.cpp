@@ -48,7 +48,8 @@ bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
         ->type_name("NAME");
     line.app()
         .add_option("--positions", parsed.positions,
-                    "the position column's texts, one line per vehicle in file order (default: 1, 2, ...)")
+                    "the position and part columns' texts, one line per vehicle in file order: POSITION or "
+                    "POSITION<tab>PART (default: 1, 2, ... and no part)")
         ->type_name("FILE");
     return line.parse(args);
 }
@@ -56,11 +57,17 @@ bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
 // What every row of the file says in the identity columns before the record.
 struct Identity {
     std::string site, source_file;
-    std::vector<std::string> positions;  // one per vehicle; empty: 1, 2, ...
+    // One per vehicle, "POSITION" or "POSITION<tab>PART"; none: 1, 2, ... and no part.
+    std::vector<std::string> positions;
 
-    std::string position(size_t index) const
+    std::pair<std::string, std::string> position(size_t index) const
     {
-        return positions.empty() ? std::to_string(index + 1) : index < positions.size() ? positions[index] : "";
+        if (positions.empty()) return {std::to_string(index + 1), ""};
+        if (index >= positions.size()) return {};
+        const std::string& line = positions[index];
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) return {line, ""};
+        return {line.substr(0, tab), line.substr(tab + 1)};
     }
 };
 
@@ -93,10 +100,11 @@ public:
             const VehicleRecord& r = records[i];
             for (std::string& cell : cells) cell.clear();
             std::vector<bool> held(names_.size(), false);
-            const std::string position = identity_.position(first + i);
+            const auto [position, part] = identity_.position(first + i);
             put(cells, held, 0, identity_.site, false);
             put(cells, held, 1, identity_.source_file, false);
-            put(cells, held, 2, position, !position.empty());
+            put(cells, held, 2, position, true);
+            put(cells, held, 3, part, true);
             for (const auto& [key, value] : r) {
                 auto it = of_key_.find(key);
                 if (it == of_key_.end() || std::holds_alternative<RawFragment>(value)) continue;

@@ -21,7 +21,9 @@ struct ExportColumn {
 // `extra` after them.
 const std::vector<ExportColumn>& export_columns();
 
-constexpr const char* IDENTITY_COLUMNS[] = {"site", "source_file", "position"};
+// `part` is empty but for the records of a vehicle divided in the window: their position is that
+// of the vehicle divided, and part counts them 1, 2, ... in file order.
+constexpr const char* IDENTITY_COLUMNS[] = {"site", "source_file", "position", "part"};
 constexpr const char* EXTRA_COLUMN = "extra";
 
 // A CSV field's text (unquoted) or a JSON value, for the value of the column's key in the

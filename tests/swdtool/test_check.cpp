@@ -38,16 +38,16 @@ protected:
         std::istringstream in(csv);
         std::string line;
         std::getline(in, line);
-        EXPECT_EQ(line, "site,source_file,position,time,lane,class,check,reason,suggestion");
+        EXPECT_EQ(line, "site,source_file,position,part,time,lane,class,check,reason,suggestion");
         while (std::getline(in, line)) {
             std::vector<std::string> f;
             size_t start = 0;
-            for (int i = 0; i < 7; ++i) {
+            for (int i = 0; i < 8; ++i) {
                 size_t comma = line.find(',', start);
                 f.push_back(line.substr(start, comma - start));
                 start = comma + 1;
             }
-            out.insert({f[3], f[6]});
+            out.insert({f[4], f[7]});
         }
         return out;
     }
@@ -95,13 +95,12 @@ TEST_F(SwdtoolCheck, FormatsOnlyAndCounts)
 
     ToolRun jsonl = run({"check", EXAMPLES + "/sample.swd", "--format", "jsonl", "--only", "two-vehicles"});
     ASSERT_EQ(jsonl.status, 0) << jsonl.err;
-    EXPECT_EQ(
-        jsonl.out.rfind(
-            "{\"site\":\"Synthetic motorway site (seed 1)\",\"source_file\":\"" + EXAMPLES +
-                "/sample.swd\",\"position\":82,\"time\":\"2023-03-06-12-45-05-182\",\"lane\":\"2\",\"class\":\"140\","
-                "\"check\":\"two-vehicles\",\"reason\":\"cutting at A5 (6.29 m)",
-            0),
-        0u)
+    EXPECT_EQ(jsonl.out.rfind("{\"site\":\"Synthetic motorway site (seed 1)\",\"source_file\":\"" + EXAMPLES +
+                                  "/sample.swd\",\"position\":82,\"part\":null,\"time\":\"2023-03-06-12-45-05-182\","
+                                  "\"lane\":\"2\",\"class\":\"140\","
+                                  "\"check\":\"two-vehicles\",\"reason\":\"cutting at A5 (6.29 m)",
+                              0),
+              0u)
         << jsonl.out;
     EXPECT_EQ(std::count(jsonl.out.begin(), jsonl.out.end(), '\n'), 5);
 
@@ -150,7 +149,7 @@ TEST_F(SwdtoolCheck, FindingsJoinTheExportedRecords)
         auto record = by_identity.find({f[1], f[2]});
         ASSERT_NE(record, by_identity.end()) << line;
         EXPECT_EQ(f[0], record->second[0]) << line;                                            // site
-        EXPECT_EQ(f[3] + " " + f[4], record->second[3] + " " + record->second[lane]) << line;  // time, lane
+        EXPECT_EQ(f[4] + " " + f[5], record->second[4] + " " + record->second[lane]) << line;  // time, lane
         ++joined;
     }
     EXPECT_GT(joined, 10u);

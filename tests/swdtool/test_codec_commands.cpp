@@ -226,8 +226,8 @@ TEST(SwdtoolExport, EveryFileHasTheSameColumns)
     EXPECT_EQ(heads[2], heads[0]);
     const std::vector<std::string> head = csv_fields(heads[0]);
     ASSERT_GE(head.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + 3),
-              (std::vector<std::string>{"site", "source_file", "position"}));
+    EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + 4),
+              (std::vector<std::string>{"site", "source_file", "position", "part"}));
     EXPECT_EQ(head.back(), "extra");
     EXPECT_EQ(rows["empty.swd"].size(), 1u);
 
@@ -236,7 +236,7 @@ TEST(SwdtoolExport, EveryFileHasTheSameColumns)
     for (size_t i = 1; i <= 3000; ++i) {
         const std::vector<std::string> f = csv_fields(rows["late.swd"][i]);
         ASSERT_EQ(f.size(), head.size()) << i;
-        EXPECT_EQ(f[1] + " " + f[2], "late.swd " + std::to_string(i));
+        EXPECT_EQ(f[1] + " " + f[2] + " " + f[3], "late.swd " + std::to_string(i) + " ");
         EXPECT_EQ(f[lane] + f[note], i == 2900 ? "2late" : "1") << i;
     }
     const std::vector<std::string> r = csv_fields(rows["reordered.swd"].at(1));
@@ -315,23 +315,23 @@ TEST(SwdtoolExport, TheIdentityColumnsNameTheFileAndThePosition)
                swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>", "<vehicle><wim><lane>2</lane></wim></vehicle>",
                          "<vehicle><wim><lane>3</lane></wim></vehicle>"},
                         "North, lane 1"));
-    write_text(folder.file("positions"), "4\n\n17\n");
+    write_text(folder.file("positions"), "4\n\n17\t2\n");  // the last: part 2 of a division
     struct Case {
         std::vector<std::string> options;
         std::string format, expected;
     } cases[] = {
-        {{}, "csv", "\"North, lane 1\",three.swd,1|\"North, lane 1\",three.swd,2|\"North, lane 1\",three.swd,3"},
+        {{}, "csv", "\"North, lane 1\",three.swd,1,|\"North, lane 1\",three.swd,2,|\"North, lane 1\",three.swd,3,"},
         {{"--source-name=day 1.swd"},
          "csv",
-         "\"North, lane 1\",day 1.swd,1|\"North, lane 1\",day 1.swd,2|\"North, lane 1\",day 1.swd,3"},
+         "\"North, lane 1\",day 1.swd,1,|\"North, lane 1\",day 1.swd,2,|\"North, lane 1\",day 1.swd,3,"},
         {{"--positions", "positions", "--source-name", "a,b"},
          "csv",
-         "\"North, lane 1\",\"a,b\",4|\"North, lane 1\",\"a,b\",|\"North, lane 1\",\"a,b\",17"},
+         "\"North, lane 1\",\"a,b\",4,|\"North, lane 1\",\"a,b\",,|\"North, lane 1\",\"a,b\",17,2"},
         {{"--positions", "positions"},
          "jsonl",
-         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":4|"
-         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":null|"
-         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":17"},
+         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":4,\"part\":null|"
+         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":null,\"part\":null|"
+         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":17,\"part\":2"},
     };
     ToolLimits here;
     here.working_directory = folder.path;
@@ -344,9 +344,9 @@ TEST(SwdtoolExport, TheIdentityColumnsNameTheFileAndThePosition)
         for (const std::string& line : lines_of(r.out)) {
             if (line.rfind("site,", 0) == 0) continue;
             std::vector<std::string> f = csv_fields(line);
-            f.resize(std::max<size_t>(f.size(), 3));
-            const std::string identity =
-                c.format == "csv" ? f[0] + "," + f[1] + "," + f[2] : line.substr(0, line.find(",\"wim_ts\""));
+            f.resize(std::max<size_t>(f.size(), 4));
+            const std::string identity = c.format == "csv" ? f[0] + "," + f[1] + "," + f[2] + "," + f[3]
+                                                           : line.substr(0, line.find(",\"wim_ts\""));
             got += (got.empty() ? "" : "|") + identity;
         }
         EXPECT_EQ(got, c.expected) << args.back();
