@@ -26,8 +26,13 @@ constexpr size_t IN_FLIGHT = size_t(4) * WORKERS;  // batches done or being made
 // whose failure ends the results at once.
 class BatchPass {
 public:
-    BatchPass(const MappedFile& map, const std::vector<Span>& spans, double g)
-        : map_(map), spans_(spans), g_(g), batches_((spans.size() + BATCH - 1) / BATCH), ready_(IN_FLIGHT, NONE)
+    BatchPass(const MappedFile& map, const std::vector<Span>& spans, double g, bool stored_texts)
+        : map_(map),
+          spans_(spans),
+          g_(g),
+          stored_texts_(stored_texts),
+          batches_((spans.size() + BATCH - 1) / BATCH),
+          ready_(IN_FLIGHT, NONE)
     {}
 
     void run(const std::function<void(std::vector<VehicleRecord>&, size_t, size_t)>& work,
@@ -123,8 +128,8 @@ private:
             const Span& span = spans_[i];
             try {
                 const DiagnosticVehicle where(i);
-                records.push_back(
-                    parse_vehicle_xml(std::string_view(map_.data() + span.start, size_t(span.end - span.start)), g_));
+                records.push_back(parse_vehicle_xml(
+                    std::string_view(map_.data() + span.start, size_t(span.end - span.start)), g_, stored_texts_));
             } catch (const std::exception& e) {
                 fail_read(i, e.what());
                 return false;
@@ -181,6 +186,7 @@ private:
     const MappedFile& map_;
     const std::vector<Span>& spans_;
     const double g_;
+    const bool stored_texts_;
     const size_t batches_;
     const std::function<void(std::vector<VehicleRecord>&, size_t, size_t)>* work_ = nullptr;
 
@@ -215,7 +221,7 @@ size_t SwdVehicles::in_flight() { return IN_FLIGHT; }
 
 void SwdVehicles::read_slots(double g, const SlotWork& work, const SlotTake& take, const ParseProgress& progress) const
 {
-    BatchPass pass(*map_, spans_, g);
+    BatchPass pass(*map_, spans_, g, stored_texts_);
     pass.run(work, take, progress);
 }
 

@@ -23,6 +23,9 @@ public:
 
     size_t size() const { return spans_.size(); }
 
+    // The records of later passes also hold the texts their numbers were read from.
+    void keep_stored_texts() { stored_texts_ = true; }
+
     // One pass over every vehicle. On a worker, `work` makes a batch's result from its records
     // (vehicles first, first + 1, ... in file order); in the calling thread, `take` gets the
     // results in file order while the workers go on, and `progress` the vehicles taken so far.
@@ -54,6 +57,7 @@ private:
 
     std::unique_ptr<MappedFile> map_;
     std::vector<Span> spans_;
+    bool stored_texts_ = false;
 };
 
 }  // namespace wimdesk

@@ -40,55 +40,36 @@ struct TagKind {
     Kind kind;
 };
 
+// The order of these tables is the order of the export's columns (docs/swdtool.md, "The table").
 constexpr TagKind WIM_TAGS[] = {
-    {"ts", Kind::timestamp},         {"ets", Kind::timestamp},    {"axgrps", Kind::axle_groups},
-    {"trace", Kind::comma_integers}, {"v", Kind::floating},       {"gvw", Kind::floating},
-    {"rcs", Kind::floating},         {"T", Kind::floating},       {"whlbse", Kind::floating},
-    {"acf", Kind::floating},         {"daf", Kind::floating},     {"prepend", Kind::floating},
-    {"append", Kind::floating},      {"lane", Kind::integer},     {"naxles", Kind::integer},
-    {"cls", Kind::integer},          {"cat", Kind::integer},      {"tzbias", Kind::integer},
-    {"Tidx", Kind::integer},         {"nstrps", Kind::integer},   {"tyretype", Kind::integer_list},
-    {"altclss", Kind::integer_list}, {"acws", Kind::float_list},  {"abws", Kind::float_list},
-    {"ads", Kind::float_list},       {"temps", Kind::float_list}, {"sss", Kind::float_list},
-    {"axconfig", Kind::text},        {"flags", Kind::text},       {"opapp", Kind::text},
-    {"opmodule", Kind::text},        {"admpsec", Kind::text},     {"vol", Kind::overload_pair},
-    {"aol", Kind::group_overloads},
+    {"ts", Kind::timestamp},         {"ets", Kind::timestamp},     {"lane", Kind::integer},
+    {"cls", Kind::integer},          {"cat", Kind::integer},       {"altclss", Kind::integer_list},
+    {"naxles", Kind::integer},       {"axconfig", Kind::text},     {"axgrps", Kind::axle_groups},
+    {"v", Kind::floating},           {"gvw", Kind::floating},      {"acws", Kind::float_list},
+    {"abws", Kind::float_list},      {"ads", Kind::float_list},    {"whlbse", Kind::floating},
+    {"rcs", Kind::floating},         {"T", Kind::floating},        {"Tidx", Kind::integer},
+    {"temps", Kind::float_list},     {"sss", Kind::float_list},    {"tyretype", Kind::integer_list},
+    {"acf", Kind::floating},         {"daf", Kind::floating},      {"prepend", Kind::floating},
+    {"append", Kind::floating},      {"tzbias", Kind::integer},    {"nstrps", Kind::integer},
+    {"flags", Kind::text},           {"opapp", Kind::text},        {"opmodule", Kind::text},
+    {"admpsec", Kind::text},         {"vol", Kind::overload_pair}, {"aol", Kind::group_overloads},
+    {"trace", Kind::comma_integers},
 };
 
 constexpr TagKind LWH_TAGS[] = {
-    {"id", Kind::integer},
-    {"lane", Kind::integer},
-    {"lane_id", Kind::integer},
-    {"height", Kind::integer},
-    {"width", Kind::integer},
-    {"length", Kind::integer},
-    {"refl_idx", Kind::integer},
-    {"refl_pos", Kind::integer},
-    {"gap", Kind::integer},
-    {"headway", Kind::integer},
-    {"occupancy", Kind::integer},
-    {"cls", Kind::integer},
-    {"trova_i_add_to_offset", Kind::integer},
-    {"position", Kind::text},
-    {"direction", Kind::text},
-    {"ts", Kind::timestamp},
-    {"v", Kind::floating},
+    {"ts", Kind::timestamp},     {"lane", Kind::integer},      {"lane_id", Kind::integer},
+    {"id", Kind::integer},       {"cls", Kind::integer},       {"v", Kind::floating},
+    {"height", Kind::integer},   {"width", Kind::integer},     {"length", Kind::integer},
+    {"refl_idx", Kind::integer}, {"refl_pos", Kind::integer},  {"gap", Kind::integer},
+    {"headway", Kind::integer},  {"occupancy", Kind::integer}, {"trova_i_add_to_offset", Kind::integer},
+    {"position", Kind::text},    {"direction", Kind::text},
 };
 
 constexpr TagKind ANPR_TAGS[] = {
-    {"country", Kind::text},
-    {"location", Kind::text},
-    {"lp", Kind::text},
-    {"trg_ip", Kind::text},
-    {"anpr_ip", Kind::text},
-    {"cam_addr", Kind::text},
-    {"axconfig_tiein", Kind::text},
-    {"vidar_id", Kind::text},
-    {"lp_coordinates", Kind::text},
+    {"ts", Kind::timestamp},  {"lane", Kind::integer},        {"lp", Kind::text},       {"country", Kind::text},
+    {"location", Kind::text}, {"confidence", Kind::floating}, {"trg_ip", Kind::text},   {"anpr_ip", Kind::text},
+    {"cam_addr", Kind::text}, {"axconfig_tiein", Kind::text}, {"vidar_id", Kind::text}, {"lp_coordinates", Kind::text},
     {"hgp", Kind::text},
-    {"confidence", Kind::floating},
-    {"ts", Kind::timestamp},
-    {"lane", Kind::integer},
 };
 
 template <size_t N>
@@ -268,6 +249,40 @@ RawFragment raw_fragment(xmlNodePtr element)
                         size_t(xmlBufferLength(buffer.get())))};
 }
 
+// Set for the vehicle being read on this thread when the caller asked for the stored texts.
+thread_local bool keep_number_texts = false;
+
+std::vector<std::string> item_texts(xmlNodePtr element, const char* child = nullptr)
+{
+    std::vector<std::string> texts;
+    for (xmlNodePtr c = element->children; c; c = c->next) {
+        if (!is_element(c)) continue;
+        xmlNodePtr of = child ? first_child_named(c, child) : c;
+        texts.push_back(of ? element_text(of).value_or("") : "");
+    }
+    return texts;
+}
+
+// The value read, its texts are there and complete.
+void keep_stored_texts(VehicleRecord& record, Kind kind, const std::string& key, xmlNodePtr element)
+{
+    switch (kind) {
+    case Kind::floating:
+    case Kind::integer: record.set_stored_texts(key, {element_text(element).value_or("")}); return;
+    case Kind::integer_list:
+    case Kind::float_list: record.set_stored_texts(key, item_texts(element)); return;
+    case Kind::overload_pair:
+        for (const char* field : {"max", "over"})
+            record.set_stored_texts(key + "_" + field, {element_text(first_child_named(element, field)).value_or("")});
+        return;
+    case Kind::group_overloads:
+        for (const char* field : {"max", "over"})
+            record.set_stored_texts(key + "_" + field, item_texts(element, field));
+        return;
+    default: return;
+    }
+}
+
 RecordValue read_value(Kind kind, const std::string& key, xmlNodePtr element)
 {
     switch (kind) {
@@ -305,6 +320,7 @@ void merge_section(VehicleRecord& record, VehicleRecord&& section)
         record = std::move(section);
         return;
     }
+    for (auto& [key, texts] : section.take_stored_texts()) record.set_stored_texts(std::move(key), std::move(texts));
     for (VehicleRecord::Entry& e : section.take_entries()) {
         const RecordValue* held = record.find(e.first);
         const auto* earlier = held ? std::get_if<RawFragment>(held) : nullptr;
@@ -336,6 +352,7 @@ VehicleRecord process_section(xmlNodePtr element, const TagKind (&table)[N], con
         std::string key = prefix + std::string(name_of(c));
         if (const Kind* kind = find_kind(table, name_of(c))) {
             RecordValue value = read_value(*kind, key, c);  // before the key is moved into the record
+            if (keep_number_texts) keep_stored_texts(record, *kind, key, c);
             record.set(std::move(key), std::move(value));
         } else {
             codec_warning(warning + std::string(name_of(c)));
@@ -465,6 +482,31 @@ std::string parser_error_text(xmlParserCtxtPtr ctxt)
 
 }  // namespace
 
+std::vector<KnownKey> known_record_keys()
+{
+    std::vector<KnownKey> keys;
+    auto add = [&](const char* prefix, const auto& table) {
+        for (const TagKind& t : table) {
+            const std::string key = prefix + std::string(t.tag);
+            // a derived key stands just before its source, as in the record
+            if (key == "wim_v") keys.push_back({"wim_v__kmh", KnownKey::Shape::computed});
+            if (key == "wim_gvw") keys.push_back({"wim_gvw__t", KnownKey::Shape::computed});
+            if (key == "wim_acws") keys.push_back({"wim_acws__t", KnownKey::Shape::computed});
+            KnownKey::Shape shape = KnownKey::Shape::value;
+            if (t.kind == Kind::timestamp) shape = KnownKey::Shape::timestamp;
+            if (t.kind == Kind::overload_pair) shape = KnownKey::Shape::overload_pair;
+            if (t.kind == Kind::group_overloads) shape = KnownKey::Shape::group_overloads;
+            keys.push_back({key, shape});
+        }
+    };
+    add("wim_", WIM_TAGS);
+    add("lwh_", LWH_TAGS);
+    add("anpr_", ANPR_TAGS);
+    keys.push_back({"other_pb_note", KnownKey::Shape::value});
+    keys.push_back({"other_pb_info", KnownKey::Shape::value});
+    return keys;
+}
+
 void prepare_xml_parser()
 {
     static std::once_flag once;
@@ -491,6 +533,7 @@ VehicleRecord process_wim_children(xmlNodePtr element, double g)
             continue;
         }
         RecordValue value = read_value(*kind, key, c);
+        if (keep_number_texts) keep_stored_texts(record, *kind, key, c);
         // The derived key goes in first, so it stands just before its source.
         if (key == "wim_v") {
             record.set("wim_v__kmh", std::get<Float>(value) * 3.6);
@@ -550,9 +593,13 @@ VehicleRecord process_other_children(xmlNodePtr element)
     return record;
 }
 
-VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g)
+VehicleRecord parse_vehicle_xml(std::string_view vehicle_xml, double g, bool stored_texts)
 {
     prepare_xml_parser();
+    struct Keep {
+        explicit Keep(bool on) { keep_number_texts = on; }
+        ~Keep() { keep_number_texts = false; }
+    } keep(stored_texts);
     if (vehicle_xml.size() > size_t(INT32_MAX)) throw Error("Cannot parse vehicle XML: text too large");
     if (const auto crowded = crowded_start_tag(vehicle_xml))
         throw Error("Cannot parse vehicle XML: the element " + quoted(escape_controls(*crowded)) + " has more than " +

@@ -48,12 +48,32 @@ void VehicleRecord::set(std::string key, RecordValue value)
 
 void VehicleRecord::merge(VehicleRecord&& other)
 {
+    for (auto& [key, texts] : other.stored_) set_stored_texts(std::move(key), std::move(texts));
+    other.stored_.clear();
     if (entries_.empty()) {
         index_ = std::move(other.index_);
         entries_ = other.take_entries();
         return;
     }
     for (Entry& e : other.take_entries()) set(std::move(e.first), std::move(e.second));
+}
+
+void VehicleRecord::set_stored_texts(std::string key, std::vector<std::string> texts)
+{
+    for (auto& held : stored_) {
+        if (held.first == key) {
+            held.second = std::move(texts);
+            return;
+        }
+    }
+    stored_.emplace_back(std::move(key), std::move(texts));
+}
+
+const std::vector<std::string>* VehicleRecord::stored_texts(std::string_view key) const
+{
+    for (const auto& held : stored_)
+        if (held.first == key) return &held.second;
+    return nullptr;
 }
 
 const RecordValue* VehicleRecord::find(std::string_view key) const

@@ -85,6 +85,16 @@ public:
     const RecordValue* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
+    // The texts a number value was read from, as the file stores them (one per item of a list),
+    // kept only when the reader was asked to; under the column name for vol and aol's max and
+    // over (wim_vol_max). The value itself may have no exact text ("1234.5678" reads as a double).
+    void set_stored_texts(std::string key, std::vector<std::string> texts);
+    const std::vector<std::string>* stored_texts(std::string_view key) const;
+    std::vector<std::pair<std::string, std::vector<std::string>>> take_stored_texts()
+    {
+        return std::exchange(stored_, {});
+    }
+
     const std::vector<Entry>& entries() const { return entries_; }
     const_iterator begin() const { return entries_.begin(); }
     const_iterator end() const { return entries_.end(); }
@@ -98,6 +108,7 @@ private:
     void index_when_large();
 
     std::vector<Entry> entries_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> stored_;
     // Position of each key, kept once the record outgrows a linear search.
     std::unordered_map<std::string, size_t> index_;
 };

@@ -97,9 +97,10 @@ std::string json_or_null(const std::optional<std::string>& text)
     return text ? json_string(*text) : std::string("null");
 }
 
-// What one vehicle's texts say in every line of its findings.
+// What one vehicle's texts say in every line of its findings; the identity columns first, as
+// export writes them, so that findings join the records on (source_file, position).
 struct VehicleTexts {
-    std::string position;
+    std::string site, source_file, position;
     std::optional<std::string> time, lane, cls;
 };
 
@@ -113,12 +114,14 @@ std::string finding_line(const std::string& format, const VehicleTexts& v, const
                                (f.suggestion.text.empty() ? "" : " [" + f.suggestion.text + "]")) +
                "\n";
     if (format == "csv")
-        return position + "," + csv_quote(time.value_or("")) + "," + csv_quote(lane.value_or("")) + "," +
-               csv_quote(cls.value_or("")) + "," + f.check + "," + csv_quote(f.reason) + "," +
-               csv_quote(f.suggestion.text) + "\n";
-    return "{\"position\":" + (position.empty() ? std::string("null") : position) + ",\"time\":" + json_or_null(time) +
-           ",\"lane\":" + json_or_null(lane) + ",\"class\":" + json_or_null(cls) +
-           ",\"check\":" + json_string(f.check) + ",\"reason\":" + json_string(f.reason) +
+        return csv_quote(v.site) + "," + csv_quote(v.source_file) + "," + position + ",," +
+               csv_quote(time.value_or("")) + "," + csv_quote(lane.value_or("")) + "," + csv_quote(cls.value_or("")) +
+               "," + f.check + "," + csv_quote(f.reason) + "," + csv_quote(f.suggestion.text) + "\n";
+    return "{\"site\":" + json_string(v.site) + ",\"source_file\":" + json_string(v.source_file) +
+           ",\"position\":" + (position.empty() ? std::string("null") : position) +
+           ",\"part\":null,\"time\":" + json_or_null(time) + ",\"lane\":" + json_or_null(lane) +
+           ",\"class\":" + json_or_null(cls) + ",\"check\":" + json_string(f.check) +
+           ",\"reason\":" + json_string(f.reason) +
            ",\"suggestion\":" + (f.suggestion.text.empty() ? std::string("null") : json_string(f.suggestion.text)) +
            "}\n";
 }
@@ -127,7 +130,10 @@ std::string finding_line(const std::string& format, const VehicleTexts& v, const
 bool print_findings(const SWD& doc, const DocumentChecks& checks, const Options& o, const ChunkSink& out)
 {
     bool failed = false;
-    if (o.format == "csv") out("position,time,lane,class,check,reason,suggestion\n");
+    if (o.format == "csv") out("site,source_file,position,part,time,lane,class,check,reason,suggestion\n");
+    std::string site;
+    if (doc.xml && std::string_view(reinterpret_cast<const char*>(doc.xml->name)) == "swd")
+        site = find_text(doc.xml, "site/name").value_or("");
     std::map<std::string, size_t> counts;
     for (const CheckInfo& c : check_table())
         if ((o.only.empty() || o.only.count(c.id)) && checks.settings().enabled(c.id)) counts[c.id] = 0;
@@ -135,8 +141,12 @@ bool print_findings(const SWD& doc, const DocumentChecks& checks, const Options&
         const VehicleId id = SWD::id_of(v);
         const auto& findings = checks.findings(id);
         if (findings.empty()) continue;
-        const VehicleTexts texts{doc.position_in_file(id) ? std::to_string(*doc.position_in_file(id)) : "",
-                                 find_text(v, "wim/ts"), find_text(v, "wim/lane"), find_text(v, "wim/cls")};
+        const VehicleTexts texts{site,
+                                 o.path,
+                                 doc.position_in_file(id) ? std::to_string(*doc.position_in_file(id)) : "",
+                                 find_text(v, "wim/ts"),
+                                 find_text(v, "wim/lane"),
+                                 find_text(v, "wim/cls")};
         for (const Finding& f : findings) {
             if (!o.only.empty() && !o.only.count(f.check)) continue;
             ++counts[f.check];

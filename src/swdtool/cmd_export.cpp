@@ -1,6 +1,7 @@
 // swdtool export: the flat records as CSV or JSON lines (docs/swdtool-export.md).
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -23,11 +24,12 @@ namespace wimdesk {
 
 namespace {
 
-constexpr const char* USAGE = "export IN [-o OUT] [--format csv|jsonl] [-q] [--progress]";
+constexpr const char* USAGE =
+    "export IN [-o OUT] [--format csv|jsonl] [--source-name NAME] [--positions FILE] [-q] [--progress]";
 constexpr double G = 9.81;
 
 struct ExportArgs {
-    std::string in, out, format = "csv";
+    std::string in, out, format = "csv", source_name, positions;
     bool quiet = false;
     int progress = 0;
 };
@@ -41,142 +43,139 @@ bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
     line.format(parsed.format, {"csv", "jsonl"});
     line.quiet(parsed.quiet);
     line.progress(parsed.progress);
+    line.app()
+        .add_option("--source-name", parsed.source_name, "the source_file column's text (default: IN as given)")
+        ->type_name("NAME");
+    line.app()
+        .add_option("--positions", parsed.positions,
+                    "the position and part columns' texts, one line per vehicle in file order: POSITION or "
+                    "POSITION<tab>PART (default: 1, 2, ... and no part)")
+        ->type_name("FILE");
     return line.parse(args);
 }
 
-// The table's columns, and what each row spells for every column.
+// What every row of the file says in the identity columns before the record.
+struct Identity {
+    std::string site, source_file;
+    // One per vehicle, "POSITION" or "POSITION<tab>PART"; none: 1, 2, ... and no part.
+    std::vector<std::string> positions;
+
+    std::pair<std::string, std::string> position(size_t index) const
+    {
+        if (positions.empty()) return {std::to_string(index + 1), ""};
+        if (index >= positions.size()) return {};
+        const std::string& line = positions[index];
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) return {line, ""};
+        return {line.substr(0, tab), line.substr(tab + 1)};
+    }
+};
+
+// The table's fixed columns, and what each row spells for every column.
 class Table {
 public:
-    Table(std::vector<ExportColumn> columns, bool csv) : columns_(std::move(columns)), csv_(csv)
+    Table(Identity identity, bool csv) : identity_(std::move(identity)), csv_(csv)
     {
-        for (size_t c = 0; c < columns_.size(); ++c) {
-            of_key_[columns_[c].key].push_back(c);
-            if (!csv_) members_.push_back((c ? "," : "") + json_string(columns_[c].name()) + ":");
-            empty_row_ += csv_ ? 1 : members_.back().size() + 4;
-        }
-        empty_row_ += 3;
+        const std::vector<ExportColumn>& columns = export_columns();
+        names_.assign(std::begin(IDENTITY_COLUMNS), std::end(IDENTITY_COLUMNS));
+        for (const ExportColumn& c : columns) names_.push_back(c.name());
+        names_.emplace_back(EXTRA_COLUMN);
+        for (size_t c = 0; c < columns.size(); ++c) of_key_[columns[c].key].push_back(c + IDENTITY);
+        for (size_t c = 0; c < names_.size(); ++c) members_.push_back((c ? "," : "") + json_string(names_[c]) + ":");
     }
 
     std::string head() const
     {
         if (!csv_) return {};
         std::string head;
-        for (size_t c = 0; c < columns_.size(); ++c) head += (c ? "," : "") + csv_quote(columns_[c].name());
+        for (size_t c = 0; c < names_.size(); ++c) head += (c ? "," : "") + csv_quote(names_[c]);
         return head + "\n";
     }
 
-    // The rows of a batch as a worker makes them: spelt out, or, when that would be long, only
-    // the cells of the keys each record holds, the empty cells spelt out as the rows are written.
-    // A file whose records each hold a key of their own has as many columns as vehicles, and its
-    // batches in flight would otherwise hold the whole width of the table for every row.
-    struct Rows {
-        std::string text;                                   // the rows spelt out
-        std::vector<std::pair<size_t, std::string>> cells;  // or (column, text), row by row, columns rising
-        std::vector<size_t> ends;                           // where each row's cells end
-    };
-
-    Rows rows(const std::vector<VehicleRecord>& records) const
+    std::string rows(const std::vector<VehicleRecord>& records, size_t first) const
     {
-        Rows rows = cells(records);
-        size_t spelt = empty_row_ * rows.ends.size();
-        for (const auto& cell : rows.cells) spelt += cell.second.size();
-        // 48 batches in flight hold at most 48 MiB spelt out.
-        if (spelt > (size_t(1) << 20)) return rows;
-        rows.text.reserve(spelt);
-        size_t cell = 0;
-        for (size_t end : rows.ends) cell = append_row(rows.text, rows, cell, end);
-        rows.cells = {};
-        rows.ends = {};
-        return rows;
-    }
-
-    // Writes the rows, every column of each, handing the text to `write` in pieces of about
-    // 64 KiB or a row.
-    void write_rows(const Rows& rows, const ChunkSink& write) const
-    {
-        if (!rows.text.empty()) return write(rows.text);
-        constexpr size_t PIECE = 1 << 16;
         std::string text;
-        size_t cell = 0;
-        for (size_t end : rows.ends) {
-            cell = append_row(text, rows, cell, end);
-            if (text.size() >= PIECE) {
-                write(text);
-                text.clear();
+        std::vector<std::string> cells(names_.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            const VehicleRecord& r = records[i];
+            for (std::string& cell : cells) cell.clear();
+            std::vector<bool> held(names_.size(), false);
+            const auto [position, part] = identity_.position(first + i);
+            put(cells, held, 0, identity_.site, false);
+            put(cells, held, 1, identity_.source_file, false);
+            put(cells, held, 2, position, true);
+            put(cells, held, 3, part, true);
+            for (const auto& [key, value] : r) {
+                auto it = of_key_.find(key);
+                if (it == of_key_.end() || std::holds_alternative<RawFragment>(value)) continue;
+                for (size_t c : it->second) {
+                    // A key that comes twice in a record has the value of its first entry, as find() gives it.
+                    if (held[c]) continue;
+                    held[c] = true;
+                    const ExportColumn& column = export_columns()[c - IDENTITY];
+                    cells[c] = csv_ ? csv_quote(csv_cell(r, value, column)) : json_cell(r, value, column);
+                }
             }
+            put(cells, held, names_.size() - 1, extra_cell(r), false);
+            append_row(text, cells, held);
         }
-        if (!text.empty()) write(text);
+        return text;
     }
 
 private:
-    Rows cells(const std::vector<VehicleRecord>& records) const
+    static constexpr size_t IDENTITY = std::size(IDENTITY_COLUMNS);
+
+    // An identity or extra cell: text, or for JSON a number when `number`; empty is none.
+    void put(std::vector<std::string>& cells, std::vector<bool>& held, size_t c, const std::string& text,
+             bool number) const
     {
-        Rows rows;
-        for (const VehicleRecord& r : records) {
-            const size_t start = rows.cells.size();
-            for (const auto& [key, value] : r) {
-                auto it = of_key_.find(key);
-                if (it == of_key_.end()) continue;
-                for (size_t c : it->second)
-                    rows.cells.emplace_back(c, csv_ ? csv_quote(csv_cell(value, columns_[c]))
-                                                    : json_cell(value, columns_[c]));
-            }
-            // A key that comes twice in a record has the value of its first entry, as find() gives it.
-            const auto first = rows.cells.begin() + std::ptrdiff_t(start);
-            std::stable_sort(first, rows.cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            rows.cells.erase(
-                std::unique(first, rows.cells.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                rows.cells.end());
-            rows.ends.push_back(rows.cells.size());
-        }
-        return rows;
+        if (text.empty()) return;
+        held[c] = true;
+        cells[c] = csv_ ? csv_quote(text) : number && is_json_number(text) ? text : json_string(text);
     }
 
-    // The row of the cells from `cell` to `end`; gives `end`.
-    size_t append_row(std::string& text, const Rows& rows, size_t cell, size_t end) const
+    void append_row(std::string& text, const std::vector<std::string>& cells, const std::vector<bool>& held) const
     {
         if (!csv_) text += '{';
-        for (size_t c = 0; c < columns_.size(); ++c) {
-            const bool held = cell < end && rows.cells[cell].first == c;
+        for (size_t c = 0; c < names_.size(); ++c) {
             if (csv_) {
                 if (c) text += ',';
-                if (held) text += rows.cells[cell].second;
+                text += cells[c];
             } else {
                 text += members_[c];
-                text += held ? std::string_view(rows.cells[cell].second) : std::string_view("null");
+                text += held[c] ? std::string_view(cells[c]) : std::string_view("null");
             }
-            cell += held;
         }
         text += csv_ ? "\n" : "}\n";
-        return end;
     }
 
-    std::vector<ExportColumn> columns_;
+    Identity identity_;
     bool csv_;
+    std::vector<std::string> names_;
     std::unordered_map<std::string, std::vector<size_t>> of_key_;
     std::vector<std::string> members_;  // ,"name": of each column
-    size_t empty_row_ = 0;              // the length of a row without a cell, at most
 };
 
-// The columns of every record, in the order of export_columns over all of them: a batch's
-// columns in their order, less those of keys that earlier batches had.
-std::vector<ExportColumn> columns_of(const SwdVehicles& vehicles)
+// The lines of a side list of positions, read whole: a line per vehicle.
+std::vector<std::string> read_positions(const std::string& path)
 {
-    std::vector<ExportColumn> columns;
-    std::unordered_set<std::string> seen;
-    using Columns = std::vector<ExportColumn>;
-    vehicles.read<Columns>(
-        G, [](std::vector<VehicleRecord>& records, size_t) { return export_columns(records); },
-        [&](Columns& batch, size_t) {
-            std::unordered_set<std::string> added;
-            for (ExportColumn& c : batch) {
-                if (seen.count(c.key) && !added.count(c.key)) continue;
-                added.insert(c.key);
-                columns.push_back(std::move(c));
-            }
-            seen.insert(added.begin(), added.end());
-        });
-    return columns;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw Error("Cannot read the positions " + path);
+    std::string text;
+    char buffer[1 << 16];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw Error("Cannot read the positions " + path);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 // Every vehicle is read twice, the second time batch by batch as the rows are written, so that
@@ -190,22 +189,35 @@ int run_export(const std::vector<std::string>& args)
     if (parsed.quiet) silenced.emplace();
     const InputFile input(parsed.in);
     std::unique_ptr<SwdVehicles> vehicles;
-    std::vector<ExportColumn> columns;
+    Identity identity;
+    identity.source_file = parsed.source_name.empty() ? parsed.in : parsed.source_name;
+    if (!parsed.positions.empty()) identity.positions = read_positions(parsed.positions);
     try {
         vehicles = std::make_unique<SwdVehicles>(input.path());
-        columns = columns_of(*vehicles);
+        // Read once before anything is written, so that a vehicle that cannot be read leaves no output.
+        vehicles->read<int>(
+            G, [](std::vector<VehicleRecord>&, size_t) { return 0; }, [](int&, size_t) {});
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());
     }
-    const Table rows_of(std::move(columns), parsed.format == "csv");
+    if (!identity.positions.empty() && identity.positions.size() != vehicles->size())
+        throw Error("The positions " + parsed.positions + " give " + std::to_string(identity.positions.size()) +
+                    " lines for " + std::to_string(vehicles->size()) + " vehicles");
+    try {
+        identity.site = get_site_name(input.path());
+    } catch (const Error&) {
+        // a file without a site name has an empty site column
+    }
+    vehicles->keep_stored_texts();
+    const Table rows_of(std::move(identity), parsed.format == "csv");
     auto table = [&](const ChunkSink& write) {
         if (const std::string head = rows_of.head(); !head.empty()) write(head);
-        // The codec's warnings were all heard in the pass that found the columns.
+        // The codec's warnings were all heard in the first pass.
         const SilencedWarnings heard;
         Progress progress("exported", parsed.progress, parsed.quiet);
-        vehicles->read<Table::Rows>(
-            G, [&](std::vector<VehicleRecord>& records, size_t) { return rows_of.rows(records); },
-            [&](Table::Rows& rows, size_t) { rows_of.write_rows(rows, write); },
+        vehicles->read<std::string>(
+            G, [&](std::vector<VehicleRecord>& records, size_t first) { return rows_of.rows(records, first); },
+            [&](std::string& rows, size_t) { write(rows); },
             [&](size_t done, size_t total) { progress.update(done, total); });
         progress.finish(vehicles->size());
     };

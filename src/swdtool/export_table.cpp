@@ -3,6 +3,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "swd_tag_parsers.h"
+
 #include "json.h"
 #include "number_text.h"
 #include "record_time.h"
@@ -29,6 +31,15 @@ std::string joined(const std::vector<T>& items, Text text, const char* separator
     return out + close;
 }
 
+// With a blank between date and time: both the CSV and the JSON readers of the engines take it
+// for a timestamp, where the T form is a string to JSON's.
+std::string iso_timestamp_text(const DateTime& t)
+{
+    std::string text = iso_milliseconds_text(t);
+    if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+    return text;
+}
+
 // Both formats share this walk: the CSV and JSON spellings of each kind are passed in.
 struct Spelling {
     bool json;
@@ -36,6 +47,8 @@ struct Spelling {
     std::string text(const std::string& t) const { return json ? json_string(t) : t; }
     std::string floating(double x) const { return json ? json_float(x) : g_text(x); }
     std::string plain(double x) const { return json ? json_number(x) : number_text(x); }
+    // A text the file stored for a number: a JSON number only when it is one.
+    std::string stored(const std::string& t) const { return json && !is_json_number(t) ? json_string(t) : t; }
     template <typename T, typename F>
     std::string list(const std::vector<T>& items, F f) const
     {
@@ -75,16 +88,65 @@ std::string whole_cell(const RecordValue& value, const Spelling& s)
     return s.none();
 }
 
-std::string cell(const RecordValue& value, const ExportColumn& column, const Spelling& s)
+// The texts stored for the column, when the record kept them and they fit its value.
+const std::vector<std::string>* stored_of(const VehicleRecord& record, const RecordValue& value,
+                                          const ExportColumn& column)
 {
+    if (column.field == Field::list || column.field == Field::iso) return nullptr;
+    const std::vector<std::string>* texts = record.stored_texts(column.name());
+    if (!texts) return nullptr;
+    size_t items = 1;
+    if (auto v = std::get_if<IntList>(&value)) items = v->size();
+    if (auto v = std::get_if<FloatList>(&value)) items = v->size();
+    if (auto v = std::get_if<GroupOverloads>(&value)) items = v->size();
+    return texts->size() == items ? texts : nullptr;
+}
+
+bool is_list(const RecordValue& value)
+{
+    return std::holds_alternative<IntList>(value) || std::holds_alternative<FloatList>(value) ||
+           std::holds_alternative<GroupOverloads>(value);
+}
+
+std::string cell(const VehicleRecord& record, const RecordValue& value, const ExportColumn& column, const Spelling& s)
+{
+    if (const std::vector<std::string>* texts = stored_of(record, value, column)) {
+        if (!is_list(value)) return s.stored(texts->front());
+        return s.list(*texts, [&](const std::string& t) { return s.stored(t); });
+    }
     if (auto v = std::get_if<OverloadPair>(&value)) return overload_cell(*v, column.field, s);
     if (auto v = std::get_if<GroupOverloads>(&value)) return group_overloads_cell(*v, column.field, s);
     if (column.field == Field::iso) {
-        if (auto v = std::get_if<DateTime>(&value)) return s.text(iso_milliseconds_text(*v));
+        if (auto v = std::get_if<DateTime>(&value)) return s.text(iso_timestamp_text(*v));
         return s.none();
     }
     if (column.field != Field::whole) return s.none();
     return whole_cell(value, s);
+}
+
+std::vector<ExportColumn> make_columns()
+{
+    std::vector<ExportColumn> columns;
+    for (const KnownKey& k : known_record_keys()) {
+        switch (k.shape) {
+        case KnownKey::Shape::overload_pair:
+            columns.push_back({k.key, Field::max});
+            columns.push_back({k.key, Field::over});
+            break;
+        case KnownKey::Shape::group_overloads:
+            columns.push_back({k.key, Field::list});
+            columns.push_back({k.key, Field::max});
+            columns.push_back({k.key, Field::over});
+            break;
+        case KnownKey::Shape::timestamp:
+            columns.push_back({k.key, Field::whole});
+            // readers know no record time text; the ISO form beside it they read as a timestamp
+            columns.push_back({k.key, Field::iso});
+            break;
+        default: columns.push_back({k.key, Field::whole});
+        }
+    }
+    return columns;
 }
 
 }  // namespace
@@ -101,38 +163,62 @@ std::string ExportColumn::name() const
     return key;
 }
 
-std::vector<ExportColumn> export_columns(const std::vector<VehicleRecord>& records)
+const std::vector<ExportColumn>& export_columns()
 {
-    std::vector<ExportColumn> columns;
-    std::unordered_set<std::string> seen;
-    for (const VehicleRecord& record : records) {
-        for (const auto& [key, value] : record) {
-            if (!seen.insert(key).second) continue;
-            if (std::holds_alternative<OverloadPair>(value)) {
-                columns.push_back({key, Field::max});
-                columns.push_back({key, Field::over});
-            } else if (std::holds_alternative<GroupOverloads>(value)) {
-                columns.push_back({key, Field::list});
-                columns.push_back({key, Field::max});
-                columns.push_back({key, Field::over});
-            } else {
-                columns.push_back({key, Field::whole});
-                // readers know no record time text; the ISO form beside it they read as a timestamp
-                if (std::holds_alternative<DateTime>(value)) columns.push_back({key, Field::iso});
-            }
-        }
-    }
+    static const std::vector<ExportColumn> columns = make_columns();
     return columns;
 }
 
-std::string csv_cell(const RecordValue& value, const ExportColumn& column)
+std::string csv_cell(const VehicleRecord& record, const RecordValue& value, const ExportColumn& column)
 {
-    return cell(value, column, Spelling{false});
+    return cell(record, value, column, Spelling{false});
 }
 
-std::string json_cell(const RecordValue& value, const ExportColumn& column)
+std::string json_cell(const VehicleRecord& record, const RecordValue& value, const ExportColumn& column)
 {
-    return cell(value, column, Spelling{true});
+    return cell(record, value, column, Spelling{true});
+}
+
+std::string extra_cell(const VehicleRecord& record)
+{
+    static const std::unordered_set<std::string> known = [] {
+        std::unordered_set<std::string> keys;
+        for (const ExportColumn& c : export_columns()) keys.insert(c.key);
+        return keys;
+    }();
+    std::string object;
+    for (const auto& [key, value] : record) {
+        if (known.count(key) && !std::holds_alternative<RawFragment>(value)) continue;
+        object += (object.empty() ? "{" : ",") + json_string(key) + ":" +
+                  cell(record, value, ExportColumn{key, Field::whole}, Spelling{true});
+    }
+    return object.empty() ? object : object + "}";
+}
+
+bool is_json_number(const std::string& text)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < n && text[i] == '-') ++i;
+    if (i < n && text[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < n && text[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == n;
 }
 
 std::string csv_quote(const std::string& field)

@@ -18,6 +18,7 @@ private slots:
     void save_as_elsewhere_can_take_the_catalogue_along();
     void recent_files_are_state_ten_newest_first();
     void the_visible_vehicles_export_as_csv_in_the_background();
+    void the_export_names_a_divided_vehicles_records_by_its_position_and_part();
 
 private:
     QTemporaryDir state;
@@ -137,8 +138,27 @@ void TestDesk::the_visible_vehicles_export_as_csv_in_the_background()
     QVERIFY(!model.exporting());
     const QList<QByteArray> lines = read_file(ws.path("visible.csv")).split('\n');
     QCOMPARE(lines.size(), visible + 2);  // header, the vehicles, the empty piece after the last LF
-    QVERIFY(lines[0].startsWith("wim_ts,wim_ts__iso,"));
-    for (int i = 1; i <= visible; ++i) QVERIFY(lines[i].contains(",2,"));
+    QVERIFY(lines[0].startsWith("site,source_file,position,part,wim_ts,wim_ts__iso,"));
+    // Each row names the opened file and the vehicle's position in it, whose weight it holds.
+    const int gvw = lines[0].split(',').indexOf("wim_gvw");
+    QVERIFY(gvw > 4);
+    const QByteArray week = read_file(ws.path("week.swd"));
+    QList<QByteArray> in_file;  // the vehicle lines of the file, in order
+    for (const QByteArray& line : week.split('\n'))
+        if (line.trimmed().startsWith("<vehicle>")) in_file.append(line);
+    QSet<int> shown, exported;
+    for (int row = 0; row < visible; ++row) shown.insert(model.positionInFile(row));
+    for (int i = 1; i <= visible; ++i) {
+        const QList<QByteArray> cells = lines[i].split(',');
+        QCOMPARE(QString::fromUtf8(cells[1]), ws.path("week.swd"));
+        const int position = cells[2].toInt();
+        exported.insert(position);
+        QVERIFY(position >= 1 && position <= in_file.size());
+        QVERIFY2(in_file[position - 1].contains("<gvw>" + cells[gvw] + "</gvw>"), lines[i].constData());
+        QVERIFY(lines[i].contains(",2,"));
+    }
+    QCOMPARE(exported, shown);
+    QVERIFY(!exported.contains(1));  // not the temporary file's numbering
 
     // A folder that does not exist: the tool's message comes back.
     QVERIFY(model.exportVisibleCsv(ws.path("gone/visible.csv")));
@@ -149,6 +169,40 @@ void TestDesk::the_visible_vehicles_export_as_csv_in_the_background()
     TableModel none;
     QVERIFY(!none.exportVisibleCsv(ws.path("x.csv")));
     QVERIFY(!none.lastError().isEmpty());
+}
+
+// Both records of a divided vehicle join on the position of the vehicle in the file, told apart
+// by their part; the other rows have none.
+void TestDesk::the_export_names_a_divided_vehicles_records_by_its_position_and_part()
+{
+    Workspace ws;
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    const int rows = model.rowCount();
+    model.setSelectedRow(2);
+    const int divided = model.positionInFile(2);
+    model.divideVehicle(5.0);
+    QCOMPARE(model.lastError(), QString());
+    QCOMPARE(model.rowCount(), rows + 1);
+
+    QSignalSpy finished(&model, &TableModel::exportFinished);
+    QVERIFY(model.exportVisibleCsv(ws.path("all.csv")));
+    QVERIFY(finished.wait(30000));
+    QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(1).toString()));
+    const QList<QByteArray> lines = read_file(ws.path("all.csv")).split('\n');
+    QVERIFY(lines[0].startsWith("site,source_file,position,part,"));
+    QStringList identities;  // position/part of each row
+    for (int i = 1; i <= rows + 1; ++i) {
+        const QList<QByteArray> cells = lines[i].split(',');
+        identities << QString::fromUtf8(cells[2] + "/" + cells[3]);
+    }
+    identities.sort();
+    QStringList expected;
+    for (int p = 1; p <= rows; ++p)
+        if (p != divided) expected << QString("%1/").arg(p);
+    expected << QString("%1/1").arg(divided) << QString("%1/2").arg(divided);
+    expected.sort();
+    QCOMPARE(identities, expected);
 }
 
 QTEST_MAIN(TestDesk)

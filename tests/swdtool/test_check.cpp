@@ -1,6 +1,7 @@
 // `swdtool check` and `swdtool diff`: the findings of a file, and the audit of a round of corrections.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -37,16 +38,16 @@ protected:
         std::istringstream in(csv);
         std::string line;
         std::getline(in, line);
-        EXPECT_EQ(line, "position,time,lane,class,check,reason,suggestion");
+        EXPECT_EQ(line, "site,source_file,position,part,time,lane,class,check,reason,suggestion");
         while (std::getline(in, line)) {
             std::vector<std::string> f;
             size_t start = 0;
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < 8; ++i) {
                 size_t comma = line.find(',', start);
                 f.push_back(line.substr(start, comma - start));
                 start = comma + 1;
             }
-            out.insert({f[1], f[4]});
+            out.insert({f[4], f[7]});
         }
         return out;
     }
@@ -94,8 +95,10 @@ TEST_F(SwdtoolCheck, FormatsOnlyAndCounts)
 
     ToolRun jsonl = run({"check", EXAMPLES + "/sample.swd", "--format", "jsonl", "--only", "two-vehicles"});
     ASSERT_EQ(jsonl.status, 0) << jsonl.err;
-    EXPECT_EQ(jsonl.out.rfind("{\"position\":82,\"time\":\"2023-03-06-12-45-05-182\",\"lane\":\"2\",\"class\":\"140\","
-                              "\"check\":\"two-vehicles\",\"reason\":\"cutting at A5 (6.29 m)",
+    EXPECT_EQ(jsonl.out.rfind("{\"site\":\"Synthetic motorway site (seed 1)\",\"source_file\":\"" + EXAMPLES +
+                                  "/sample.swd\",\"position\":82,\"part\":null,\"time\":\"2023-03-06-12-45-05-182\","
+                                  "\"lane\":\"2\",\"class\":\"140\","
+                                  "\"check\":\"two-vehicles\",\"reason\":\"cutting at A5 (6.29 m)",
                               0),
               0u)
         << jsonl.out;
@@ -106,6 +109,50 @@ TEST_F(SwdtoolCheck, FormatsOnlyAndCounts)
     ASSERT_EQ(off.status, 0) << off.err;
     EXPECT_EQ(off.out.find("unclassified:"), std::string::npos) << off.out;
     EXPECT_NE(off.out.find("  ghost-axle: 5\n"), std::string::npos);
+}
+
+// The findings name their vehicle as export does: each joins the one exported record of the same
+// (source_file, position), the vehicle the finding's time and lane are of.
+TEST_F(SwdtoolCheck, FindingsJoinTheExportedRecords)
+{
+    const std::string sample = sample_copy();
+    ToolRun check = run({"check", sample, "--format", "csv"});
+    ToolRun exported = run({"export", sample});
+    ASSERT_EQ(check.status + exported.status, 0) << check.err << exported.err;
+    auto fields = [](const std::string& line) {
+        std::vector<std::string> f(1);
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"') quoted = !quoted;
+            if (c == ',' && !quoted)
+                f.emplace_back();
+            else
+                f.back() += c;
+        }
+        return f;
+    };
+    std::istringstream records(exported.out), findings(check.out);
+    std::string line;
+    std::getline(records, line);
+    const std::vector<std::string> head = fields(line);
+    const size_t lane = size_t(std::find(head.begin(), head.end(), "wim_lane") - head.begin());
+    ASSERT_LT(lane, head.size());
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> by_identity;
+    while (std::getline(records, line)) {
+        std::vector<std::string> f = fields(line);
+        EXPECT_TRUE(by_identity.emplace(std::make_pair(f[1], f[2]), f).second) << "one record per identity";
+    }
+    std::getline(findings, line);
+    size_t joined = 0;
+    while (std::getline(findings, line)) {
+        const std::vector<std::string> f = fields(line);
+        auto record = by_identity.find({f[1], f[2]});
+        ASSERT_NE(record, by_identity.end()) << line;
+        EXPECT_EQ(f[0], record->second[0]) << line;                                            // site
+        EXPECT_EQ(f[4] + " " + f[5], record->second[4] + " " + record->second[lane]) << line;  // time, lane
+        ++joined;
+    }
+    EXPECT_GT(joined, 10u);
 }
 
 // Wrong arguments exit 2, failures 1.

@@ -6,8 +6,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "codec_test_support.h"
@@ -42,6 +44,7 @@ TEST(SwdtoolOutput, AFifoADeviceAndTheStandardOutputTakeTheStream)
 {
     ScratchFolder folder;
     const std::string in = FIXTURES + "export.swd";
+    const std::string named = " --source-name export.swd";  // as the fixture was exported
     ASSERT_EQ(swdtool("convert " + in + " " + folder.file("converted.swd"), folder).status, 0);
     const std::string converted = read_text(folder.file("converted.swd"));
     const std::string csv = read_text(FIXTURES + "export.csv");
@@ -54,7 +57,7 @@ TEST(SwdtoolOutput, AFifoADeviceAndTheStandardOutputTakeTheStream)
     struct Case {
         std::string args, expected;
     } cases[] = {
-        {"export " + in + " -o " + fifo, csv},
+        {"export " + in + named + " -o " + fifo, csv},
         {"convert " + in + " " + fifo, converted},
         {"convert " + in + " " + fifo + " --sequential", converted},
     };
@@ -66,7 +69,7 @@ TEST(SwdtoolOutput, AFifoADeviceAndTheStandardOutputTakeTheStream)
     }
     ::close(reader);
 
-    ToolRun out = swdtool("export " + in + " -o -", folder);
+    ToolRun out = swdtool("export " + in + named + " -o -", folder);
     EXPECT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.out, csv);
     for (const char* option : {"", " --sequential"}) {
@@ -87,10 +90,9 @@ TEST(SwdtoolOutput, AFifoADeviceAndTheStandardOutputTakeTheStream)
     EXPECT_EQ(names, (std::set<std::string>{"converted.swd", "pipe", "null"})) << "nothing else is left behind";
 }
 
-// A file whose vehicles each hold an element of their own has as many columns as vehicles, and
-// every JSON line names them all: the rows are as wide as the file is long. What is held at once
-// must not grow with that width times the rows in flight.
-TEST(SwdtoolExport, MemoryStaysFlatWhenEveryVehicleAddsAColumn)
+// A file whose vehicles each hold an element of their own: each goes to its row's extra cell,
+// and the rows keep the table's width, so what is held at once stays flat.
+TEST(SwdtoolExport, MemoryStaysFlatWhenEveryVehicleAddsAnElement)
 {
     ScratchFolder folder;
     constexpr int VEHICLES = 3500;
@@ -106,23 +108,28 @@ TEST(SwdtoolExport, MemoryStaysFlatWhenEveryVehicleAddsAColumn)
     // counts as held.
     const char* asan = std::getenv("ASAN_OPTIONS");
     limits.environment = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=8"}};
-    ToolRun r = swdtool("export " + folder.file("wide.swd") + " --format jsonl -o " + folder.file("wide.jsonl"), folder,
-                        limits);
+    ToolRun r = swdtool("export " + folder.file("wide.swd") + " --format jsonl -q -o " + folder.file("wide.jsonl"),
+                        folder, limits);
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 500);
-    const auto bytes = std::filesystem::file_size(folder.file("wide.jsonl"));
-    EXPECT_GT(bytes, uintmax_t(VEHICLES) * VEHICLES * 10);
-    EXPECT_LT(r.peak_kb, 128 * 1024) << "for " << bytes << " bytes written";
+    const std::string out = read_text(folder.file("wide.jsonl"));
+    EXPECT_LT(out.size(), size_t(VEHICLES) * 4096) << "rows as wide as the file is long";
+    EXPECT_NE(out.find("\"position\":3500,"), std::string::npos);
+    EXPECT_NE(out.find("\"extra\":\"{\\\"wim_e3499\\\":\\\"<e3499>1</e3499>\\\"}\"}\n"), std::string::npos)
+        << out.substr(out.size() - 300);
+    EXPECT_LT(r.peak_kb, 128 * 1024) << "for " << out.size() << " bytes written";
 }
 
 TEST(SwdtoolExport, WritesTheDocumentedCsvAndJsonLines)
 {
     ScratchFolder folder;
-    ToolRun csv = swdtool("export " + FIXTURES + "export.swd", folder);
+    ToolLimits in_fixtures;  // so that source_file is the name the fixtures hold
+    in_fixtures.working_directory = FIXTURES;
+    ToolRun csv = swdtool("export export.swd", folder, in_fixtures);
     EXPECT_EQ(csv.status, 0);
     EXPECT_EQ(csv.out, read_text(FIXTURES + "export.csv"));
     EXPECT_EQ(csv.err, "UNKNOWN TAG IN WIM: probe\n");
 
-    ToolRun json = swdtool("export " + FIXTURES + "export.swd --format jsonl -o " + folder.file("out.jsonl"), folder);
+    ToolRun json = swdtool("export export.swd --format jsonl -o " + folder.file("out.jsonl"), folder, in_fixtures);
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out, "");
     EXPECT_EQ(read_text(folder.file("out.jsonl")), read_text(FIXTURES + "export.jsonl"));
@@ -143,26 +150,212 @@ TEST(SwdtoolExport, AFailureLeavesTheOutputAsItWas)
     EXPECT_EQ(swdtool("export " + folder.file("bad.swd") + " --format xml", folder).status, 2);
 }
 
-TEST(SwdtoolExport, AColumnSeenFirstLateInTheFileStandsLastAndEmptyBefore)
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text)
 {
-    // The rows are written batch by batch, after a first pass has found every column.
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The fields of a CSV line as written, quotes kept.
+std::vector<std::string> csv_fields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+size_t column_of(const std::vector<std::string>& head, const std::string& name)
+{
+    for (size_t c = 0; c < head.size(); ++c)
+        if (head[c] == name) return c;
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+}
+
+// The JSON text of a member of an exported line: every line has every column in the head's order.
+std::string json_member(const std::string& line, const std::vector<std::string>& head, const std::string& name)
+{
+    const size_t c = column_of(head, name);
+    const std::string open = "\"" + name + "\":";
+    const size_t from = line.find(open) + open.size();
+    const size_t to = c + 1 < head.size() ? line.find(",\"" + head[c + 1] + "\":", from) : line.rfind('}');
+    return line.substr(from, to - from);
+}
+
+}  // namespace
+
+// The columns are fixed: files whose keys come in other orders, late or not at all give the same
+// head, and each value stands in its key's column.
+TEST(SwdtoolExport, EveryFileHasTheSameColumns)
+{
     ScratchFolder folder;
     std::vector<std::string> lines(3000, "<vehicle><wim><lane>1</lane></wim></vehicle>");
+    // The rows are written batch by batch; a key first seen late still has its column from the start.
     lines[2899] = "<vehicle><wim><lane>2</lane></wim><other><pb><note>late</note></pb></other></vehicle>";
-    write_text(folder.file("in.swd"), swd_text(lines));
-    ToolRun csv = swdtool("export " + folder.file("in.swd"), folder);
-    ASSERT_EQ(csv.status, 0) << csv.err;
-    std::string expected = "wim_lane,other_pb_note\n";
-    for (int i = 1; i <= 3000; ++i) expected += i == 2900 ? "2,late\n" : "1,\n";
-    EXPECT_TRUE(csv.out == expected) << csv.out.substr(0, 200);
+    write_text(folder.file("late.swd"), swd_text(lines));
+    write_text(folder.file("reordered.swd"),
+               swd_text({"<vehicle><other><pb><note>first</note></pb></other><anpr><lp>X</lp></anpr>"
+                         "<wim><gvw>10</gvw><lane>3</lane></wim></vehicle>"}));
+    write_text(folder.file("empty.swd"), swd_text({}));
+    ToolLimits here;
+    here.working_directory = folder.path;
+    std::vector<std::string> heads;
+    std::map<std::string, std::vector<std::string>> rows;
+    for (const char* name : {"late.swd", "reordered.swd", "empty.swd"}) {
+        ToolRun csv = swdtool(std::string("export ") + name, folder, here);
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        rows[name] = lines_of(csv.out);
+        heads.push_back(rows[name].at(0));
+    }
+    EXPECT_EQ(heads[1], heads[0]);
+    EXPECT_EQ(heads[2], heads[0]);
+    const std::vector<std::string> head = csv_fields(heads[0]);
+    ASSERT_GE(head.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + 4),
+              (std::vector<std::string>{"site", "source_file", "position", "part"}));
+    EXPECT_EQ(head.back(), "extra");
+    EXPECT_EQ(rows["empty.swd"].size(), 1u);
 
-    ToolRun json = swdtool("export " + folder.file("in.swd") + " --format jsonl", folder);
+    const size_t note = column_of(head, "other_pb_note"), lane = column_of(head, "wim_lane");
+    ASSERT_EQ(rows["late.swd"].size(), 3001u);
+    for (size_t i = 1; i <= 3000; ++i) {
+        const std::vector<std::string> f = csv_fields(rows["late.swd"][i]);
+        ASSERT_EQ(f.size(), head.size()) << i;
+        EXPECT_EQ(f[1] + " " + f[2] + " " + f[3], "late.swd " + std::to_string(i) + " ");
+        EXPECT_EQ(f[lane] + f[note], i == 2900 ? "2late" : "1") << i;
+    }
+    const std::vector<std::string> r = csv_fields(rows["reordered.swd"].at(1));
+    EXPECT_EQ(r[lane] + " " + r[column_of(head, "wim_gvw")] + " " + r[column_of(head, "anpr_lp")] + " " + r[note],
+              "3 10 X first");
+
+    ToolRun json = swdtool("export late.swd --format jsonl", folder, here);
     ASSERT_EQ(json.status, 0) << json.err;
-    expected.clear();
-    for (int i = 1; i <= 3000; ++i)
-        expected +=
-            i == 2900 ? "{\"wim_lane\":2,\"other_pb_note\":\"late\"}\n" : "{\"wim_lane\":1,\"other_pb_note\":null}\n";
-    EXPECT_TRUE(json.out == expected) << json.out.substr(0, 200);
+    const std::vector<std::string> objects = lines_of(json.out);
+    ASSERT_EQ(objects.size(), 3000u);
+    std::string names;  // the members of a line, in order
+    for (size_t at = 0; (at = objects[0].find("\":", at)) != std::string::npos; ++at) {
+        const size_t open = objects[0].rfind('"', at - 1);
+        names += (names.empty() ? "" : ",") + objects[0].substr(open + 1, at - open - 1);
+    }
+    EXPECT_EQ(names, heads[0]);
+    EXPECT_EQ(json_member(objects[2899], head, "other_pb_note"), "\"late\"");
+    EXPECT_EQ(json_member(objects[2898], head, "other_pb_note"), "null");
+    EXPECT_EQ(json_member(objects[2898], head, "position"), "2899");
+}
+
+// Each cell as the file stores it: numbers unrounded, texts that are no number as text, the ISO
+// twin of a time with a blank, elements outside the columns in extra, never dropped.
+TEST(SwdtoolExport, CellsKeepTheStoredTexts)
+{
+    struct Case {
+        std::string vehicle, column, csv, json;
+    } cases[] = {
+        {"<wim><gvw>1234.5678</gvw></wim>", "wim_gvw", "1234.5678", "1234.5678"},
+        {"<wim><gvw>98.100</gvw></wim>", "wim_gvw", "98.100", "98.100"},
+        {"<wim><gvw>inf</gvw></wim>", "wim_gvw", "inf", "\"inf\""},
+        {"<wim><lane> 12 </lane></wim>", "wim_lane", " 12 ", "\" 12 \""},
+        {"<wim><lane>3</lane></wim>", "wim_lane", "3", "3"},
+        {"<wim><v>+25</v></wim>", "wim_v", "+25", "\"+25\""},
+        {"<wim><acws><w>61.25</w><w>1e3</w><w> 7</w></acws></wim>", "wim_acws", "61.25;1e3; 7", "[61.25,1e3,\" 7\"]"},
+        {"<wim><tyretype><t>2</t><t>02</t></tyretype></wim>", "wim_tyretype", "2;02", "[2,\"02\"]"},
+        {"<wim><vol><max>392.000</max><over>0.5</over></vol></wim>", "wim_vol_max", "392.000", "392.000"},
+        {"<wim><aol><axgrp><list>1</list><max>100.10</max><over>0</over></axgrp></aol></wim>", "wim_aol_max", "100.10",
+         "[100.10]"},
+        {"<anpr><confidence>0.87500</confidence></anpr>", "anpr_confidence", "0.87500", "0.87500"},
+        {"<wim><ts>2023-03-06-00-08-02-995</ts></wim>", "wim_ts__iso", "2023-03-06 00:08:02.995",
+         "\"2023-03-06 00:08:02.995\""},
+        {"<lwh><ts>2023-03-06-23-59-59-5</ts></lwh>", "lwh_ts__iso", "2023-03-06 23:59:59.500",
+         "\"2023-03-06 23:59:59.500\""},
+        {"<wim><lane>1</lane><probe a=\"1\">x</probe></wim>", "extra",
+         "\"{\"\"wim_probe\"\":\"\"<probe a=\\\"\"1\\\"\">x</probe>\"\"}\"",
+         "\"{\\\"wim_probe\\\":\\\"<probe a=\\\\\\\"1\\\\\\\">x</probe>\\\"}\""},
+        {"<zz>1</zz><other><pb><flag>y</flag></pb><oo/></other>", "extra",
+         "\"{\"\"zz\"\":\"\"<zz>1</zz>\"\",\"\"other_pb_flag\"\":\"\"<flag>y</flag>\"\",\"\"other_oo\"\":\"\"<oo/"
+         ">\"\"}\"",
+         "\"{\\\"zz\\\":\\\"<zz>1</zz>\\\",\\\"other_pb_flag\\\":\\\"<flag>y</flag>\\\",\\\"other_oo\\\":\\\"<oo/"
+         ">\\\"}\""},
+        {"<wim><lane>1</lane></wim>", "extra", "", "null"},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        write_text(folder.file("one.swd"), swd_text({"<vehicle>" + c.vehicle + "</vehicle>"}));
+        ToolRun csv = swdtool("export -q " + folder.file("one.swd"), folder);
+        ToolRun json = swdtool("export -q --format jsonl " + folder.file("one.swd"), folder);
+        ASSERT_EQ(csv.status + json.status, 0) << c.vehicle << csv.err << json.err;
+        const std::vector<std::string> lines = lines_of(csv.out);
+        ASSERT_EQ(lines.size(), 2u) << c.vehicle;
+        const std::vector<std::string> head = csv_fields(lines[0]);
+        EXPECT_EQ(csv_fields(lines[1]).at(column_of(head, c.column)), c.csv) << c.vehicle;
+        EXPECT_EQ(json_member(json.out, head, c.column), c.json) << c.vehicle;
+    }
+}
+
+// The identity columns: the site of the file's head, the path as given or the name asked for,
+// and the position counted in the file or taken from a side list (the window's export of the
+// vehicles it shows gives those of the file it opened).
+TEST(SwdtoolExport, TheIdentityColumnsNameTheFileAndThePosition)
+{
+    ScratchFolder folder;
+    write_text(folder.file("three.swd"),
+               swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>", "<vehicle><wim><lane>2</lane></wim></vehicle>",
+                         "<vehicle><wim><lane>3</lane></wim></vehicle>"},
+                        "North, lane 1"));
+    write_text(folder.file("positions"), "4\n\n17\t2\n");  // the last: part 2 of a division
+    struct Case {
+        std::vector<std::string> options;
+        std::string format, expected;
+    } cases[] = {
+        {{}, "csv", "\"North, lane 1\",three.swd,1,|\"North, lane 1\",three.swd,2,|\"North, lane 1\",three.swd,3,"},
+        {{"--source-name=day 1.swd"},
+         "csv",
+         "\"North, lane 1\",day 1.swd,1,|\"North, lane 1\",day 1.swd,2,|\"North, lane 1\",day 1.swd,3,"},
+        {{"--positions", "positions", "--source-name", "a,b"},
+         "csv",
+         "\"North, lane 1\",\"a,b\",4,|\"North, lane 1\",\"a,b\",,|\"North, lane 1\",\"a,b\",17,2"},
+        {{"--positions", "positions"},
+         "jsonl",
+         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":4,\"part\":null|"
+         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":null,\"part\":null|"
+         "{\"site\":\"North, lane 1\",\"source_file\":\"three.swd\",\"position\":17,\"part\":2"},
+    };
+    ToolLimits here;
+    here.working_directory = folder.path;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"export", "three.swd", "--format", c.format};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ToolRun r = run_swdtool(args, here);
+        ASSERT_EQ(r.status, 0) << c.format << r.err;
+        std::string got;
+        for (const std::string& line : lines_of(r.out)) {
+            if (line.rfind("site,", 0) == 0) continue;
+            std::vector<std::string> f = csv_fields(line);
+            f.resize(std::max<size_t>(f.size(), 4));
+            const std::string identity = c.format == "csv" ? f[0] + "," + f[1] + "," + f[2] + "," + f[3]
+                                                           : line.substr(0, line.find(",\"wim_ts\""));
+            got += (got.empty() ? "" : "|") + identity;
+        }
+        EXPECT_EQ(got, c.expected) << args.back();
+    }
+    write_text(folder.file("two"), "1\n2\n");
+    ToolRun short_list = run_swdtool({"export", "three.swd", "--positions", "two"}, here);
+    EXPECT_EQ(short_list.status, 1);
+    EXPECT_NE(short_list.err.find("The positions two give 2 lines for 3 vehicles"), std::string::npos)
+        << short_list.err;
 }
 
 TEST(SwdtoolConvert, BothReadersReproduceTheWritersOwnFile)

@@ -287,6 +287,11 @@ TEST_F(SwdtoolUsage, DashReadsTheStandardInput)
             EXPECT_EQ(dashed.err, named.err) << through << " " << text(c.dashed);
             std::string expected = named.out;
             if (c.named[0] == "info") expected.replace(6, 10, "-");  // the file as given
+            // the source_file of every row of a table, as given
+            for (const auto& [named_as, dashed_as] : {std::pair<std::string, std::string>{",sample.swd,", ",-,"},
+                                                      {"\"source_file\":\"sample.swd\"", "\"source_file\":\"-\""}})
+                for (size_t at; (at = expected.find(named_as)) != std::string::npos;)
+                    expected.replace(at, named_as.size(), dashed_as);
             EXPECT_TRUE(dashed.out == expected) << through << " " << text(c.dashed) << dashed.out.substr(0, 200);
         }
     }
