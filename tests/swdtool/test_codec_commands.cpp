@@ -116,7 +116,8 @@ TEST(SwdtoolExport, MemoryStaysFlatWhenEveryVehicleAddsAnElement)
     EXPECT_NE(out.find("\"position\":3500,"), std::string::npos);
     EXPECT_NE(out.find("\"extra\":\"{\\\"wim_e3499\\\":\\\"<e3499>1</e3499>\\\"}\"}\n"), std::string::npos)
         << out.substr(out.size() - 300);
-    EXPECT_LT(r.peak_kb, 128 * 1024) << "for " << out.size() << " bytes written";
+    // Rows held at the width of the file took gigabytes here; the sanitizers' own share is near 128 MB.
+    EXPECT_LT(r.peak_kb, 256 * 1024) << "for " << out.size() << " bytes written";
 }
 
 TEST(SwdtoolExport, WritesTheDocumentedCsvAndJsonLines)
