@@ -10,6 +10,8 @@ cmake=$1 build=$2 sample=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# whatever the desktop's tools keep goes to the scratch folder, not to the user's
+export HOME=$work/home XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 prefix=/opt/wimdesk-desktop-test
 DESTDIR="$work/stage" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
