@@ -58,6 +58,8 @@ int main(int argc, char** argv)
     // Preferences under $XDG_CONFIG_HOME/wimdesk; the recent files are state (the model's).
     QCoreApplication::setOrganizationName(QStringLiteral("wimdesk"));
     QCoreApplication::setApplicationName(QStringLiteral("wimdesk"));
+    // Wayland compositors match the window to its launcher (and icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("wimdesk"));
     TableModel::keepPreferencesOwn();  // the scene tells the reason (settingsNotes)
     QQmlApplicationEngine engine;
 
