@@ -25,6 +25,7 @@
 #include "export_table.h"
 #include "json.h"
 #include "number_text.h"
+#include "offscreen_gui.h"
 #include "progress.h"
 #include "record_time.h"
 #include "replacing_file.h"
@@ -229,17 +230,6 @@ const QColor LANE_COLOURS[] = {QColor(31, 119, 180),  QColor(255, 127, 14), QCol
                                QColor(148, 103, 189), QColor(140, 86, 75),  QColor(227, 119, 194),
                                QColor(127, 127, 127), QColor(188, 189, 34), QColor(23, 190, 207)};
 
-// QPainter's text needs a QGuiApplication; swdtool has no display.
-std::unique_ptr<QGuiApplication> start_gui()
-{
-    if (QCoreApplication::instance()) return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "swdtool";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 QFont plot_font()
 {
     const int id = QFontDatabase::addApplicationFont(QString::fromStdString(default_resources().font_file));
@@ -396,7 +386,7 @@ void write_plots(const std::vector<Site>& sites, const std::string& folder)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) throw Error("health: cannot make the folder " + folder);
-    const std::unique_ptr<QGuiApplication> app = start_gui();
+    const std::unique_ptr<QGuiApplication> app = start_offscreen_gui();
     const QFont font = plot_font();
     for (const Site& site : sites)
         for (size_t q = 0; q < 4; ++q) {

@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "error.h"
 #include "number_text.h"
+#include "offscreen_gui.h"
 #include "schematic.h"
 
 namespace wimdesk {
@@ -83,22 +84,11 @@ bool parse_args(const std::vector<std::string>& args, RenderArgs& parsed)
     return true;
 }
 
-// The scale's font needs a QGuiApplication; swdtool has none of its own and no display.
-std::unique_ptr<QGuiApplication> start_gui()
-{
-    if (QCoreApplication::instance()) return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "swdtool";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 int run_render(const std::vector<std::string>& args)
 {
     RenderArgs parsed;
     if (!parse_args(args, parsed)) return 0;
-    std::unique_ptr<QGuiApplication> app = start_gui();
+    std::unique_ptr<QGuiApplication> app = start_offscreen_gui();
     QImage image = generate_vehicle_schematic(*parsed.distances, parsed.axconfig, parsed.weights, parsed.weight_units,
                                               parsed.length_units);
     if (image.isNull()) throw Error("swdtool render: the drawing is empty");
