@@ -1,6 +1,6 @@
-# The layering of the libraries as a build fact: each library may link and include only what is
-# listed for it here. Configuring fails on a link line that breaks it; the test layering_includes
-# fails on an include that does.
+# The layering of the libraries and programs as a build fact: each may link and include only what
+# is listed for it here. Configuring fails on a link line that breaks it; the test layering_includes
+# fails on an include that does, and on an include of a header another library keeps in private/.
 #
 #   folder of src/    target               may use (ours)                     outside libraries
 set(WIMDESK_LAYERS
@@ -9,13 +9,18 @@ set(WIMDESK_LAYERS
   "document        wimdesk_document     catalogue,base                      libxml2,Threads"
   "vehicle_schema  wimdesk_renderer     base                                QtGui"
   "parsers         wimdesk_codec        base                                libxml2,Threads"
-  "model           wimdesk_model        document,catalogue,vehicle_schema,base  Qt")
+  "model           wimdesk_model        document,catalogue,vehicle_schema,base  Qt"
+  "app             wimdesk              model,document,catalogue,vehicle_schema,base  Qt,QtDesktop"
+  "swdtool/traffic swdtool_traffic      parsers,catalogue,base              -"
+  "swdtool         swdtool              swdtool/traffic,document,parsers,vehicle_schema,catalogue,base  libxml2,QtGui,CLI11")
 
 # What each outside library is called on a link line.
 set(WIMDESK_OUTSIDE_libxml2_LINK "PkgConfig::LIBXML2")
 set(WIMDESK_OUTSIDE_QtGui_LINK "Qt5::Gui")
 set(WIMDESK_OUTSIDE_Threads_LINK "Threads::Threads")
 set(WIMDESK_OUTSIDE_Qt_LINK "Qt5::Core;Qt5::Gui;Qt5::Qml;Qt5::Quick")
+set(WIMDESK_OUTSIDE_QtDesktop_LINK "Qt5::QuickControls2;Qt5::Charts;Qt5::Widgets")
+set(WIMDESK_OUTSIDE_CLI11_LINK "CLI11::CLI11")
 
 function(wimdesk_layer_fields row folder target uses outside)
   string(REGEX REPLACE " +" ";" fields "${row}")
