@@ -374,6 +374,12 @@ private:
     void after_step(const std::vector<std::uint64_t>& changed, bool announce, bool select, bool journal = true);
     void describe_last_step(const QString& text);
     QString vehicle_words(long long row) const;  // "2023-03-06 00:08:02.995", the vehicle's time
+    // A step on the selected vehicle: `step(doc, row, id)` records it, then the row is announced.
+    template <typename Step>
+    void step_on_selected(Step&& step, const char* doing);
+    // An axle edit as such a step; `words` names it, with its last place left for the vehicle.
+    template <typename Edit>
+    void edit_axles(const QString& words, Edit&& edit, const char* doing);
 
     struct CheckState;
     void connect_checks();
