@@ -310,7 +310,6 @@ public:
     // path, as `swdtool export` does; returns at once. exportFinished tells the outcome.
     Q_INVOKABLE bool exportVisibleCsv(const QString& path);
     Q_INVOKABLE void cancelExport();
-    Q_INVOKABLE bool exporting() const;
 
 signals:
     // Vehicles or bytes; total 0 while unknown.
