@@ -41,12 +41,11 @@ Pane {
 
     // The model's notices: the owner hands down its one instance; shown on its own, it makes its own.
     property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+    readonly property ModelNotices notices: ownNotices.notices
 
-    Loader {
+    NoticesLoader {
         id: ownNotices
-        active: !root.sharedNotices
-        sourceComponent: ModelNotices {}
+        shared: root.sharedNotices
     }
 
     Connections {

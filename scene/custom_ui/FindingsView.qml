@@ -25,12 +25,11 @@ Column {
 
     // The model's notices: the owner hands down its one instance; shown on its own, it makes its own.
     property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+    readonly property ModelNotices notices: ownNotices.notices
 
-    Loader {
+    NoticesLoader {
         id: ownNotices
-        active: !root.sharedNotices
-        sourceComponent: ModelNotices {}
+        shared: root.sharedNotices
     }
 
     Connections {

@@ -20,14 +20,13 @@ MetaInfoForm {
     // The model's notices: the workspace hands down its one instance; a component shown on its
     // own makes its own.
     property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+    readonly property ModelNotices notices: ownNotices.notices
 
     findingsView.sharedNotices: notices
 
-    Loader {
+    NoticesLoader {
         id: ownNotices
-        active: !root.sharedNotices
-        sourceComponent: ModelNotices {}
+        shared: root.sharedNotices
     }
 
     Connections {

@@ -133,12 +133,11 @@ TableTabForm {
     // The model's notices: the workspace hands down its one instance; a component shown on its
     // own makes its own.
     property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: sharedNotices ? sharedNotices : ownNotices.item
+    readonly property ModelNotices notices: ownNotices.notices
 
-    Loader {
+    NoticesLoader {
         id: ownNotices
-        active: !root.sharedNotices
-        sourceComponent: ModelNotices {}
+        shared: root.sharedNotices
     }
 
 

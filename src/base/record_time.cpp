@@ -56,29 +56,21 @@ std::optional<DateTime> parse_record_time(std::string_view text)
     return t;
 }
 
-std::string format_record_time(const DateTime& t)
+std::string time_text(const DateTime& t, char at, char between, char point, int fraction_digits)
 {
+    int fraction = t.microsecond;
+    for (int i = fraction_digits; i < 6; ++i) fraction /= 10;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d-%02d-%02d-%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second, t.microsecond / 1000);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d%c%02d%c%02d%c%0*d", t.year, t.month, t.day, at, t.hour,
+                  between, t.minute, between, t.second, point, fraction_digits, fraction);
     return buf;
 }
 
-std::string iso_text(const DateTime& t)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second, t.microsecond);
-    return buf;
-}
+std::string format_record_time(const DateTime& t) { return time_text(t, '-', '-', '-', 3); }
 
-std::string iso_milliseconds_text(const DateTime& t)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second, t.microsecond / 1000);
-    return buf;
-}
+std::string iso_text(const DateTime& t) { return time_text(t, 'T', ':', '.', 6); }
+
+std::string iso_milliseconds_text(const DateTime& t) { return time_text(t, 'T', ':', '.', 3); }
 
 long long days_from_civil(int year, int month, int day)
 {

@@ -23,6 +23,11 @@ struct DateTime {
 // fraction digits (the leading digits of the microseconds), real calendar checks, nothing else.
 std::optional<DateTime> parse_record_time(std::string_view text);
 
+// The one writer of a time's text: the date's fields joined by '-', then `at`, the time's fields
+// joined by `between`, then `point` and the first `fraction_digits` (1 to 6) digits of the
+// microseconds, cut: ('-', '-', '-', 3) is the record's own form.
+std::string time_text(const DateTime& t, char at, char between, char point, int fraction_digits);
+
 // Written with milliseconds, cut from the microseconds: 2021-05-03-12-34-56-123.
 std::string format_record_time(const DateTime& t);
 

@@ -230,7 +230,11 @@ private:
     }
 
     // "<!DOCTYPE ... [ ... ]>": quoted text and an internal subset with its comments may hold ">".
-    size_t end_of_declaration(size_t p) const
+    size_t end_of_declaration(size_t p) const { return past_closing_bracket(p, true); }
+
+    // One past the first ">" from `p` that no quoted text holds (and, in a declaration, no
+    // internal subset nor comment of it); NONE when there is none.
+    size_t past_closing_bracket(size_t p, bool declaration) const
     {
         int depth = 0;
         char quote = 0;
@@ -240,6 +244,10 @@ private:
                 if (c == quote) quote = 0;
             } else if (c == '"' || c == '\'') {
                 quote = c;
+            } else if (c == '>' && depth <= 0) {
+                return p + 1;
+            } else if (!declaration) {
+                continue;
             } else if (c == '[') {
                 ++depth;
             } else if (c == ']') {
@@ -248,8 +256,6 @@ private:
                 const size_t close = find("-->", p + 4);
                 if (close == size_) return NONE;
                 p = close + 2;
-            } else if (c == '>' && depth <= 0) {
-                return p + 1;
             }
         }
         return NONE;
@@ -292,21 +298,7 @@ private:
     }
 
     // One past the ">" of a start tag whose attributes begin at `p`; quoted values may hold ">".
-    size_t end_of_start_tag(size_t p) const
-    {
-        char quote = 0;
-        for (; p < size_; ++p) {
-            const char c = data_[p];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                return p + 1;
-            }
-        }
-        return NONE;
-    }
+    size_t end_of_start_tag(size_t p) const { return past_closing_bracket(p, false); }
 
     size_t skip_blanks_and_markup(size_t p)
     {

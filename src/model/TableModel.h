@@ -310,7 +310,6 @@ public:
     // path, as `swdtool export` does; returns at once. exportFinished tells the outcome.
     Q_INVOKABLE bool exportVisibleCsv(const QString& path);
     Q_INVOKABLE void cancelExport();
-    Q_INVOKABLE bool exporting() const;
 
 signals:
     // Vehicles or bytes; total 0 while unknown.
@@ -374,6 +373,12 @@ private:
     void after_step(const std::vector<std::uint64_t>& changed, bool announce, bool select, bool journal = true);
     void describe_last_step(const QString& text);
     QString vehicle_words(long long row) const;  // "2023-03-06 00:08:02.995", the vehicle's time
+    // A step on the selected vehicle: `step(doc, row, id)` records it, then the row is announced.
+    template <typename Step>
+    void step_on_selected(Step&& step, const char* doing);
+    // An axle edit as such a step; `words` names it, with its last place left for the vehicle.
+    template <typename Edit>
+    void edit_axles(const QString& words, Edit&& edit, const char* doing);
 
     struct CheckState;
     void connect_checks();

@@ -67,68 +67,71 @@ double TableModel::getVehicleLength() const
     });
 }
 
+template <typename Step>
+void TableModel::step_on_selected(Step&& step, const char* doing)
+{
+    changing(
+        [&] {
+            const long long row = selected_vehicle_row();
+            wimdesk::SWD& doc = correctable();
+            const wimdesk::VehicleId id = doc.vehicle_id(row);
+            step(doc, row, id);
+            announce_row(row);
+            after_step({id}, false, false);
+        },
+        doing);
+}
+
+template <typename Edit>
+void TableModel::edit_axles(const QString& words, Edit&& edit, const char* doing)
+{
+    step_on_selected(
+        [&](wimdesk::SWD& doc, long long row, wimdesk::VehicleId id) {
+            const std::string text = words.arg(vehicle_words(row)).toStdString();
+            new_step().record_edit(
+                id, [&] { edit(doc, row); }, text);
+        },
+        doing);
+}
+
 void TableModel::deleteAxle(int axle)
 {
-    changing([&] {
-        const long long row = selected_vehicle_row();
-        wimdesk::SWD& doc = correctable();
-        const wimdesk::VehicleId id = doc.vehicle_id(row);
-        const QString words = tr("deleting axle %1 of %2").arg(axle + 1).arg(vehicle_words(row));
-        new_step().record_edit(
-            id, [&] { doc.delete_axle(row, axle); }, words.toStdString());
-        announce_row(row);
-        after_step({id}, false, false);
-    });
+    edit_axles(
+        tr("deleting axle %1 of %2").arg(axle + 1),
+        [axle](wimdesk::SWD& doc, long long row) { doc.delete_axle(row, axle); }, __func__);
 }
 
 void TableModel::splitAxle(int axle)
 {
-    changing([&] {
-        const long long row = selected_vehicle_row();
-        wimdesk::SWD& doc = correctable();
-        const wimdesk::VehicleId id = doc.vehicle_id(row);
-        const QString words = tr("splitting axle %1 of %2").arg(axle + 1).arg(vehicle_words(row));
-        new_step().record_edit(
-            id, [&] { doc.split_axle(row, axle); }, words.toStdString());
-        announce_row(row);
-        after_step({id}, false, false);
-    });
+    edit_axles(
+        tr("splitting axle %1 of %2").arg(axle + 1),
+        [axle](wimdesk::SWD& doc, long long row) { doc.split_axle(row, axle); }, __func__);
 }
 
 void TableModel::addAxle(double distance)
 {
-    changing([&] {
-        const long long row = selected_vehicle_row();
-        wimdesk::SWD& doc = correctable();
-        const wimdesk::VehicleId id = doc.vehicle_id(row);
-        const QString words = tr("adding an axle at %1 m to %2").arg(distance).arg(vehicle_words(row));
-        new_step().record_edit(
-            id, [&] { doc.add_axle(row, distance); }, words.toStdString());
-        announce_row(row);
-        after_step({id}, false, false);
-    });
+    edit_axles(
+        tr("adding an axle at %1 m to %2").arg(distance),
+        [distance](wimdesk::SWD& doc, long long row) { doc.add_axle(row, distance); }, __func__);
 }
 
 void TableModel::divideVehicle(double distance)
 {
-    changing([&] {
-        const long long row = selected_vehicle_row();
-        wimdesk::SWD& doc = correctable();
-        // Learn the outcome first: a row insertion, once begun, cannot be taken back unseen.
-        doc.check_divide_vehicle(row, distance);
-        const int below = static_cast<int>(row) + 1;
-        const wimdesk::VehicleId id = doc.vehicle_id(row);
-        const QString words = tr("dividing %1 at %2 m").arg(vehicle_words(row)).arg(distance);
-        new_step().record_division(
-            id,
-            [&] {
-                beginInsertRows(QModelIndex(), below, below);
-                doc.divide_vehicle(row, distance);
-                endInsertRows();
-                return doc.vehicle_id(below);
-            },
-            words.toStdString());
-        announce_row(row);
-        after_step({id}, false, false);
-    });
+    step_on_selected(
+        [&](wimdesk::SWD& doc, long long row, wimdesk::VehicleId id) {
+            // Learn the outcome first: a row insertion, once begun, cannot be taken back unseen.
+            doc.check_divide_vehicle(row, distance);
+            const int below = static_cast<int>(row) + 1;
+            const QString words = tr("dividing %1 at %2 m").arg(vehicle_words(row)).arg(distance);
+            new_step().record_division(
+                id,
+                [&] {
+                    beginInsertRows(QModelIndex(), below, below);
+                    doc.divide_vehicle(row, distance);
+                    endInsertRows();
+                    return doc.vehicle_id(below);
+                },
+                words.toStdString());
+        },
+        __func__);
 }

@@ -130,5 +130,3 @@ void TableModel::cancelExport()
         task->process.kill();
     }
 }
-
-bool TableModel::exporting() const { return export_task != nullptr; }

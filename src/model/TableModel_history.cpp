@@ -102,14 +102,7 @@ QString TableModel::vehicle_words(long long row) const
     const auto* text = std::get_if<std::string>(&ts);
     const auto t = text ? wimdesk::parse_record_time(*text) : std::nullopt;
     if (!t) return text ? QString::fromStdString(*text) : tr("a vehicle");
-    return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
-        .arg(t->year, 4, 10, QLatin1Char('0'))
-        .arg(t->month, 2, 10, QLatin1Char('0'))
-        .arg(t->day, 2, 10, QLatin1Char('0'))
-        .arg(t->hour, 2, 10, QLatin1Char('0'))
-        .arg(t->minute, 2, 10, QLatin1Char('0'))
-        .arg(t->second, 2, 10, QLatin1Char('0'))
-        .arg(t->microsecond / 1000, 3, 10, QLatin1Char('0'));
+    return QString::fromStdString(wimdesk::time_text(*t, ' ', ':', '.', 3));
 }
 
 void TableModel::after_step(const std::vector<std::uint64_t>& changed, bool announce, bool select, bool journal)

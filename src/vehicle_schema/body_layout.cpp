@@ -161,28 +161,45 @@ BitmapPointPairs add_wheels(const std::string& type, Size size, const std::vecto
     return wheels;
 }
 
-VehicleLayout make_car_or_van(const std::string& type, std::size_t axles, const std::vector<std::string>& appendages,
-                              const std::vector<double>& distances, const std::string& sprite_dir)
+namespace {
+
+// A unit drawn as head, a middle stretched over its `own` distances and back, in a row; the
+// middle stands `top` lower and `top + bottom` shorter than the head.
+struct UnitRow {
+    VehicleLayout layout;
+    double length;  // of the three pieces
+    int hw, hh;     // the head's size
+    double sd;      // the head's top
+};
+
+UnitRow head_middle_back(const std::string& type, const std::vector<double>& distances, std::size_t own, int top,
+                         int bottom, const std::string& sprite_dir)
 {
     std::vector<Bitmap> sprites = get_bitmaps(type, sprite_dir);
     const Bitmap& head = sprites.at(0);
     const Bitmap& back = sprites.at(1);
-    const int hw = head.width, hh = head.height;
-    const double sd = head_top(hh);
-    const std::size_t own = own_distances(axles);
-
-    VehicleLayout layout;
-    layout.body.push_back({head, Point{0, sd}});
-    double length = hw;
-    if (std::optional<Bitmap> middle = make_middle(hw, back.width, hh, slice(distances, 0, own))) {
-        layout.body.push_back({*middle, Point{double(hw), sd}});
-        length += middle->width;
+    UnitRow row{{}, double(head.width), head.width, head.height, head_top(head.height)};
+    row.layout.body.push_back({head, Point{0, row.sd}});
+    if (std::optional<Bitmap> middle =
+            make_middle(row.hw, back.width, row.hh, slice(distances, 0, own), top + bottom)) {
+        row.layout.body.push_back({*middle, Point{double(row.hw), row.sd + top}});
+        row.length += middle->width;
     }
-    layout.body.push_back({back, Point{length, sd}});
-    length += back.width;
-    add_appendages(layout.body, appendages, hh, length, slice(distances, own), 0, sd);
-    layout.wheels = add_wheels(type, Size{double(hw), hh + sd}, distances, 0, sprite_dir);
-    return layout;
+    row.layout.body.push_back({back, Point{row.length, row.sd}});
+    row.length += back.width;
+    return row;
+}
+
+}  // namespace
+
+VehicleLayout make_car_or_van(const std::string& type, std::size_t axles, const std::vector<std::string>& appendages,
+                              const std::vector<double>& distances, const std::string& sprite_dir)
+{
+    const std::size_t own = own_distances(axles);
+    UnitRow row = head_middle_back(type, distances, own, 0, 0, sprite_dir);
+    add_appendages(row.layout.body, appendages, row.hh, row.length, slice(distances, own), 0, row.sd);
+    row.layout.wheels = add_wheels(type, Size{double(row.hw), row.hh + row.sd}, distances, 0, sprite_dir);
+    return row.layout;
 }
 
 VehicleLayout make_truck(const std::string& type, std::size_t axles, const std::vector<std::string>& appendages,
@@ -246,30 +263,15 @@ VehicleLayout make_bike_or_tractor(const std::string& type, std::size_t axles,
                                    const std::string& sprite_dir)
 {
     const Insets& insets = insets_of(type);
-    std::vector<Bitmap> sprites = get_bitmaps(type, sprite_dir);
-    const Bitmap& head = sprites.at(0);
-    const Bitmap& back = sprites.at(1);
-    const int hw = head.width, hh = head.height;
-    const double sd = head_top(hh);
     const std::size_t own = own_distances(axles);
-
-    VehicleLayout layout;
-    layout.body.push_back({head, Point{0, sd}});
-    double length = hw;
-    if (std::optional<Bitmap> middle =
-            make_middle(hw, back.width, hh, slice(distances, 0, own), insets.top + insets.bottom)) {
-        layout.body.push_back({*middle, Point{double(hw), sd + insets.top}});
-        length += middle->width;
-    }
-    layout.body.push_back({back, Point{length, sd}});
-    length += back.width;
-    add_appendages(layout.body, appendages, hh, length, slice(distances, own), TRACTOR_TIRE, sd);
+    UnitRow row = head_middle_back(type, distances, own, insets.top, insets.bottom, sprite_dir);
+    add_appendages(row.layout.body, appendages, row.hh, row.length, slice(distances, own), TRACTOR_TIRE, row.sd);
     // The unit's own two axles are part of its head and back sprites.
     if (distances.size() >= 2) {
-        Size size{length + PIXEL_PER_METER * distances[0] + PIXEL_PER_METER * distances[1], hh + sd};
-        layout.wheels = add_wheels(type, size, slice(distances, 2), -6, sprite_dir);
+        Size size{row.length + PIXEL_PER_METER * distances[0] + PIXEL_PER_METER * distances[1], row.hh + row.sd};
+        row.layout.wheels = add_wheels(type, size, slice(distances, 2), -6, sprite_dir);
     }
-    return layout;
+    return row.layout;
 }
 
 VehicleLayout make_uncategorized(const std::vector<double>& distances, const std::string& sprite_dir)

@@ -527,7 +527,7 @@ TEST(JournalBounds, ARestoreOfAJournalReadOnlyInPartKeepsItAside)
     auto swd = scratch.open();
     Corrections next(*swd, scratch.file());
     ASSERT_EQ(next.pending(), 1u);
-    EXPECT_EQ(next.pending_lost(), 1u);
+    EXPECT_EQ(next.offered()->lost, 1u);
     std::vector<VehicleId> changed;
     const RestoreReport report = next.restore({}, changed);
     EXPECT_EQ(report.restored, 1u);

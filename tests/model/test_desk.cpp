@@ -130,12 +130,10 @@ void TestDesk::the_visible_vehicles_export_as_csv_in_the_background()
 
     QSignalSpy finished(&model, &TableModel::exportFinished);
     QVERIFY(model.exportVisibleCsv(ws.path("visible.csv")));
-    QVERIFY(model.exporting());
     QVERIFY(!model.exportVisibleCsv(ws.path("again.csv")));  // one at a time
     QVERIFY(model.lastError().contains("already running"));
     QVERIFY(finished.wait(30000));
     QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(1).toString()));
-    QVERIFY(!model.exporting());
     const QList<QByteArray> lines = read_file(ws.path("visible.csv")).split('\n');
     QCOMPARE(lines.size(), visible + 2);  // header, the vehicles, the empty piece after the last LF
     QVERIFY(lines[0].startsWith("site,source_file,position,part,wim_ts,wim_ts__iso,"));

@@ -67,7 +67,6 @@ public:
     size_t offered_place() const;  // its place among the undecided, from 1; 0 for none
     size_t pending() const { return offered() ? offered()->entries : 0; }
     std::int64_t pending_time_ms() const;  // the offered journal's last entry's time, 0 when none
-    size_t pending_lost() const { return offered() ? offered()->lost : 0; }
     size_t stale() const { return stale_; }
     // What happened at opening to journals that are not offered (put aside, and why).
     const std::vector<std::string>& notes() const { return notes_; }
