@@ -241,8 +241,10 @@ bool TableModel::saveInBackground(const QString& path, bool filtered)
                 // The journal's keys of a million vehicles take a tenth of a second: made here.
                 return std::make_shared<wimdesk::SavedFile>(wimdesk::Corrections::file_saved(doc, target, !filtered));
             },
-            [this, path, filtered](const std::shared_ptr<wimdesk::SavedFile>& made) {
-                after_save_as(path, filtered, made);
+            // The name as a standard string: the result is freed off the GUI thread, where a
+            // QString shared with the model's would share an uninstrumented count.
+            [this, name = path.toStdString(), filtered](const std::shared_ptr<wimdesk::SavedFile>& made) {
+                after_save_as(QString::fromStdString(name), filtered, made);
             });
     });
 }

@@ -12,7 +12,7 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIMDESK_SANITIZE=OFF 
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 TESTS=(model_test_background model_test_chart_grid model_test_site_health
   document_test_parallel_load document_test_free_later)
-cmake --build "$BUILD" --target "${TESTS[@]}" -j"$(nproc)"
+cmake --build "$BUILD" --target "${TESTS[@]}" -j"${JOBS:-$(nproc)}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 # The model's tests write user state: into a folder of their own, never the real home.
