@@ -14,7 +14,6 @@ namespace {
 const int VEHICLES = 300;
 const int APART = 400;           // seconds: the vehicles span two days
 const int LARGE = VEHICLES / 3;  // checked in the background from this size, as a large document
-const int SOME = 20000;          // enough for several workers, for the tests that do not count turns
 const int WAIT_MS = 600000;
 
 QByteArray saved(TableModel& model, const Workspace& ws, const QString& name)
@@ -50,14 +49,10 @@ private slots:
 
 private:
     Workspace ws{{QStringLiteral("week.swd")}};
-    QString many, some;
+    QString many;
 };
 
-void TestBackground::initTestCase()
-{
-    many = write_many(ws, VEHICLES, APART);
-    some = write_many(ws, SOME);
-}
+void TestBackground::initTestCase() { many = write_many(ws, VEHICLES, APART); }
 
 void TestBackground::an_open_keeps_the_event_loop_turning()
 {
@@ -225,8 +220,8 @@ void TestBackground::refusals()
 void TestBackground::sort_and_filter_as_the_synchronous_calls()
 {
     TableModel model, direct;
-    QVERIFY(model.update(some));
-    QVERIFY(direct.update(some));
+    QVERIFY(model.update(many));
+    QVERIFY(direct.update(many));
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QVariantList limits = no_limits();
     limits[10] = "15";  // gross weight from 15 t
@@ -262,12 +257,12 @@ void TestBackground::sort_and_filter_as_the_synchronous_calls()
 void TestBackground::save_as_the_synchronous_call()
 {
     TableModel model;
-    QVERIFY(model.update(some));
+    QVERIFY(model.update(many));
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QVariantList limits = no_limits();
     limits[3] = "2";
     model.filter(limits, false);
-    QVERIFY(model.rowCount() < SOME);
+    QVERIFY(model.rowCount() < VEHICLES);
     for (bool filtered : {false, true}) {
         QVERIFY(model.saveInBackground(ws.path("bg.swd"), filtered));
         QVERIFY(finished.wait(WAIT_MS));
