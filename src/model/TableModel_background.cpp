@@ -22,6 +22,7 @@
 #include "filter_limits.h"
 #include "find.h"
 #include "free_later.h"
+#include "hold_point.h"
 #include "leave_at_exit.h"
 #include "replacing_file.h"
 #include "site_health.h"
@@ -44,7 +45,10 @@ void check_in_task(wimdesk::DocumentChecks& checks, wimdesk::TaskControl& contro
 }  // namespace
 
 struct TableModel::Background {
-    QString verb;            // "Opening", "Saving", "Sorting", "Filtering", "Finding"
+    QString verb;  // "Opening", "Saving", "Sorting", "Filtering", "Finding"
+    // Where a test may hold the worker (hold_point.h): the verb in small letters before the work,
+    // and with " done" after it, the result not yet taken.
+    std::string point, point_done;
     bool reads_tree = true;  // the task reads the open document (an open builds a new one)
     bool counts_bytes = false;
     wimdesk::TaskControl control;
@@ -108,6 +112,8 @@ bool TableModel::start_background(const QString& verb, bool reads_tree, Work&& w
     refuse_while_busy();
     std::unique_ptr<Background, BackgroundEnd> task(new Background);
     task->verb = verb;
+    task->point = verb.toLower().toStdString();
+    task->point_done = task->point + " done";
     task->reads_tree = reads_tree;
     task->counts_bytes = !reads_tree;
     Background* b = task.get();
@@ -125,7 +131,9 @@ bool TableModel::start_background(const QString& verb, bool reads_tree, Work&& w
     b->worker =
         std::thread([self, b, work = std::forward<Work>(work), finish = std::forward<Finish>(finish)]() mutable {
             try {
+                wimdesk::pass_point(b->point.c_str());
                 auto result = work(b->control);
+                wimdesk::pass_point(b->point_done.c_str());
                 // A result nobody will take is dropped here, not on the GUI thread (a tree of a
                 // million vehicles takes a second to free).
                 if (b->control.cancel) throw wimdesk::Cancelled();
@@ -233,8 +241,10 @@ bool TableModel::saveInBackground(const QString& path, bool filtered)
                 // The journal's keys of a million vehicles take a tenth of a second: made here.
                 return std::make_shared<wimdesk::SavedFile>(wimdesk::Corrections::file_saved(doc, target, !filtered));
             },
-            [this, path, filtered](const std::shared_ptr<wimdesk::SavedFile>& made) {
-                after_save_as(path, filtered, made);
+            // The name as a standard string: the result is freed off the GUI thread, where a
+            // QString shared with the model's would share an uninstrumented count.
+            [this, name = path.toStdString(), filtered](const std::shared_ptr<wimdesk::SavedFile>& made) {
+                after_save_as(QString::fromStdString(name), filtered, made);
             });
     });
 }

@@ -2,6 +2,7 @@
 // Shared pieces of the table model tests: fixtures in a scratch folder, the error output of a
 // call, and one recorder that sees every notice of the model in the order it was sent.
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QModelIndex>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 
 #include "TableModel.h"
 #include "files.h"
+#include "point_latch.h"
 
 namespace app_test {
 
@@ -132,13 +134,14 @@ public:
 
 // A file of many vehicles beside the catalogue: times in order, a few lanes, classes and
 // weights, unequal groups now and then.
-inline QString write_many(const Workspace& ws, int count)
+// Vehicles `apart` seconds after each other from 2021-05-01.
+inline QString write_many(const Workspace& ws, int count, int apart = 1)
 {
-    const QString path = ws.path(QStringLiteral("many_%1.swd").arg(count));
+    const QString path = ws.path(QStringLiteral("many_%1_%2.swd").arg(count).arg(apart));
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
     out << "<?xml version=\"1.0\" ?>\n<swd version=\"1\">\n  <site>\n    <name>Busy</name>\n    <vehicles>\n";
     for (int i = 0; i < count; ++i) {
-        const int s = i % 60, m = (i / 60) % 60, h = (i / 3600) % 24, d = 1 + i / 86400;
+        const int t = i * apart, s = t % 60, m = (t / 60) % 60, h = (t / 3600) % 24, d = 1 + t / 86400;
         char ts[32];
         std::snprintf(ts, sizeof ts, "2021-05-%02d-%02d-%02d-%02d-%03d", d, h, m, s, i % 1000);
         out << "      <vehicle><wim><ts>" << ts << "</ts><lane>" << 1 + i % 3 << "</lane><cls>" << 10 * (1 + i % 11)
@@ -162,20 +165,19 @@ inline QVariantList no_limits()
     return limits;
 }
 
-// The turns of the event loop, counted by a 10 ms timer, until `finished` holds a signal: the
-// interleaving bound of the background tests (at least ten turns during a task).
-class LoopTurns {
-public:
-    explicit LoopTurns(const QSignalSpy& finished) : finished_(finished)
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { count += finished_.isEmpty() ? 1 : 0; });
-        timer_.start(10);
-    }
-    int count = 0;
-
-private:
-    const QSignalSpy& finished_;
-    QTimer timer_;
-};
+// While a task stands at its hold point: the event loop turns (a 0 ms timer fires) and the task
+// has not ended.
+inline bool turns_while_held(PointLatch& latch, const QSignalSpy& finished)
+{
+    latch.wait_held();
+    bool turned = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        turned = true;
+        loop.quit();
+    });
+    loop.exec();
+    return turned && finished.isEmpty() && latch.passes() == 1;
+}
 
 }  // namespace app_test

@@ -11,8 +11,9 @@ using namespace app_test;
 
 namespace {
 
-const int VEHICLES = 100000;
-const int SOME = 20000;  // enough for several workers, for the tests that do not count turns
+const int VEHICLES = 300;
+const int APART = 400;           // seconds: the vehicles span two days
+const int LARGE = VEHICLES / 3;  // checked in the background from this size, as a large document
 const int WAIT_MS = 600000;
 
 QByteArray saved(TableModel& model, const Workspace& ws, const QString& name)
@@ -48,14 +49,10 @@ private slots:
 
 private:
     Workspace ws{{QStringLiteral("week.swd")}};
-    QString many, some;
+    QString many;
 };
 
-void TestBackground::initTestCase()
-{
-    many = write_many(ws, VEHICLES);
-    some = write_many(ws, SOME);
-}
+void TestBackground::initTestCase() { many = write_many(ws, VEHICLES, APART); }
 
 void TestBackground::an_open_keeps_the_event_loop_turning()
 {
@@ -63,13 +60,15 @@ void TestBackground::an_open_keeps_the_event_loop_turning()
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
     QSignalSpy busy(&model, &TableModel::busyChanged);
-    LoopTurns ticks(finished);
+    PointLatch latch("opening done");
     QVERIFY(model.openInBackground(QStringLiteral("file:") + many));
     QVERIFY(model.busy());
     QVERIFY(model.backgroundText().startsWith("Opening"));
+    QVERIFY(turns_while_held(latch, finished));
+    QVERIFY(model.busy());
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
     QVERIFY(!model.busy());
     QCOMPARE(busy.size(), 2);
     QVERIFY(!progress.isEmpty());
@@ -103,11 +102,15 @@ void TestBackground::a_cancelled_open_leaves_the_document_as_it_was()
     Notices notices(model);
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
 
+    // Held with the new document read: a cancel there drops it.
+    PointLatch latch("opening done");
     QVERIFY(model.openInBackground(many));
+    QVERIFY(turns_while_held(latch, finished));
     // The earlier document stays browsable meanwhile.
     QCOMPARE(model.rowCount(), 5);
     QCOMPARE(cell(model, 0, 0), QString("2021-05-03-00-00-00-000"));
     model.cancelBackground();
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(model.lastError(), QString("Opening cancelled"));
@@ -217,8 +220,8 @@ void TestBackground::refusals()
 void TestBackground::sort_and_filter_as_the_synchronous_calls()
 {
     TableModel model, direct;
-    QVERIFY(model.update(some));
-    QVERIFY(direct.update(some));
+    QVERIFY(model.update(many));
+    QVERIFY(direct.update(many));
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QVariantList limits = no_limits();
     limits[10] = "15";  // gross weight from 15 t
@@ -241,8 +244,11 @@ void TestBackground::sort_and_filter_as_the_synchronous_calls()
     }
     // Cancel leaves the view.
     const QStringList view = view_of(model);
+    PointLatch latch("sorting done");
     QVERIFY(model.sortInBackground(3));
+    QVERIFY(turns_while_held(latch, finished));
     model.cancelBackground();
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(view_of(model), view);
@@ -251,12 +257,12 @@ void TestBackground::sort_and_filter_as_the_synchronous_calls()
 void TestBackground::save_as_the_synchronous_call()
 {
     TableModel model;
-    QVERIFY(model.update(some));
+    QVERIFY(model.update(many));
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QVariantList limits = no_limits();
     limits[3] = "2";
     model.filter(limits, false);
-    QVERIFY(model.rowCount() < SOME);
+    QVERIFY(model.rowCount() < VEHICLES);
     for (bool filtered : {false, true}) {
         QVERIFY(model.saveInBackground(ws.path("bg.swd"), filtered));
         QVERIFY(finished.wait(WAIT_MS));
@@ -267,8 +273,11 @@ void TestBackground::save_as_the_synchronous_call()
     }
     // A cancelled save leaves the file as it was.
     const QByteArray before = read_file(ws.path("bg.swd"));
+    PointLatch latch("saving");  // before the file is written
     QVERIFY(model.saveInBackground(ws.path("bg.swd"), false));
+    QVERIFY(turns_while_held(latch, finished));
     model.cancelBackground();
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(read_file(ws.path("bg.swd")), before);
@@ -302,6 +311,7 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     const QString copy = ws.path("many_copy.swd");
     QVERIFY(QFile::copy(many, copy));
     direct.setChecksInBackgroundFrom(VEHICLES + 1);  // the synchronous path, compared with
+    model.setChecksInBackgroundFrom(LARGE);
     QVERIFY(direct.update(many));
     QVERIFY(model.update(copy));
     const QStringList expected = findings_of(direct);
@@ -311,7 +321,7 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
     QSignalSpy changed(&model, &TableModel::findingsChanged);
     QSignalSpy marks(&model, &TableModel::rowMarksChanged);
-    LoopTurns ticks(finished);
+    PointLatch checked("checking done");
     QVERIFY(model.checksInBackground());
     QVERIFY(model.checking());
     QVERIFY(model.backgroundText().startsWith("Checking"));
@@ -321,12 +331,16 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QVERIFY(!model.setData(model.index(0, 23), "changed"));
     // Meanwhile the reads answer at once, with no findings yet.
     QCOMPARE(model.findings(0), QVariantList());
+    QVERIFY(turns_while_held(checked, finished));
+    QCOMPARE(model.findings(0), QVariantList());
+    // Every vehicle checked, its progress shown; the findings not yet in place.
+    QCOMPARE(model.backgroundText(), QString("Checking: 300 of 300 vehicles"));
+    QVERIFY(changed.isEmpty());
+    checked.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
     QVERIFY(!model.checking());
     QVERIFY(!progress.isEmpty());
-    QCOMPARE(progress.last().at(1).toLongLong(), qint64(VEHICLES));
     QVERIFY(!changed.isEmpty());
     QCOMPARE(marks.last(), (QVariantList{0, VEHICLES - 1}));
     QCOMPARE(findings_of(model), expected);
@@ -335,8 +349,11 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QVERIFY(model.setData(model.index(0, 23), "changed"));
     const QStringList before = findings_of(model);
     changed.clear();
+    PointLatch latch("checking done");
     QVERIFY(model.checksInBackground());
+    QVERIFY(turns_while_held(latch, finished));
     model.cancelBackground();
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(model.lastError(), QString("Checking cancelled"));
@@ -354,13 +371,15 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
     for (const QString& text : {QStringLiteral("N"), QStringLiteral("2021-05-01-1"), QStringLiteral("nowhere")}) {
-        LoopTurns ticks(finished);
+        PointLatch latch("finding done");
         QVERIFY(model.findInBackground(text));
         QVERIFY(model.backgroundText().startsWith("Finding"));
+        QVERIFY(turns_while_held(latch, finished));
         QVERIFY(!model.setData(model.index(0, 23), "changed"));  // the tree is being read
+        QCOMPARE(model.foundCount(), 0);
+        latch.release();
         QVERIFY(finished.wait(WAIT_MS));
         QCOMPARE(finished.takeFirst(), QVariantList{true});
-        if (text == "N") QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
         // The parts are searched in order; the document's tests hold the search to one pass.
         const QVariantList expected = model.findRows(text);
         QCOMPARE(model.foundRows(), expected);
@@ -368,7 +387,7 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
         if (text == "nowhere")
             QVERIFY(expected.isEmpty());
         else
-            QVERIFY(expected.size() > 1000);
+            QVERIFY(expected.size() > VEHICLES / 10);
         QVERIFY(!progress.isEmpty());
     }
 
@@ -396,8 +415,11 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
     // A cancelled find finds nothing and leaves the view as it was.
     const QStringList before = view_of(model);
     finished.clear();
+    PointLatch latch("finding done");
     QVERIFY(model.findInBackground("N"));
+    QVERIFY(turns_while_held(latch, finished));
     model.cancelBackground();
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(model.lastError(), QString("Finding cancelled"));
@@ -413,6 +435,7 @@ void TestBackground::findings_filter_checks_first_and_narrows_as_the_synchronous
     const QString copy = ws.path("many_narrowed.swd");
     QVERIFY(QFile::copy(many, copy));
     direct.setChecksInBackgroundFrom(VEHICLES + 1);
+    model.setChecksInBackgroundFrom(LARGE);
     QVERIFY(direct.update(many));
     QVERIFY(model.update(copy));
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
@@ -425,12 +448,14 @@ void TestBackground::findings_filter_checks_first_and_narrows_as_the_synchronous
         }
         model.setSelectedRow(3);
         direct.setSelectedRow(3);
-        LoopTurns ticks(finished);
+        PointLatch latch("filtering done");
         QVERIFY(model.filterWithFindingsInBackground(limits, false, true));
         QVERIFY(model.busy());
+        QVERIFY(turns_while_held(latch, finished));
+        if (!unticked) QVERIFY(!model.findingsComplete());  // the filter's task checks first
+        latch.release();
         QVERIFY(finished.wait(WAIT_MS));
         QCOMPARE(finished.takeFirst(), QVariantList{true});
-        if (!unticked) QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
         QVERIFY(model.findingsComplete());
         direct.filterWithFindings(limits, false, true);
         QVERIFY(direct.rowCount() > 0 && direct.rowCount() < VEHICLES);

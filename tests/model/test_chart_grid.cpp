@@ -14,7 +14,8 @@ namespace {
 
 const qlonglong CAR_MS = 1620000000000, SEMI_MS = 1620086399999, BROKEN_MS = 1620118800000;
 const double NONE = std::nan("");
-const int VEHICLES = 100000;
+const int VEHICLES = 300;
+const int APART = 400;  // seconds: the vehicles span two days
 const int WAIT_MS = 600000;
 
 QVariantList ints(std::initializer_list<qlonglong> values)
@@ -58,7 +59,7 @@ private:
 
 void TestChartGrid::initTestCase()
 {
-    const QString many = write_many(many_ws, VEHICLES);
+    const QString many = write_many(many_ws, VEHICLES, APART);
     QVERIFY(large.update(many));
     QVERIFY(direct.update(many));
 }
@@ -181,7 +182,7 @@ void TestChartGrid::in_the_background_the_loop_turns_and_the_grid_is_the_synchro
     TableModel& model = large;
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
-    LoopTurns ticks(finished);
+    PointLatch latch("reading chart data done");
     QVERIFY(!model.chartDataKept("wim/ts", "2"));
     QVERIFY(model.chartGridInBackground("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30));
     QVERIFY(model.busy());
@@ -190,11 +191,13 @@ void TestChartGrid::in_the_background_the_loop_turns_and_the_grid_is_the_synchro
     QVERIFY(!model.setData(model.index(0, 23), "changed"));
     QVERIFY(!model.sortInBackground(7));
     QCOMPARE(model.lastError(), QString("Wait until reading chart data is done"));
+    QVERIFY(turns_while_held(latch, finished));
+    // Every vehicle read, its progress shown.
+    QCOMPARE(model.backgroundText(), QString("Reading chart data: 300 of 300 vehicles"));
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
     QVERIFY(!progress.isEmpty());
-    QCOMPARE(progress.last().at(1).toLongLong(), qlonglong(VEHICLES));
     QVERIFY(model.chartDataKept("wim/ts", "2"));
 
     // Every lane is served by that one read, and each is what a read of the points finds.
@@ -219,8 +222,11 @@ void TestChartGrid::a_cancelled_chart_read_keeps_nothing()
     model.setSelectedRow(3);
     const QVariant selected = model.vehicleIdOfRow(3);
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    PointLatch latch("reading chart data");  // before the read
     QVERIFY(model.chartGridInBackground("wim/ts", "wim/gvw", "1", NONE, NONE, NONE, NONE, 10, 10));
+    QVERIFY(turns_while_held(latch, finished));
     model.cancelBackground();
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(model.lastError(), QString("Reading chart data cancelled"));

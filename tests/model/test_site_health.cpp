@@ -9,7 +9,8 @@ using namespace app_test;
 
 namespace {
 
-const int VEHICLES = 100000;
+const int VEHICLES = 300;
+const int APART = 400;  // seconds: the vehicles span two days
 const int WAIT_MS = 600000;
 
 // A large document's first check starts by itself: ended here, where only the site's health counts.
@@ -38,10 +39,13 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
     QVERIFY(!model.siteHealthInBackground());
     QCOMPARE(model.lastError(), QString("No file is open"));
     QVERIFY(!model.siteHealthKept());
-    const QString many = write_many(ws, VEHICLES);
+    const QString many = write_many(ws, VEHICLES, APART);
     // A copy: one window corrects a file at a time.
     const QString copy = ws.path("many_copy.swd");
     QVERIFY(QFile::copy(many, copy));
+    // Large documents, whose first check starts by itself.
+    direct.setChecksInBackgroundFrom(VEHICLES / 3);
+    model.setChecksInBackgroundFrom(VEHICLES / 3);
     QVERIFY(direct.update(copy));
     QVERIFY(model.update(many));
     const QVariantMap expected = direct.siteHealth();
@@ -51,16 +55,19 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
     QVERIFY(!model.siteHealthKept());
-    LoopTurns ticks(finished);
+    PointLatch read("reading site health done");
     QVERIFY(model.siteHealthInBackground());
     QVERIFY(model.backgroundText().startsWith("Reading site health"));
     QVERIFY(!model.siteHealthInBackground());
     QCOMPARE(model.lastError(), QString("Wait until reading site health is done"));
+    QVERIFY(turns_while_held(read, finished));
     QVERIFY(!model.setData(model.index(0, 23), "changed"));  // the tree is being read
+    // Every vehicle read, its progress shown.
+    QCOMPARE(model.backgroundText(), QString("Reading site health: 300 of 300 vehicles"));
+    read.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
-    QCOMPARE(progress.last().at(1).toLongLong(), qint64(VEHICLES));
+    QVERIFY(!progress.isEmpty());
     QVERIFY(model.siteHealthKept());
     QCOMPARE(model.siteHealth(), expected);
 
@@ -79,8 +86,11 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
 
     // A cancelled read keeps nothing, and the tree is free again.
     QVERIFY(model.setData(model.index(1, 23), "changed"));
+    PointLatch latch("reading site health");  // before the read
     QVERIFY(model.siteHealthInBackground());
+    QVERIFY(turns_while_held(latch, finished));
     model.cancelBackground();
+    latch.release();
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(model.lastError(), QString("Reading site health cancelled"));
