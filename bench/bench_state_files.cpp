@@ -32,7 +32,7 @@ int open_file(const QString& file)
         return 1;
     }
     std::printf("opened; %d correction(s) offered, %d journal(s) undecided\n", model.pendingCorrections(),
-                model.undecidedJournals());
+                model.keptJournals()->undecidedJournals());
     return 0;
 }
 

@@ -23,7 +23,7 @@ Item {
         pendingWrite = write
         if (TableModel.correctedElsewhere() !== "")
             return proceed()
-        var equalised = TableModel.equalisationOnly()
+        var equalised = TableModel.saveQuestions.equalisationOnly()
         if (equalised > 0) {
             equalisedQuestion.count = equalised
             equalisedQuestion.open()
@@ -33,7 +33,7 @@ Item {
     }
 
     function askAboutDisk() {
-        var change = TableModel.changedOnDisk()
+        var change = TableModel.saveQuestions.changedOnDisk()
         if (change.exists === undefined)
             return proceed()
         diskQuestion.change = change

@@ -40,7 +40,7 @@ WorkspaceForm {
 
     // the recent files or the preferences that could not be read or are not kept, and why
     Component.onCompleted: {
-        var notes = TableModel.settingsNotes()
+        var notes = TableModel.stateFiles.settingsNotes()
         if (notes.length > 0)
             tell(qsTr("Settings"), notes.join("\n"))
     }
@@ -58,7 +58,7 @@ WorkspaceForm {
         function onModelReset() { root.totalCount = TableModel.rowCount() }
         function onHistoryChanged() {
             root.historySteps = TableModel.historyPosition()
-            root.equalisedOnly = TableModel.equalisationOnly()
+            root.equalisedOnly = TableModel.saveQuestions.equalisationOnly()
         }
     }
 
@@ -146,7 +146,7 @@ WorkspaceForm {
         fileSettings.lastFolder = Conv.folderOf(openedPath)
         dirty = TableModel.modified
         historySteps = TableModel.historyPosition()
-        equalisedOnly = TableModel.equalisationOnly()
+        equalisedOnly = TableModel.saveQuestions.equalisationOnly()
         statusNote = ""
         totalCount = TableModel.rowCount()
         TableModel.selectedRow = totalCount > 0 ? 0 : -1
@@ -279,7 +279,7 @@ WorkspaceForm {
         }
         finishEditing()
         // equalisation alone is no correction: the file keeps its measured weights
-        if (!dirty || TableModel.equalisationOnly() > 0) {
+        if (!dirty || TableModel.saveQuestions.equalisationOnly() > 0) {
             action()
             return
         }
@@ -768,7 +768,7 @@ WorkspaceForm {
         var stale = TableModel.staleCorrections()
         var pending = TableModel.pendingCorrections()
         // journals put aside for another reason than a changed file, each with it
-        var notes = TableModel.journalNotes()
+        var notes = TableModel.keptJournals.journalNotes()
         if (stale > 0) {
             var where = TableModel.journalFolder() + "/stale"
             statusNote = qsTr("%1 journal(s) of corrections for an earlier state of this file are kept aside in %2")
@@ -805,8 +805,8 @@ WorkspaceForm {
         if (TableModel.pendingCorrections() > 0) {
             restoreQuestion.count = TableModel.pendingCorrections()
             restoreQuestion.date = TableModel.pendingCorrectionsDate()
-            restoreQuestion.place = TableModel.offeredJournal()
-            restoreQuestion.journals = TableModel.undecidedJournals()
+            restoreQuestion.place = TableModel.keptJournals.offeredJournal()
+            restoreQuestion.journals = TableModel.keptJournals.undecidedJournals()
             restoreQuestion.open()
             return
         }
@@ -833,7 +833,7 @@ WorkspaceForm {
             keptJournalsAccepted = false
             return true
         }
-        var undecided = TableModel.undecidedJournals()
+        var undecided = TableModel.keptJournals.undecidedJournals()
         if (undecided === 0)
             return true
         keptJournalsQuestion.journals = undecided
@@ -851,9 +851,9 @@ WorkspaceForm {
         onDecideChosen: {
             var retry = keptJournalsQuestion.retry
             keptJournalsQuestion.retry = null
-            TableModel.offerCorrectionsAgain()
+            TableModel.keptJournals.offerCorrectionsAgain()
             root.offerJournals(function () {
-                if (TableModel.undecidedJournals() === 0)
+                if (TableModel.keptJournals.undecidedJournals() === 0)
                     retry()
                 else
                     root.flash(qsTr("Not saved: corrections kept for later are still undecided"))
@@ -900,7 +900,7 @@ WorkspaceForm {
         }
         // "Decide later", or Escape: kept for the next opening; the next journal is offered
         onRejected: {
-            TableModel.deferCorrections()
+            TableModel.keptJournals.deferCorrections()
             root.offerNextJournal()
         }
     }

@@ -1,5 +1,7 @@
 #include "TableModel.h"
 
+#include <QQmlEngine>
+
 #include <QFile>
 
 #include <algorithm>
@@ -61,6 +63,18 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
     }
     connect_checks();
     connect_find();
+    // The scene reaches these through the model's properties and never makes one itself.
+    static const bool registered = [] {
+        qmlRegisterUncreatableType<KeptJournals>("wimdesk", 1, 0, "KeptJournals", "reached as TableModel.keptJournals");
+        qmlRegisterUncreatableType<SaveQuestions>("wimdesk", 1, 0, "SaveQuestions",
+                                                  "reached as TableModel.saveQuestions");
+        qmlRegisterUncreatableType<StateFiles>("wimdesk", 1, 0, "StateFiles", "reached as TableModel.stateFiles");
+        return true;
+    }();
+    (void)registered;
+    kept_journals = new KeptJournals(*this);
+    save_questions = new SaveQuestions(*this);
+    state_files = new StateFiles(*this);
 }
 
 TableModel::~TableModel() = default;

@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "KeptJournals.h"
+#include "SaveQuestions.h"
+#include "StateFiles.h"
 #include "error.h"
 #include "file_stamp.h"
 
@@ -62,8 +65,16 @@ class TableModel : public QAbstractTableModel {
     // From this many vehicles on, the first check of a document runs in the background.
     Q_PROPERTY(
         int checksInBackgroundFrom READ checksInBackgroundFrom WRITE setChecksInBackgroundFrom NOTIFY findingsChanged)
+    // The window's abilities beside the contract, one object each.
+    Q_PROPERTY(KeptJournals* keptJournals READ keptJournals CONSTANT)
+    Q_PROPERTY(SaveQuestions* saveQuestions READ saveQuestions CONSTANT)
+    Q_PROPERTY(StateFiles* stateFiles READ stateFiles CONSTANT)
 
 public:
+    KeptJournals* keptJournals() const { return kept_journals; }
+    SaveQuestions* saveQuestions() const { return save_questions; }
+    StateFiles* stateFiles() const { return state_files; }
+
     static constexpr int SchemaRole = Qt::UserRole + 1;
 
     explicit TableModel(QObject* parent = nullptr);
@@ -184,9 +195,6 @@ public:
     Q_INVOKABLE void rememberFile(const QString& path);
     Q_INVOKABLE void forgetFile(const QString& path);
     Q_INVOKABLE bool fileExists(const QString& path) const;
-    // What was not read or written of the recent files and the preferences, and why (a
-    // symbolic link in their place, a file too large), a sentence each.
-    Q_INVOKABLE QStringList settingsNotes() const;
     // Before anything reads the preferences: when their file is no file of wimdesk's own (a
     // link in its place), they go to a folder of this run's own; gives the sentence that says so.
     static QString keepPreferencesOwn();
@@ -209,35 +217,17 @@ public:
 
     // Corrections earlier sessions left in their journals for the open file. Every journal that
     // fits the file is offered, oldest first, until it is restored or discarded: pending*
-    // describe the one offered now (0 and "" when none is), restore and discard act on it,
-    // defer ("decide later") offers the next one, offerCorrectionsAgain the deferred ones again.
+    // describe the one offered now (0 and "" when none is), restore and discard act on it;
+    // keptJournals asks about the others.
     Q_INVOKABLE int pendingCorrections() const;
     Q_INVOKABLE QString pendingCorrectionsDate() const;  // when the last of them was made
     Q_INVOKABLE bool restoreCorrections();
     Q_INVOKABLE bool discardCorrections();
-    Q_INVOKABLE bool deferCorrections();
-    Q_INVOKABLE bool offerCorrectionsAgain();  // true when one is offered then
-    // The journals neither restored nor discarded: a save over the file would leave them
-    // fitting no file (they are put aside then). The place of the offered one among them, from 1.
-    Q_INVOKABLE int undecidedJournals() const;
-    Q_INVOKABLE int offeredJournal() const;
-    // What happened at opening to journals that are not offered, a sentence each.
-    Q_INVOKABLE QStringList journalNotes() const;
     Q_INVOKABLE int staleCorrections() const;  // journals kept aside because their file changed
     Q_INVOKABLE QString journalFolder() const;
     // Another instance corrects the open file ("host (process N)"); "" when none does. This
     // window then views it only: save, save_as and saveInBackground refuse, naming the other.
     Q_INVOKABLE QString correctedElsewhere() const;
-
-    // --- what the scene asks before a write (TableModel_saving.cpp) ---
-    // The vehicles whose axle weights equalisation at opening set to their group means, when
-    // nothing else would be written: no correction is done and nothing was saved since opening.
-    // 0 otherwise.
-    Q_INVOKABLE int equalisationOnly() const;
-    // How the file that save writes changed on disk since this window opened or last wrote it:
-    // empty when it did not; else exists (false: it is gone), size and time (as it is now),
-    // openedSize and openedTime (as this window knew it).
-    Q_INVOKABLE QVariantMap changedOnDisk() const;
 
     // The reason a value typed into a cell is not physically plausible, "" when it is.
     Q_INVOKABLE QString plausibility(int row, int column, const QString& text) const;
@@ -333,6 +323,22 @@ signals:
 
 private:
     friend class TableModelRows;
+    friend class KeptJournals;
+    friend class SaveQuestions;
+    friend class StateFiles;
+    KeptJournals* kept_journals = nullptr;
+    SaveQuestions* save_questions = nullptr;
+    StateFiles* state_files = nullptr;
+    // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
+    // TableModel_recent.cpp).
+    bool deferCorrections();
+    bool offerCorrectionsAgain();
+    int undecidedJournals() const;
+    int offeredJournal() const;
+    QStringList journalNotes() const;
+    int equalisationOnly() const;
+    QVariantMap changedOnDisk() const;
+    QStringList settingsNotes() const;
     // Every operation the scene calls runs through here: a failure puts its message on the
     // error output and into lastError(), announces nothing and hands back the default of the
     // result type. Calls that change the document or the view go through changing(), which

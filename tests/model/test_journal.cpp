@@ -219,7 +219,7 @@ void crashed_session(const QString& file, const QVector<QPair<int, QString>>& no
 {
     TableModel model;
     QVERIFY(model.update(file));
-    while (later && model.pendingCorrections() > 0) QVERIFY(model.deferCorrections());
+    while (later && model.pendingCorrections() > 0) QVERIFY(model.keptJournals()->deferCorrections());
     for (const auto& [row, text] : notes) QVERIFY(model.setData(model.index(row, NOTE), text));
 }
 
@@ -235,32 +235,32 @@ void TestJournal::every_kept_journal_is_offered_oldest_first()
     TableModel model;
     QVERIFY(model.update(file));
     const QString as_opened = cell(model, 1, NOTE);
-    QCOMPARE(model.undecidedJournals(), 2);
-    QCOMPARE(model.offeredJournal(), 1);
+    QCOMPARE(model.keptJournals()->undecidedJournals(), 2);
+    QCOMPARE(model.keptJournals()->offeredJournal(), 1);
     QCOMPARE(model.pendingCorrections(), 1);
-    QVERIFY(model.deferCorrections());
-    QCOMPARE(model.offeredJournal(), 2);
+    QVERIFY(model.keptJournals()->deferCorrections());
+    QCOMPARE(model.keptJournals()->offeredJournal(), 2);
     QCOMPARE(model.pendingCorrections(), 2);
-    QVERIFY(model.deferCorrections());
+    QVERIFY(model.keptJournals()->deferCorrections());
     QCOMPARE(model.pendingCorrections(), 0);
-    QCOMPARE(model.undecidedJournals(), 2);
-    QVERIFY(!model.deferCorrections());
-    QVERIFY(model.offerCorrectionsAgain());
+    QCOMPARE(model.keptJournals()->undecidedJournals(), 2);
+    QVERIFY(!model.keptJournals()->deferCorrections());
+    QVERIFY(model.keptJournals()->offerCorrectionsAgain());
     QCOMPARE(model.pendingCorrections(), 1);
 
     QVERIFY(model.restoreCorrections());
     QCOMPARE(cell(model, 0, NOTE), QStringLiteral("older"));
-    QCOMPARE(model.undecidedJournals(), 1);
+    QCOMPARE(model.keptJournals()->undecidedJournals(), 1);
     QCOMPARE(model.pendingCorrections(), 2);
     QVERIFY(model.discardCorrections());
     QCOMPARE(cell(model, 1, NOTE), as_opened);
-    QCOMPARE(model.undecidedJournals(), 0);
+    QCOMPARE(model.keptJournals()->undecidedJournals(), 0);
     QCOMPARE(model.pendingCorrections(), 0);
     QVERIFY(model.property("modified").toBool());
 
     // The restored one lives on in this session's journal; the discarded one is gone.
     QVERIFY(model.update(file));
-    QCOMPARE(model.undecidedJournals(), 1);
+    QCOMPARE(model.keptJournals()->undecidedJournals(), 1);
     QCOMPARE(model.pendingCorrections(), 1);
 }
 
@@ -271,7 +271,7 @@ void TestJournal::a_save_over_the_file_puts_the_undecided_aside_and_says_where()
     crashed_session(file, {{0, "kept for later"}});
     TableModel model;
     QVERIFY(model.update(file));
-    QVERIFY(model.deferCorrections());
+    QVERIFY(model.keptJournals()->deferCorrections());
     QVERIFY(model.setData(model.index(2, NOTE), "saved"));
     QSignalSpy notices(&model, &TableModel::notice);
     QVERIFY(model.save());
@@ -280,10 +280,10 @@ void TestJournal::a_save_over_the_file_puts_the_undecided_aside_and_says_where()
     QVERIFY2(told.contains(QStringLiteral("no longer fits the saved file")) &&
                  told.contains(model.journalFolder() + QStringLiteral("/stale")),
              qPrintable(told));
-    QCOMPARE(model.undecidedJournals(), 0);
+    QCOMPARE(model.keptJournals()->undecidedJournals(), 0);
     QCOMPARE(model.staleCorrections(), 1);
     QVERIFY(model.update(file));
-    QCOMPARE(model.undecidedJournals(), 0);
+    QCOMPARE(model.keptJournals()->undecidedJournals(), 0);
     QCOMPARE(model.staleCorrections(), 1);
 }
 
@@ -336,16 +336,17 @@ void TestJournal::recent_files_are_read_within_bounds()
     const QStringList files = model.recentFiles();
     QCOMPARE(files.size(), 10);
     QCOMPARE(files.first(), QStringLiteral("/data/site-0.swd"));
-    QVERIFY2(model.settingsNotes().join(' ').contains(QStringLiteral("lists 20001 files; only the 10 newest")),
-             qPrintable(model.settingsNotes().join(' ')));
+    QVERIFY2(
+        model.stateFiles()->settingsNotes().join(' ').contains(QStringLiteral("lists 20001 files; only the 10 newest")),
+        qPrintable(model.stateFiles()->settingsNotes().join(' ')));
     model.rememberFile(QStringLiteral("/data/new.swd"));
     QCOMPARE(QSettings(recent, QSettings::IniFormat).value("recent/files").toStringList().size(), 10);
 
     // Larger than any list wimdesk writes: not parsed at all.
     write_text(recent, "[recent]\nfiles=/data/a.swd\n" + QByteArray(2 << 20, ' '));
     QVERIFY(model.recentFiles().isEmpty());
-    QVERIFY2(model.settingsNotes().join(' ').contains(QStringLiteral("is larger than 1024 KiB")),
-             qPrintable(model.settingsNotes().join(' ')));
+    QVERIFY2(model.stateFiles()->settingsNotes().join(' ').contains(QStringLiteral("is larger than 1024 KiB")),
+             qPrintable(model.stateFiles()->settingsNotes().join(' ')));
     QFile::remove(recent);
 }
 
@@ -382,7 +383,7 @@ void TestJournal::settings_files_are_never_written_through_a_link()
     QVERIFY(QFile::link(precious, preferences));
     const QString told = TableModel::keepPreferencesOwn();
     QVERIFY2(told.contains(preferences) && told.contains(QStringLiteral("is a symbolic link")), qPrintable(told));
-    QVERIFY(TableModel().settingsNotes().contains(told));
+    QVERIFY(TableModel().stateFiles()->settingsNotes().contains(told));
     {
         QSettings settings;
         settings.setValue(QStringLiteral("window/x"), 40);

@@ -244,29 +244,29 @@ void TestSave::only_equalisation_pending()
     write_unequal_groups(ws.path("week.swd"));
     const QByteArray unequal = read_file(ws.path("week.swd"));
     TableModel model;
-    QCOMPARE(model.equalisationOnly(), 0);
+    QCOMPARE(model.saveQuestions()->equalisationOnly(), 0);
     QVERIFY(model.update(ws.path("week.swd")));
     QVERIFY(model.modified());
-    QCOMPARE(model.equalisationOnly(), 2);
+    QCOMPARE(model.saveQuestions()->equalisationOnly(), 2);
     QVERIFY(model.setData(model.index(0, 23), "checked"));
-    QCOMPARE(model.equalisationOnly(), 0);  // the operator's own correction is pending
+    QCOMPARE(model.saveQuestions()->equalisationOnly(), 0);  // the operator's own correction is pending
     QVERIFY(model.undo());
-    QCOMPARE(model.equalisationOnly(), 2);
+    QCOMPARE(model.saveQuestions()->equalisationOnly(), 2);
     QVERIFY(model.save());
-    QCOMPARE(model.equalisationOnly(), 0);  // the file holds the means now
+    QCOMPARE(model.saveQuestions()->equalisationOnly(), 0);  // the file holds the means now
     QVERIFY(!model.modified());
 
     rewrite(ws.path("week.swd"), unequal, 60);
     QVERIFY(model.update(ws.path("week.swd")));
-    QCOMPARE(model.equalisationOnly(), 2);
+    QCOMPARE(model.saveQuestions()->equalisationOnly(), 2);
     QVariantList limits = no_limits();
     limits[2] = limits[3] = "2";  // lane 2: the truck alone
     model.filter(limits, false);
     QVERIFY(model.save_as(ws.path("lane2.swd"), true));
-    QCOMPARE(model.equalisationOnly(), 0);  // the open file lacks the vehicles the filter hid
+    QCOMPARE(model.saveQuestions()->equalisationOnly(), 0);  // the open file lacks the vehicles the filter hid
 
     QVERIFY(model.update(ws.path("cold.swd")));
-    QCOMPARE(model.equalisationOnly(), 0);
+    QCOMPARE(model.saveQuestions()->equalisationOnly(), 0);
 }
 
 // What the scene shows before Save overwrites a file another program changed: the size and time
@@ -277,28 +277,28 @@ void TestSave::file_changed_on_disk_since_opening()
     const QString path = ws.path("week.swd");
     const QByteArray original = read_file(path);
     TableModel model;
-    QCOMPARE(model.changedOnDisk(), QVariantMap());
+    QCOMPARE(model.saveQuestions()->changedOnDisk(), QVariantMap());
     QVERIFY(model.update(path));
-    QCOMPARE(model.changedOnDisk(), QVariantMap());
+    QCOMPARE(model.saveQuestions()->changedOnDisk(), QVariantMap());
     const QDateTime opened_time = QFileInfo(path).lastModified();
 
     rewrite(path, original + "<!-- appended -->\n", 3600);
-    QVariantMap change = model.changedOnDisk();
+    QVariantMap change = model.saveQuestions()->changedOnDisk();
     QCOMPARE(change.value("exists").toBool(), true);
     QCOMPARE(change.value("openedSize").toDouble(), double(original.size()));
     QCOMPARE(change.value("size").toDouble(), double(original.size() + 18));
     QCOMPARE(change.value("openedTime").toDateTime().toSecsSinceEpoch(), opened_time.toSecsSinceEpoch());
     QCOMPARE(change.value("time").toDateTime().toSecsSinceEpoch(), QFileInfo(path).lastModified().toSecsSinceEpoch());
     QVERIFY(model.save());  // the contract's save writes all the same; the question is the scene's
-    QCOMPARE(model.changedOnDisk(), QVariantMap());
+    QCOMPARE(model.saveQuestions()->changedOnDisk(), QVariantMap());
 
     rewrite(path, read_file(path), 7200);  // the same bytes, another time
-    QVERIFY(!model.changedOnDisk().isEmpty());
+    QVERIFY(!model.saveQuestions()->changedOnDisk().isEmpty());
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QVERIFY(model.saveInBackground(path, false));
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.takeFirst().at(0).toBool(), true);
-    QCOMPARE(model.changedOnDisk(), QVariantMap());
+    QCOMPARE(model.saveQuestions()->changedOnDisk(), QVariantMap());
 
     // Replaced by another file of the same size and time.
     const QDateTime time = QFileInfo(path).lastModified();
@@ -311,16 +311,16 @@ void TestSave::file_changed_on_disk_since_opening()
     QVERIFY(copy.setFileTime(time, QFileDevice::FileModificationTime));
     copy.close();
     QCOMPARE(QFileInfo(path).lastModified(), time);
-    QVERIFY(!model.changedOnDisk().isEmpty());
+    QVERIFY(!model.saveQuestions()->changedOnDisk().isEmpty());
 
     QVERIFY(QFile::remove(path));
-    change = model.changedOnDisk();
+    change = model.saveQuestions()->changedOnDisk();
     QCOMPARE(change.value("exists").toBool(), false);
     QVERIFY(!change.contains("size"));
     QCOMPARE(change.value("openedSize").toDouble(), double(saved.size()));
 
     QVERIFY(model.save_as(ws.path("elsewhere.swd"), false));
-    QCOMPARE(model.changedOnDisk(), QVariantMap());
+    QCOMPARE(model.saveQuestions()->changedOnDisk(), QVariantMap());
 }
 
 QTEST_MAIN(TestSave)

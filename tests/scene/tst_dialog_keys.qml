@@ -134,7 +134,7 @@ Item {
                  then: function () {
                      compare(TableModel.data(TableModel.index(0, 23)), "")
                      // kept, undecided, and offered no more in this session
-                     compare(TableModel.undecidedJournals(), 1)
+                     compare(TableModel.keptJournals.undecidedJournals(), 1)
                      compare(TableModel.pendingCorrections(), 0)
                  }},
                 {tag: "Save As choice, Enter", key: Qt.Key_Return, dialog: function () { w.requestSaveAs(); return w.saveChoice },

@@ -325,7 +325,7 @@ Item {
             compare(TableModel.data(TableModel.index(2, 23)), "newer")
             compare(TableModel.data(TableModel.index(4, 23)), "newer")
             compare(TableModel.data(TableModel.index(0, 23)), "older")
-            compare(TableModel.undecidedJournals(), 0)
+            compare(TableModel.keptJournals.undecidedJournals(), 0)
             wait(50)
             verify(!question.visible)
         }
@@ -356,7 +356,7 @@ Item {
             var saved = Fixtures.readText(path)
             verify(saved.indexOf("<note>kept</note>") >= 0 && saved.indexOf("<note>typed</note>") >= 0)
             verify(!workspace.dirty)
-            compare(TableModel.undecidedJournals(), 0)
+            compare(TableModel.keptJournals.undecidedJournals(), 0)
         }
 
         function test_save_anyway_keeps_the_journal_aside_and_says_where() {
@@ -370,7 +370,7 @@ Item {
             tryCompare(workspace.notice, "opened", true)
             verify(workspace.notice.text.indexOf("no longer fits the saved file; it is kept aside in "
                                                  + TableModel.journalFolder() + "/stale") >= 0, workspace.notice.text)
-            compare(TableModel.undecidedJournals(), 0)
+            compare(TableModel.keptJournals.undecidedJournals(), 0)
             compare(TableModel.staleCorrections(), 1)
         }
 
