@@ -6,10 +6,7 @@
 # Exits non-zero on any data race. Run by test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD=${BUILD:-build-tsan}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIMDESK_SANITIZE=OFF -DWIMDESK_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+source tests/support/tsan_build.sh
 TESTS=(model_test_background model_test_chart_grid model_test_site_health
   document_test_parallel_load document_test_free_later)
 cmake --build "$BUILD" --target "${TESTS[@]}" -j"${JOBS:-$(nproc)}"
@@ -19,9 +16,6 @@ export QT_QPA_PLATFORM=offscreen
 state=$(mktemp -d)
 trap 'rm -rf "$state"' EXIT
 export XDG_STATE_HOME=$state/state XDG_CONFIG_HOME=$state/config XDG_CACHE_HOME=$state/cache
-# Without address-space randomisation: ThreadSanitizer refuses the memory layout of newer kernels.
-norandom=()
-if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
 for test in "${TESTS[@]}"; do
   dir=$BUILD/tests/${test%%_test_*}
   (cd "$dir" && "${norandom[@]}" "./$test")
