@@ -10,7 +10,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -434,17 +433,22 @@ TEST(FileReaders, ReportProgressFromTheCallingThread)
     EXPECT_EQ(last, 3000u);
 }
 
-TEST(FileReaders, ProgressReportsDoNotHoldTheCallerBackOnceTheWorkersAreDone)
+// The caller reports once per batch it takes, never by polling: the reports climb to the total
+// and stop there, so nothing waits for a next report once the workers are done.
+TEST(FileReaders, ProgressIsReportedOncePerBatchAndEndsAtTheTotal)
 {
     ScratchFolder folder;
-    std::string path = folder.file("one.swd");
-    write_text(path, swd_text({"<vehicle><wim><lane>1</lane></wim></vehicle>"}));
-    auto start = std::chrono::steady_clock::now();
-    std::vector<VehicleRecord> records = parse_swd(path, 9.81, [](size_t, size_t) {});
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_EQ(records.size(), 1u);
-    // Between two reports the caller waits a fifth of a second, but not past the last worker.
-    EXPECT_LT(elapsed.count(), 150);
+    for (size_t vehicles : {size_t{1}, size_t{2500}}) {
+        std::string path = folder.file("v" + std::to_string(vehicles) + ".swd");
+        write_text(path, swd_text(std::vector<std::string>(vehicles, "<vehicle><wim><lane>1</lane></wim></vehicle>")));
+        std::vector<std::pair<size_t, size_t>> reports;
+        std::vector<VehicleRecord> records =
+            parse_swd(path, 9.81, [&](size_t done, size_t total) { reports.emplace_back(done, total); });
+        EXPECT_EQ(records.size(), vehicles);
+        ASSERT_FALSE(reports.empty()) << vehicles;
+        EXPECT_EQ(reports.back(), std::make_pair(vehicles, vehicles)) << vehicles;
+        for (size_t i = 1; i < reports.size(); ++i) EXPECT_LT(reports[i - 1].first, reports[i].first) << vehicles;
+    }
 }
 
 TEST(WriteSwd, NamesTheVehicleAndFieldThatNoFileCanHold)
