@@ -42,7 +42,10 @@ struct ExportArgs {
 bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
 {
     CommandLine line("export", USAGE, "The flat records of an SWD file as CSV or JSON lines, one row per vehicle.");
-    line.app().add_option("IN", parsed.in, "the SWD file (- for the standard input)")->required()->type_name("");
+    line.app()
+        .add_option("IN", parsed.in, "the SWD file (- for the standard input); several with --partition")
+        ->required()
+        ->type_name("");
     line.output(parsed.out, "the output file (none or -: the standard output); with --partition the data set's folder");
     std::string partition;
     line.format(parsed.format, {"csv", "jsonl"});
