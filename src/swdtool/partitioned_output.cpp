@@ -121,7 +121,12 @@ PartitionedInput::PartitionedInput(std::string folder, std::vector<std::string> 
       file_name_(partition_file_name(source_file, extension)),
       head_(std::move(head)),
       keys_(std::move(keys))
-{}
+{
+    std::error_code ec;
+    if (std::filesystem::exists(folder_, ec) && !std::filesystem::is_directory(folder_, ec))
+        throw Error("Cannot write the data set into " + folder_ + ": it is no folder");
+    make_folder(folder_);  // an input without vehicles still clears its old files
+}
 
 std::string PartitionedInput::relative_folder(const std::string& day) const
 {
@@ -146,7 +151,6 @@ void PartitionedInput::write(const std::string& day, std::string_view rows)
 
 void PartitionedInput::finish()
 {
-    make_folder(folder_);  // an input without vehicles still clears its old files
     std::vector<PreparedFile> prepared;
     prepared.reserve(writers_.size());
     for (auto& [relative, writer] : writers_) prepared.push_back(writer.prepared());

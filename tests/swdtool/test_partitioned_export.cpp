@@ -239,6 +239,12 @@ TEST_F(PartitionedExport, AFailedRunLeavesTheDataSetAsItWas)
     std::map<std::string, std::string> now = tree(at("ds"));
     now.erase("site=S/day=2023-03-09");
     EXPECT_EQ(now, before);
+
+    // A data set folder that is a file.
+    ToolRun into_file = in_folder({"export", "a.swd", "--partition", "site,day", "-o", "a.swd"});
+    EXPECT_EQ(into_file.status, 1);
+    EXPECT_NE(into_file.err.find("Cannot write the data set into a.swd: it is no folder"), std::string::npos)
+        << into_file.err;
 }
 
 TEST_F(PartitionedExport, WrongPartitionArgumentsAreUsageErrors)
