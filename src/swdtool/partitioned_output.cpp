@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include <utility>
 
 #include "error.h"
+#include "sha256.h"
 
 namespace wimdesk {
 
@@ -98,10 +97,8 @@ std::string partition_folder(const std::string& key, const std::string& value)
 
 std::string partition_file_name(const std::string& source_file, const std::string& extension)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(QByteArray(source_file.data(), int(source_file.size())), QCryptographicHash::Sha256);
     // 128 bits: two inputs of one archive never share a name.
-    return digest.left(16).toHex().toStdString() + "." + extension;
+    return hex_text(sha256(source_file).data(), 16) + "." + extension;
 }
 
 std::string record_day(const VehicleRecord& record)
