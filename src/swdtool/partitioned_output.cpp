@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -153,30 +152,37 @@ void PartitionedInput::finish()
     for (auto& [relative, writer] : writers_) prepared.push_back(writer.prepared());
     for (PreparedFile& file : prepared) file.commit();
 
-    // This input's files of earlier runs in partitions it has no rows for any more.
-    std::function<void(const std::string&, size_t)> visit = [&](const std::string& relative, size_t depth) {
-        const std::string folder = folder_ + (relative.empty() ? "" : "/" + relative);
-        if (depth == keys_.size()) {
-            struct stat st {};
-            const std::string file = folder + "/" + file_name_;
-            if (writers_.count(relative) || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-            if (::unlink(file.c_str()) != 0)
-                throw Error("Cannot remove " + file + " of an earlier run: " + std::strerror(errno));
-            // Folders left empty go with it; one that holds anything else stays.
-            std::string emptied = relative;
-            while (!emptied.empty() && ::rmdir((folder_ + "/" + emptied).c_str()) == 0)
-                emptied = std::filesystem::path(emptied).parent_path().string();
-            return;
-        }
-        const std::string prefix = keys_[depth] + "=";
-        std::vector<std::string> names;
-        for_each_folder(folder, [&](const std::string& name) {
-            if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
-        });
-        for (const std::string& name : names) visit(relative.empty() ? name : relative + "/" + name, depth + 1);
-    };
-    visit("", 0);
+    remove_earlier("", 0);
     writers_.clear();
+}
+
+// This input's files of earlier runs in partitions it has no rows for any more, at `depth` levels
+// below the data set's folder.
+void PartitionedInput::remove_earlier(const std::string& relative, size_t depth) const
+{
+    const std::string folder = relative.empty() ? folder_ : folder_ + "/" + relative;
+    if (depth < keys_.size()) {
+        const std::string prefix = keys_[depth] + "=";
+        std::vector<std::string> below;  // gathered first: removing changes the folder
+        for_each_folder(folder, [&](const std::string& name) {
+            if (name.compare(0, prefix.size(), prefix) != 0) return;
+            std::string path = relative;
+            if (!path.empty()) path += '/';
+            path += name;
+            below.push_back(std::move(path));
+        });
+        for (const std::string& path : below) remove_earlier(path, depth + 1);
+        return;
+    }
+    struct stat st {};
+    const std::string file = folder + "/" + file_name_;
+    if (writers_.count(relative) || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::unlink(file.c_str()) != 0)
+        throw Error("Cannot remove " + file + " of an earlier run: " + std::strerror(errno));
+    // Folders left empty go with it; one that holds anything else stays.
+    std::string emptied = relative;
+    while (!emptied.empty() && ::rmdir((folder_ + "/" + emptied).c_str()) == 0)
+        emptied = std::filesystem::path(emptied).parent_path().string();
 }
 
 }  // namespace wimdesk

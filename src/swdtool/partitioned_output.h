@@ -41,6 +41,7 @@ public:
 
 private:
     std::string relative_folder(const std::string& day) const;
+    void remove_earlier(const std::string& relative, size_t depth) const;
 
     std::string folder_, site_, file_name_, head_;
     std::vector<std::string> keys_;
