@@ -1,5 +1,6 @@
 #include "partitioned_output.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,17 @@ void for_each_folder(const std::string& folder, const Visit& visit)
         const auto status = it->symlink_status(ec);
         if (ec) break;
         if (std::filesystem::is_directory(status)) visit(it->path().filename().string());
+    }
+}
+
+// Each partition of an input holds its file open until all are complete: a file over years of
+// days needs more than the usual soft limit of 1024, which the hard limit allows.
+void raise_open_file_limit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
 
@@ -122,6 +134,7 @@ PartitionedInput::PartitionedInput(std::string folder, std::vector<std::string> 
     if (std::filesystem::exists(folder_, ec) && !std::filesystem::is_directory(folder_, ec))
         throw Error("Cannot write the data set into " + folder_ + ": it is no folder");
     make_folder(folder_);  // an input without vehicles still clears its old files
+    raise_open_file_limit();
 }
 
 std::string PartitionedInput::relative_folder(const std::string& day) const

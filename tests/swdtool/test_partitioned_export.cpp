@@ -1,5 +1,8 @@
 // swdtool export --partition: the Hive-style data set of many inputs, its folder names, and the
 // nightly run that replaces an input's own files and nothing else.
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -167,6 +170,30 @@ TEST_F(PartitionedExport, EachInputHasAFilePerDayWithThatDaysRowsInFileOrder)
     EXPECT_TRUE(fs::is_directory(at("by_day/day=2023-03-08/site=S")));
     ASSERT_EQ(in_folder({"export", "in.swd", "--partition", "day", "-o", "days"}).status, 0);
     EXPECT_EQ(tree(at("days")).count("day=2023-03-07/"), 1U);
+}
+
+// Every day of an input holds its file open until all are complete: a file over more days than the
+// soft limit of open files allows still exports, up to the hard limit.
+TEST_F(PartitionedExport, AFileOverManyDaysNeedsNoRaisedLimitOfOpenFiles)
+{
+    std::vector<std::string> vehicles;
+    char day[16];
+    for (int month = 1; month <= 5; ++month)
+        for (int d = 1; d <= 28; ++d) {
+            std::snprintf(day, sizeof day, "2023-%02d-%02d", month, d);
+            vehicles.push_back(vehicle(day, 1));
+        }
+    write(at("in.swd"), swd("S", vehicles));
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < 256) GTEST_SKIP() << "a hard limit below 256 files";
+    struct rlimit low = before;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    ToolRun r = in_folder({"export", "in.swd", "--partition", "site,day", "-o", "ds"});
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(tree(at("ds")).size(), 1 + 2 * vehicles.size());
 }
 
 // The nightly run: an input's files are replaced, those of partitions it no longer has removed
