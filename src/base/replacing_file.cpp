@@ -252,18 +252,49 @@ PreparedFile::PreparedFile(PreparedFile&&) noexcept = default;
 PreparedFile& PreparedFile::operator=(PreparedFile&&) noexcept = default;
 PreparedFile::~PreparedFile() = default;
 
+constexpr size_t WRITER_BUFFER = 1 << 16;
+
 PreparedFile prepare_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce)
+{
+    ReplacingWriter writer(target);
+    produce([&](std::string_view chunk) { writer.write(chunk); });
+    return writer.prepared();
+}
+
+ReplacingWriter::ReplacingWriter(const std::string& target)
 {
     struct stat st {};
     // The rename would put a regular file in the place of a device, a FIFO or a socket.
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         throw Error("Cannot write " + target + ": it is " + node_kind(st.st_mode) + ", which is not replaced");
-    auto prepared = std::make_unique<PreparedFile::Temp>(target, final_target(target));
-    TempFile& temp = prepared->file;
-    keep_permissions(temp.fd, prepared->target, target);
-    write_gathered(temp.fd, target, produce);
-    if (::fsync(temp.fd) != 0) fail(target, errno);
-    return PreparedFile(std::move(prepared));
+    temp_ = std::make_unique<PreparedFile::Temp>(target, final_target(target));
+    keep_permissions(temp_->file.fd, temp_->target, target);
+    buffer_.reserve(WRITER_BUFFER);
+}
+ReplacingWriter::ReplacingWriter(ReplacingWriter&&) noexcept = default;
+ReplacingWriter& ReplacingWriter::operator=(ReplacingWriter&&) noexcept = default;
+ReplacingWriter::~ReplacingWriter() = default;
+
+void ReplacingWriter::write(std::string_view chunk)
+{
+    if (!temp_) throw Error("Cannot write: the file was prepared already");
+    if (buffer_.size() + chunk.size() > WRITER_BUFFER) {
+        write_all(temp_->file.fd, buffer_.data(), buffer_.size(), temp_->shown);
+        buffer_.clear();
+    }
+    if (chunk.size() > WRITER_BUFFER)
+        write_all(temp_->file.fd, chunk.data(), chunk.size(), temp_->shown);
+    else
+        buffer_.append(chunk);
+}
+
+PreparedFile ReplacingWriter::prepared()
+{
+    if (!temp_) throw Error("Cannot write: the file was prepared already");
+    write_all(temp_->file.fd, buffer_.data(), buffer_.size(), temp_->shown);
+    buffer_.clear();
+    if (::fsync(temp_->file.fd) != 0) fail(temp_->shown, errno);
+    return PreparedFile(std::move(temp_));
 }
 
 void PreparedFile::commit()

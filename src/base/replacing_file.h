@@ -43,6 +43,7 @@ public:
 
 private:
     friend PreparedFile prepare_file_replacing(const std::string&, const std::function<void(const ChunkSink&)>&);
+    friend class ReplacingWriter;
     struct Temp;
     explicit PreparedFile(std::unique_ptr<Temp> temp);
     std::unique_ptr<Temp> temp_;
@@ -52,5 +53,23 @@ private:
 // target that exists and is no regular file (nor a folder) is refused: a stream written into a
 // device or FIFO could not wait for a commit.
 PreparedFile prepare_file_replacing(const std::string& target, const std::function<void(const ChunkSink&)>& produce);
+
+// prepare_file_replacing fed chunk by chunk, for a writer that fills several files at once.
+// Destroyed before prepared(), the new file is removed.
+class ReplacingWriter {
+public:
+    explicit ReplacingWriter(const std::string& target);
+    ReplacingWriter(ReplacingWriter&&) noexcept;
+    ReplacingWriter& operator=(ReplacingWriter&&) noexcept;
+    ~ReplacingWriter();
+
+    void write(std::string_view chunk);
+    // The complete file, flushed to the disk, to commit with the others; the writer is spent.
+    PreparedFile prepared();
+
+private:
+    std::unique_ptr<PreparedFile::Temp> temp_;
+    std::string buffer_;
+};
 
 }  // namespace wimdesk

@@ -13,6 +13,7 @@
 #include "error.h"
 #include "export_table.h"
 #include "json.h"
+#include "partitioned_output.h"
 #include "progress.h"
 #include "replacing_file.h"
 #include "standard_input.h"
@@ -25,11 +26,14 @@ namespace wimdesk {
 namespace {
 
 constexpr const char* USAGE =
-    "export IN [-o OUT] [--format csv|jsonl] [--source-name NAME] [--positions FILE] [-q] [--progress]";
+    "export IN... [-o OUT] [--format csv|jsonl] [--partition site,day] [--source-name NAME] [--positions FILE] [-q] "
+    "[--progress]";
 constexpr double G = 9.81;
 
 struct ExportArgs {
-    std::string in, out, format = "csv", source_name, positions;
+    std::vector<std::string> in;
+    std::string out, format = "csv", source_name, positions;
+    std::vector<std::string> partition;  // the keys of --partition, in folder order
     bool quiet = false;
     int progress = 0;
 };
@@ -38,8 +42,12 @@ struct ExportArgs {
 bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
 {
     CommandLine line("export", USAGE, "The flat records of an SWD file as CSV or JSON lines, one row per vehicle.");
-    line.argument("IN", parsed.in, "the SWD file (- for the standard input)");
-    line.output(parsed.out);
+    line.app()
+        .add_option("IN", parsed.in, "the SWD file (- for the standard input); several with --partition")
+        ->required()
+        ->type_name("");
+    line.output(parsed.out, "the output file (none or -: the standard output); with --partition the data set's folder");
+    std::string partition;
     line.format(parsed.format, {"csv", "jsonl"});
     line.quiet(parsed.quiet);
     line.progress(parsed.progress);
@@ -51,7 +59,25 @@ bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
                     "the position and part columns' texts, one line per vehicle in file order: POSITION or "
                     "POSITION<tab>PART (default: 1, 2, ... and no part)")
         ->type_name("FILE");
-    return line.parse(args);
+    line.app()
+        .add_option("--partition", partition,
+                    "a partitioned data set in the folder -o DIR: DIR/site=NAME/day=YYYY-MM-DD/, one file per "
+                    "input in each; a later run replaces the input's files")
+        ->type_name("KEYS");
+    if (!line.parse(args)) return false;
+    if (!partition.empty()) {
+        try {
+            parsed.partition = partition_keys(partition);
+        } catch (const Error& e) {
+            line.refuse(e.what());
+        }
+        if (parsed.out.empty() || parsed.out == "-") line.refuse("--partition writes into a folder: give -o DIR");
+    }
+    if (parsed.partition.empty() && parsed.in.size() > 1) line.refuse("one IN, or --partition for several");
+    // Each input's files of the data set are named by its source_file text.
+    if (parsed.in.size() > 1 && !(parsed.source_name.empty() && parsed.positions.empty()))
+        line.refuse("--source-name and --positions name one IN");
+    return true;
 }
 
 // What every row of the file says in the identity columns before the record.
@@ -95,8 +121,33 @@ public:
     std::string rows(const std::vector<VehicleRecord>& records, size_t first) const
     {
         std::string text;
+        each_row(records, first, [&](const VehicleRecord&, std::string_view row) { text += row; });
+        return text;
+    }
+
+    // The rows of a batch grouped by the day of their record, the groups and their rows in file order.
+    std::vector<std::pair<std::string, std::string>> rows_by_day(const std::vector<VehicleRecord>& records,
+                                                                 size_t first) const
+    {
+        std::vector<std::pair<std::string, std::string>> days;
+        each_row(records, first, [&](const VehicleRecord& record, std::string_view row) {
+            std::string day = record_day(record);
+            if (days.empty() || days.back().first != day) days.emplace_back(std::move(day), std::string());
+            days.back().second += row;
+        });
+        return days;
+    }
+
+private:
+    static constexpr size_t IDENTITY = std::size(IDENTITY_COLUMNS);
+
+    template <class Take>
+    void each_row(const std::vector<VehicleRecord>& records, size_t first, const Take& take) const
+    {
+        std::string text;
         std::vector<std::string> cells(names_.size());
         for (size_t i = 0; i < records.size(); ++i) {
+            text.clear();
             const VehicleRecord& r = records[i];
             for (std::string& cell : cells) cell.clear();
             std::vector<bool> held(names_.size(), false);
@@ -118,12 +169,9 @@ public:
             }
             put(cells, held, names_.size() - 1, extra_cell(r), false);
             append_row(text, cells, held);
+            take(r, text);
         }
-        return text;
     }
-
-private:
-    static constexpr size_t IDENTITY = std::size(IDENTITY_COLUMNS);
 
     // An identity or extra cell: text, or for JSON a number when `number`; empty is none.
     void put(std::vector<std::string>& cells, std::vector<bool>& held, size_t c, const std::string& text,
@@ -181,16 +229,12 @@ std::vector<std::string> read_positions(const std::string& path)
 // Every vehicle is read twice, the second time batch by batch as the rows are written, so that
 // memory does not grow with the number of vehicles; a file that cannot be read fails in the
 // first pass, before anything is written.
-int run_export(const std::vector<std::string>& args)
+void export_file(const std::string& in, const ExportArgs& parsed)
 {
-    ExportArgs parsed;
-    if (!parse_export_args(args, parsed)) return 0;
-    std::optional<SilencedWarnings> silenced;
-    if (parsed.quiet) silenced.emplace();
-    const InputFile input(parsed.in);
+    const InputFile input(in);
     std::unique_ptr<SwdVehicles> vehicles;
     Identity identity;
-    identity.source_file = parsed.source_name.empty() ? parsed.in : parsed.source_name;
+    identity.source_file = parsed.source_name.empty() ? in : parsed.source_name;
     if (!parsed.positions.empty()) identity.positions = read_positions(parsed.positions);
     try {
         vehicles = std::make_unique<SwdVehicles>(input.path());
@@ -209,6 +253,7 @@ int run_export(const std::vector<std::string>& args)
         // a file without a site name has an empty site column
     }
     vehicles->keep_stored_texts();
+    const std::string site = identity.site, source_file = identity.source_file;
     const Table rows_of(std::move(identity), parsed.format == "csv");
     auto table = [&](const ChunkSink& write) {
         if (const std::string head = rows_of.head(); !head.empty()) write(head);
@@ -222,7 +267,20 @@ int run_export(const std::vector<std::string>& args)
         progress.finish(vehicles->size());
     };
     try {
-        if (!parsed.out.empty() && parsed.out != "-") {
+        if (!parsed.partition.empty()) {
+            PartitionedInput data_set(parsed.out, parsed.partition, site, source_file, parsed.format, rows_of.head());
+            const SilencedWarnings heard;
+            Progress progress("exported", parsed.progress, parsed.quiet);
+            vehicles->read<std::vector<std::pair<std::string, std::string>>>(
+                G,
+                [&](std::vector<VehicleRecord>& records, size_t first) { return rows_of.rows_by_day(records, first); },
+                [&](std::vector<std::pair<std::string, std::string>>& days, size_t) {
+                    for (const auto& [day, rows] : days) data_set.write(day, rows);
+                },
+                [&](size_t done, size_t total) { progress.update(done, total); });
+            progress.finish(vehicles->size());
+            data_set.finish();
+        } else if (!parsed.out.empty() && parsed.out != "-") {
             // A file that replaces OUT only when complete; a device or FIFO gets the stream.
             write_output(parsed.out, table);
         } else {
@@ -235,6 +293,15 @@ int run_export(const std::vector<std::string>& args)
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());  // the file changed between the passes
     }
+}
+
+int run_export(const std::vector<std::string>& args)
+{
+    ExportArgs parsed;
+    if (!parse_export_args(args, parsed)) return 0;
+    std::optional<SilencedWarnings> silenced;
+    if (parsed.quiet) silenced.emplace();
+    for (const std::string& in : parsed.in) export_file(in, parsed);
     return 0;
 }
 

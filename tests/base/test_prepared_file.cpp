@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "error.h"
 #include "files.h"
@@ -58,4 +59,33 @@ TEST_F(PreparedFileTest, OneThatIsNeverCommittedLeavesNothing)
     }
     EXPECT_EQ(read_text(file("a")), "old a");
     EXPECT_EQ(entries(), 1u);
+}
+
+// Several files filled at once, chunk by chunk, as rows come for each; small chunks and ones
+// larger than the writer gathers keep their order.
+TEST_F(PreparedFileTest, WritersFedAtOnceArePreparedLikeOneFile)
+{
+    std::ofstream(file("a")) << "old a";
+    const std::string large(200000, 'x');
+    std::string a_text, b_text;
+    {
+        ReplacingWriter a(file("a")), b(file("b")), dropped(file("c"));
+        for (int i = 0; i < 3; ++i) {
+            const std::string small(1, char('0' + i)), big = large + small;
+            for (auto [writer, text, chunk] :
+                 {std::tuple{&a, &a_text, i % 2 ? big : small}, std::tuple{&b, &b_text, i % 2 ? small : big}}) {
+                writer->write(chunk);
+                *text += chunk;
+            }
+        }
+        dropped.write("never put in place");
+        PreparedFile prepared_a = a.prepared(), prepared_b = b.prepared();
+        EXPECT_THROW(a.write("late"), Error);
+        EXPECT_EQ(read_text(file("a")), "old a");
+        prepared_a.commit();
+        prepared_b.commit();
+    }
+    EXPECT_EQ(read_text(file("a")), a_text);
+    EXPECT_EQ(read_text(file("b")), b_text);
+    EXPECT_EQ(entries(), 2u);
 }

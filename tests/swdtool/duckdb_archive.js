@@ -1,7 +1,8 @@
 // Reads the exports of a generated archive (three sites over several days, one of them with its
 // keys in another order) with DuckDB, as an analyst loads them: one table, counts that agree with
 // swdtool info, ISO columns that are timestamps, findings that join the records, and the Parquet
-// statement of docs/swdtool.md.
+// statements of docs/swdtool.md; the same for the partitioned data set of export --partition,
+// whose folders must decode to the exact site names, and its nightly run.
 //
 // usage: node duckdb_archive.js SWDTOOL PACKAGE_FOLDER INSTALL_FOLDER NPM
 // DuckDB is installed once per build folder (INSTALL_FOLDER) from the pinned package; exit 77
@@ -46,6 +47,10 @@ function run(args, cwd) {
     return r.stdout;
 }
 
+// Names that a folder spells only when encoded: a blank, "/", "=", "%", letters outside ASCII,
+// and a "%41" that must not come back as "A".
+const SITES = ["A12 km 3/north = 50% Z\u00fcrich", "Plain", "S\u00fcd=2 %41"];
+
 // Three sites, each a file over three days; the third site's vehicles hold their keys in another
 // order (the lane after every other wim value, the wim section last).
 function makeArchive(folder) {
@@ -65,6 +70,8 @@ function makeArchive(folder) {
             assert.notStrictEqual(text, fs.readFileSync(full, "utf8"));
             fs.writeFileSync(full, text);
         }
+        const full = path.join(folder, file);
+        fs.writeFileSync(full, fs.readFileSync(full, "utf8").replace(/<name>[^<]*<\/name>/, `<name>${SITES[n]}</name>`));
         files.push(file);
     }
     fs.mkdirSync(path.join(folder, "exports"));
@@ -89,6 +96,86 @@ function infoCounts(files, folder) {
             }
     }
     return counts;
+}
+
+// Per site, the vehicles of each lane, class and day, as DuckDB counts them in `table`.
+async function tableCounts(rows, table, day) {
+    const counts = {};
+    for (const [kind, column] of [["lane", "wim_lane"], ["class", "wim_cls"], ["day", day]]) {
+        const found = await rows(`SELECT site, CAST(${column} AS VARCHAR) AS v, count(*) AS n FROM ${table} GROUP BY ALL`);
+        for (const r of found) counts[`${r.site}|${kind}|${r.v}`] = Number(r.n);
+    }
+    return counts;
+}
+
+// export --partition site,day of all files, read back through the folders' site and day.
+async function partitioned(db, rows, files, folder) {
+    const exportAll = (format, out) => run(["export", ...files, "--format", format, "--partition", "site,day", "-o", out],
+                                           folder);
+    exportAll("csv", "part");
+    exportAll("jsonl", "partj");
+    const csv = "read_csv('part/**/*.csv', hive_partitioning = true)";
+    const json = "read_json('partj/**/*.jsonl', hive_partitioning = true)";
+    const head = fs.readFileSync(path.join(folder, "exports/0.csv"), "utf8").split("\n")[0].split(",");
+    for (const table of [csv, json]) {
+        // The files' columns, the folders' day after them; site stays in its place, from the folder.
+        const columns = await rows(`DESCRIBE SELECT * FROM ${table}`);
+        assert.deepStrictEqual(columns.map((c) => c.column_name), [...head, "day"], table);
+        const types = Object.fromEntries(columns.map((c) => [c.column_name, c.column_type]));
+        assert.strictEqual(types.day, "DATE", table);
+        assert.strictEqual(types.site, "VARCHAR", table);
+        assert.strictEqual(types.wim_ts__iso, "TIMESTAMP", table);
+        const sites = (await rows(`SELECT DISTINCT site FROM ${table} ORDER BY site`)).map((r) => r.site);
+        assert.deepStrictEqual(sites, [...SITES].sort(), table);
+        assert.deepStrictEqual(await tableCounts(rows, table, "day"), infoCounts(files, folder), table);
+        const [{ n }] = await rows(`SELECT count(*) AS n FROM ${table} WHERE day <> CAST(wim_ts__iso AS DATE)`);
+        assert.strictEqual(Number(n), 0, `${table}: a row in another day's folder`);
+    }
+
+    // The findings join the partitioned records as they join the flat ones.
+    const [join] = await rows(`
+        SELECT count(*) AS findings, count(e.position) FILTER (WHERE e.site = f.site) AS joined
+        FROM read_csv('findings/*.csv') f LEFT JOIN ${csv} e USING (source_file, position)`);
+    const said = `${join.findings} findings, ${join.joined} joined in their site`;
+    assert.ok(Number(join.findings) > 10, said);
+    assert.strictEqual(Number(join.joined), Number(join.findings), said);
+
+    // The Parquet statement of docs/swdtool.md for the data set, read back.
+    await db.run(`COPY (SELECT * FROM ${csv}) TO '${folder}/part_parquet' (FORMAT parquet, PARTITION_BY (site, day))`);
+    const parquet = `read_parquet('${folder}/part_parquet/**/*.parquet', hive_partitioning = true)`;
+    assert.deepStrictEqual(await tableCounts(rows, parquet, "day"), infoCounts(files, folder), parquet);
+
+    // The nightly run after the second site's file lost its last day: that day's file goes with
+    // its folder, the other files stay, and the table is again what info says.
+    const second = path.join(folder, files[1]);
+    const lastDay = Object.keys(JSON.parse(run(["info", files[1], "--format", "json"], folder)).days).sort().pop();
+    const kept = fs.readFileSync(second, "utf8").replace(
+        new RegExp(`\\s*<vehicle><wim><ts>${lastDay}-[^\\n]*</vehicle>`, "g"), "");
+    assert.notStrictEqual(kept, fs.readFileSync(second, "utf8"));
+    fs.writeFileSync(second, kept);
+    const before = listFiles(path.join(folder, "part"));
+    exportAll("csv", "part");
+    const after = listFiles(path.join(folder, "part"));
+    const gone = before.filter((f) => !after.includes(f));
+    assert.strictEqual(gone.length, 1, `removed: ${gone}`);
+    assert.ok(gone[0].startsWith(`site=${encodeURIComponent(SITES[1])}/day=${lastDay}/`), gone[0]);
+    assert.ok(!fs.existsSync(path.join(folder, "part", path.dirname(gone[0]))), "the emptied folder was kept");
+    assert.deepStrictEqual(after, before.filter((f) => f !== gone[0]));
+    assert.deepStrictEqual(await tableCounts(rows, csv, "day"), infoCounts(files, folder), "after the second run");
+}
+
+// The files below a folder, by their paths relative to it, in order.
+function listFiles(folder) {
+    const found = [];
+    const walk = (relative) => {
+        for (const entry of fs.readdirSync(path.join(folder, relative), { withFileTypes: true })) {
+            const name = relative ? `${relative}/${entry.name}` : entry.name;
+            if (entry.isDirectory()) walk(name);
+            else found.push(name);
+        }
+    };
+    walk("");
+    return found.sort();
 }
 
 async function main() {
@@ -151,7 +238,9 @@ async function main() {
         assert.deepStrictEqual(back.map((r) => [r.site, Number(r.n), r.ts]),
                                direct.map((r) => [r.site, Number(r.n), "TIMESTAMP"]));
         assert.strictEqual(back.length, 3);
-        console.log(`DuckDB read ${files.length} sites: counts, timestamps, findings and Parquet agree`);
+        await partitioned(db, rows, files, folder);
+        console.log(`DuckDB read ${files.length} sites: counts, timestamps, findings and Parquet agree, ` +
+                    "in the flat exports and in the partitioned data set");
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });
     }
