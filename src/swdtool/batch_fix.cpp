@@ -33,14 +33,8 @@ bool equalised_at_opening(const SWD& doc, VehicleId id)
 }
 
 // Why the correction is not kept, "" when it is.
-std::string verdict(const std::string& check, const std::set<std::string>& before,
-                    const std::vector<const std::vector<Finding>*>& after, const std::set<std::string>& only)
+std::string verdict(const std::string& check, const std::set<std::string>& before, const std::set<std::string>& now)
 {
-    std::set<std::string> now;
-    for (const auto* findings : after) {
-        const std::set<std::string> ids = listed_checks(*findings, only);
-        now.insert(ids.begin(), ids.end());
-    }
     if (now.count(check)) return "kept: the " + check + " finding stays after the correction";
     std::string added;
     for (const std::string& id : now)
@@ -54,9 +48,11 @@ std::string verdict(const std::string& check, const std::set<std::string>& befor
 std::vector<FixOutcome> fix_document(SWD& doc, DocumentChecks& checks, const std::set<std::string>& only)
 {
     History history(doc);
+    doc.index_vehicles();
     std::vector<VehicleId> in_file_order;
     for (xmlNodePtr v : doc.vehicles) in_file_order.push_back(SWD::id_of(v));
     std::vector<FixOutcome> outcomes;
+    size_t parts_made = 0;
     for (const VehicleId id : in_file_order) {
         const std::vector<Finding> listed = listed_findings(checks.findings(id), only);
         FixOutcome o;
@@ -92,7 +88,11 @@ std::vector<FixOutcome> fix_document(SWD& doc, DocumentChecks& checks, const std
             outcomes.push_back(std::move(o));
             continue;
         }
-        const auto row = doc.row_of_vehicle(id);
+        // The view is the file in file order with each division's part just after its front, so
+        // a vehicle's row is its place in the file plus the parts made before it; checked, and
+        // searched for only when it is not (a search per vehicle would be quadratic).
+        std::optional<long long> row = static_cast<long long>(doc.document_index(id).value_or(0) + parts_made);
+        if (doc.vehicle_id(*row) != id) row = doc.row_of_vehicle(id);
         if (!row)
             throw Error("The vehicle at position " + std::to_string(doc.position_in_file(id).value_or(0)) +
                         " is not in the view");
@@ -118,14 +118,17 @@ std::vector<FixOutcome> fix_document(SWD& doc, DocumentChecks& checks, const std
             outcomes.push_back(std::move(o));
             continue;
         }
-        std::vector<const std::vector<Finding>*> after;
+        for (VehicleId made : o.made) checks.recheck(made);
+        // Read after every recheck: a part's first check may move the findings of the others.
+        std::set<std::string> now;
         for (VehicleId made : o.made) {
-            checks.recheck(made);
-            after.push_back(&checks.findings(made));
+            const std::set<std::string> ids = listed_checks(checks.findings(made), only);
+            now.insert(ids.begin(), ids.end());
         }
-        o.result = verdict(o.check, before, after, only);
+        o.result = verdict(o.check, before, now);
         if (o.result.empty()) {
             o.result = "corrected";
+            parts_made += o.made.size() - 1;
         } else {
             for (VehicleId changed : history.undo({})) checks.recheck(changed);
             o.made = {id};

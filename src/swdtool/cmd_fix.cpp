@@ -247,6 +247,7 @@ Summary fix_file(const std::string& path, const std::string& target, const Optio
     checks.check_all([&](size_t done, size_t total) { progress.update(done, total); });
     progress.finish(doc.vehicles.size());
 
+    const size_t vehicles = doc.vehicles.size();
     const std::vector<FixOutcome> outcomes = fix_document(doc, checks, o.only);
 
     // The original texts, for the log: the file's own bytes of each vehicle.
@@ -262,7 +263,7 @@ Summary fix_file(const std::string& path, const std::string& target, const Optio
         site = find_text(doc.xml, "site/name").value_or("");
 
     Summary sum;
-    sum.vehicles = doc.vehicles.size();
+    sum.vehicles = vehicles;
     std::string lines;
     for (const FixOutcome& f : outcomes) {
         const size_t position = doc.position_in_file(f.id).value_or(0);
