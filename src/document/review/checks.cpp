@@ -18,6 +18,8 @@ namespace {
 
 constexpr double KN_PER_TONNE = 9.81;
 constexpr double KMH_PER_MS = 3.6;
+// Ghost candidates lighter than this many times the lightest leave the choice open.
+constexpr double GHOST_AS_LIGHT = 1.5;
 
 // What the checks read of a vehicle, taken in one walk over its wim section.
 struct Reading {
@@ -227,8 +229,8 @@ std::optional<Finding> ghost_axle(const Context& c)
 
     std::optional<size_t> ghost;
     AxleLists without;
+    std::vector<size_t> candidates;
     for (size_t k = 0; k < w.size(); ++k) {
-        if (ghost && w[k] >= w[*ghost]) continue;
         const bool lighter_than_neighbours = (k == 0 || w[k] < w[k - 1]) && (k + 1 == w.size() || w[k] < w[k + 1]);
         AxleLists rest = remove_axle(d, w, static_cast<long long>(k));
         bool found = unclassified && lighter_than_neighbours && classifies(c.swd, rest.distances);
@@ -239,6 +241,8 @@ std::optional<Finding> ghost_axle(const Context& c)
             found = found || (gap < t.ghost_max_gap_m && w[k] < t.ghost_weight_share * w[j]);
         }
         if (!found) continue;
+        candidates.push_back(k);
+        if (ghost && w[k] >= w[*ghost]) continue;  // the lightest, the first of equals
         ghost = k;
         without = rest;
     }
@@ -252,6 +256,11 @@ std::optional<Finding> ghost_axle(const Context& c)
                "); without it the vehicle is " + result_text(c.swd, without.distances);
     f.suggestion.kind = Suggestion::Kind::delete_axle;
     f.suggestion.axle = static_cast<long long>(k);
+    // Another candidate is as good when it is nearly as light; a front axle three times the
+    // ghost's weight is no second answer.
+    f.suggestion.alternatives = size_t(std::count_if(candidates.begin(), candidates.end(), [&](size_t other) {
+        return other != k && w[other] < GHOST_AS_LIGHT * w[k];
+    }));
     f.suggestion.text = "Delete axle " + std::to_string(k + 1) + " → " + result_text(c.swd, without.distances);
     // The other axles get their own weights back when each stands alone after the deletion.
     const auto groups = c.swd.vehicle_classes->groups(without.distances);
@@ -286,13 +295,17 @@ std::optional<Finding> two_vehicles(const Context& c)
 
     // The longest gap whose cut leaves two vehicles the catalogue knows.
     std::optional<size_t> cut;
+    size_t cuts = 0;
     for (size_t k = 1; unclassified && k + 3 <= r.weights.size(); ++k) {
         const std::vector<double> front(d.begin(), d.begin() + std::ptrdiff_t(k));
         const std::vector<double> rear(d.begin() + std::ptrdiff_t(k) + 1, d.end());
-        if (classifies(c.swd, front) && classifies(c.swd, rear) && (!cut || d[k] > d[*cut])) cut = k;
+        if (!classifies(c.swd, front) || !classifies(c.swd, rear)) continue;
+        ++cuts;
+        if (!cut || d[k] > d[*cut]) cut = k;
     }
     if (cut) {
         Suggestion s = division(c, *cut);
+        s.alternatives = cuts - 1;
         const std::vector<double> front(d.begin(), d.begin() + std::ptrdiff_t(*cut));
         const std::vector<double> rear(d.begin() + std::ptrdiff_t(*cut) + 1, d.end());
         return Finding{"two-vehicles",
@@ -302,11 +315,15 @@ std::optional<Finding> two_vehicles(const Context& c)
     }
     const double longest = c.swd.vehicle_classes->max_axle_distance;
     for (size_t k = 0; k < d.size(); ++k)
-        if (longest > 0 && d[k] > longest)
+        if (longest > 0 && d[k] > longest) {
+            Suggestion s = division(c, k);
+            s.alternatives = size_t(
+                std::count_if(d.begin() + std::ptrdiff_t(k) + 1, d.end(), [&](double x) { return x > longest; }));
             return Finding{"two-vehicles",
                            "A" + std::to_string(k + 1) + " is " + metres(d[k]) +
                                ", longer than the catalogue's longest distance " + metres(longest),
-                           division(c, k)};
+                           s};
+        }
     return std::nullopt;
 }
 

@@ -37,6 +37,9 @@ struct Suggestion {
     // the ghost (kN, axles after the deletion); empty when they need no restoring.
     std::vector<double> restore_weights_kn;
     std::string text;  // with its result: "Delete axle 2 → class 20, C2"
+    // Other corrections of the same kind that would serve as well (another ghost candidate,
+    // another place to divide): the one offered is the program's pick, not the only answer.
+    size_t alternatives = 0;
 };
 
 struct Finding {

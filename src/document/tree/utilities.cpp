@@ -118,6 +118,8 @@ std::optional<long long> SWD::row_of_vehicle(VehicleId id) const
 {
     const auto i = document_index(id);
     if (!i) return std::nullopt;
+    // A view holds each vehicle at most once: in a view in document order the row is the index.
+    if (*i < sorted_indices.size() && sorted_indices[*i] == *i) return static_cast<long long>(*i);
     for (size_t r = 0; r < sorted_indices.size(); ++r)
         if (sorted_indices[r] == *i) return static_cast<long long>(r);
     return std::nullopt;

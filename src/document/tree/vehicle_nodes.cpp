@@ -146,8 +146,13 @@ size_t SWD::place_vehicle(xmlNodePtr element)
     while (previous && !is_vehicle(previous)) previous = previous->prev;
     std::optional<size_t> at;
     if (next) {
-        const auto i = std::find(vehicles.begin(), vehicles.end(), next);
-        if (i != vehicles.end()) at = size_t(i - vehicles.begin());
+        // The index knows it without a search, while it is kept.
+        if (const auto known = index_stale ? std::nullopt : document_index(id_of(next));
+            known && *known < vehicles.size() && vehicles[*known] == next) {
+            at = *known;
+        } else if (const auto i = std::find(vehicles.begin(), vehicles.end(), next); i != vehicles.end()) {
+            at = size_t(i - vehicles.begin());
+        }
     } else if (previous) {
         // the last of its list: in a file of one list, the last of all
         const auto i = !vehicles.empty() && vehicles.back() == previous
@@ -162,9 +167,11 @@ size_t SWD::place_vehicle(xmlNodePtr element)
         take_vehicles();
         at = size_t(std::find(vehicles.begin(), vehicles.end(), element) - vehicles.begin());
     }
-    // The view's rows of the vehicles after it in the document move one place on.
-    for (size_t& i : sorted_indices)
-        if (i >= *at) ++i;
+    // The view's rows of the vehicles after it in the document move one place on (none when it
+    // came last, as a division's part does).
+    if (*at + 1 < vehicles.size())
+        for (size_t& i : sorted_indices)
+            if (i >= *at) ++i;
     return *at;
 }
 
@@ -173,13 +180,16 @@ void SWD::moved_in_index(size_t at, bool inserted, VehicleId id)
     // Kept up to date rather than read again: that reads every vehicle node, a cache miss each,
     // and the checks ask for it after every division and every undo of one.
     if (index_stale) return;
-    for (size_t& i : index_by_id) {
-        if (i == SIZE_MAX) continue;
-        if (inserted && i >= at)
-            ++i;
-        else if (!inserted && i > at)
-            --i;
-    }
+    // Called once `vehicles` has changed: when it came or went last, no other vehicle moved.
+    const bool last = inserted ? at + 1 == vehicles.size() : at == vehicles.size();
+    if (!last)
+        for (size_t& i : index_by_id) {
+            if (i == SIZE_MAX) continue;
+            if (inserted && i >= at)
+                ++i;
+            else if (!inserted && i > at)
+                --i;
+        }
     if (id >= index_by_id.size()) index_by_id.resize(std::max<size_t>(id + 1, next_id), SIZE_MAX);
     index_by_id[id] = inserted ? at : SIZE_MAX;
 }

@@ -27,6 +27,8 @@ constexpr double HEAVY_IN_LANE_1 = 0.92, LIGHT_IN_LANE_1 = 0.4;
 // Records with a measurement of length, width and height; with a number plate read.
 constexpr double LWH_SHARE = 0.35;
 constexpr double HEAVY_ANPR_SHARE = 0.6, LIGHT_ANPR_SHARE = 0.3;
+// How far a planted gross-weight fault is off the axles' sum, either way.
+constexpr double GVW_FAULT_MIN = 0.08, GVW_FAULT_MAX = 0.3;
 // Records with an operator's note; with a note on the site.
 constexpr double NOTE_SHARE = 0.02, INFO_SHARE = 0.01;
 
@@ -125,6 +127,7 @@ struct TrafficGenerator::State {
     PassageTimes times;
     std::vector<double> day_temperature, day_share, night_share, weekend_share, country_share;
     long long lwh_id = 0;
+    Fault fault = Fault::none;
 };
 
 VehicleRecord TrafficGenerator::State::vehicle(long long t)
@@ -137,7 +140,7 @@ VehicleRecord TrafficGenerator::State::vehicle(long long t)
     const ClassProfile& profile = class_profiles()[rnd.pick(night ? night_share : weekend ? weekend_share : day_share)];
 
     Axles axles = draw_axles(profile, catalogue, rnd);
-    draw_fault(profile, catalogue, axles, rnd);
+    fault = draw_fault(profile, catalogue, axles, rnd);
     const Passage p = passage(t, profile, night);
 
     VehicleRecord r;
@@ -146,6 +149,13 @@ VehicleRecord TrafficGenerator::State::vehicle(long long t)
     anpr(r, p, profile);
     if (rnd.chance(NOTE_SHARE)) r.set("other_pb_note", Text(NOTES[rnd.below(std::size(NOTES))]));
     if (rnd.chance(INFO_SHARE)) r.set("other_pb_info", Text(INFOS[rnd.below(std::size(INFOS))]));
+    // Drawn last and only when asked for: without it the draws, and so the bytes, stay as they were.
+    if (options.gvw_fault_share > 0 && fault == Fault::none && rnd.chance(options.gvw_fault_share)) {
+        const double sum = round2(std::accumulate(axles.weights.begin(), axles.weights.end(), 0.0));
+        const double off = rnd.uniform(GVW_FAULT_MIN, GVW_FAULT_MAX) * (rnd.chance(0.5) ? 1.0 : -1.0);
+        r.set("wim_gvw", Float(round2(sum * (1.0 + off))));
+        fault = Fault::gvw_sum;
+    }
     return r;
 }
 
@@ -230,6 +240,8 @@ std::optional<VehicleRecord> TrafficGenerator::next()
     if (!t) return std::nullopt;
     return state_->vehicle(*t);
 }
+
+const char* TrafficGenerator::last_fault() const { return fault_name(state_->fault); }
 
 const VehicleClasses& TrafficGenerator::catalogue() const { return state_->catalogue; }
 

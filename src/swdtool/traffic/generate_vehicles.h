@@ -17,6 +17,9 @@ struct GenerateOptions {
     uint64_t seed = 1;
     int lanes = 2;
     int days = 1;
+    // The share of records whose gross weight is off the sum of their axle weights; none unless
+    // asked for, so that the same options keep giving the same bytes.
+    double gvw_fault_share = 0.0;
     DateTime start{2023, 3, 6, 0, 0, 0, 0};  // a Monday, midnight
 };
 
@@ -36,6 +39,9 @@ public:
 
     // The next record, or nothing after the last.
     std::optional<VehicleRecord> next();
+    // The fault planted in the record next() gave last, as the id of the check that finds it
+    // ("ghost-axle", "two-vehicles", "unequal-group", "gvw-sum"), or "none".
+    const char* last_fault() const;
 
     // generate_catalogue_text(), loaded.
     const VehicleClasses& catalogue() const;

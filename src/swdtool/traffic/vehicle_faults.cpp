@@ -45,7 +45,7 @@ void append_vehicle(Axles& a, const Axles& b, Random& rnd)
 }
 
 // Shifts weight between the axles of the first group that has several: sum kept, mean broken.
-void unbalance_group(Axles& a, const VehicleClasses& catalogue, Random& rnd)
+bool unbalance_group(Axles& a, const VehicleClasses& catalogue, Random& rnd)
 {
     size_t first = 0;
     for (long long g : catalogue.groups(a.distances)) {
@@ -53,26 +53,43 @@ void unbalance_group(Axles& a, const VehicleClasses& catalogue, Random& rnd)
             double shift = a.weights[first] * rnd.uniform(0.15, 0.4);
             a.weights[first] = round2(a.weights[first] + shift);
             a.weights[first + 1] = round2(a.weights[first + 1] - shift);
-            return;
+            return true;
         }
         first += size_t(g);
     }
+    return false;
 }
 
 }  // namespace
 
-void draw_fault(const ClassProfile& profile, const VehicleClasses& catalogue, Axles& axles, Random& rnd)
+const char* fault_name(Fault fault)
+{
+    switch (fault) {
+    case Fault::ghost_axle: return "ghost-axle";
+    case Fault::two_vehicles: return "two-vehicles";
+    case Fault::unequal_group: return "unequal-group";
+    case Fault::gvw_sum: return "gvw-sum";
+    case Fault::none: break;
+    }
+    return "none";
+}
+
+Fault draw_fault(const ClassProfile& profile, const VehicleClasses& catalogue, Axles& axles, Random& rnd)
 {
     double roll = rnd.unit();
     if (roll < GHOST_AXLE_ROLL) {
         add_ghost_axle(axles, rnd);
-    } else if (roll < TWO_IN_ONE_ROLL && (profile.category == CARS || profile.category == TRUCKS)) {
+        return Fault::ghost_axle;
+    }
+    if (roll < TWO_IN_ONE_ROLL && (profile.category == CARS || profile.category == TRUCKS)) {
         const ClassProfile& follower = profile_of(rnd.chance(FOLLOWER_IS_CAR) ? "C2" : "V2");
         Axles second = draw_axles(follower, catalogue, rnd);
         append_vehicle(axles, second, rnd);
-    } else if (roll < UNEQUAL_GROUP_ROLL && profile.heavy) {
-        unbalance_group(axles, catalogue, rnd);
+        return Fault::two_vehicles;
     }
+    if (roll < UNEQUAL_GROUP_ROLL && profile.heavy && unbalance_group(axles, catalogue, rnd))
+        return Fault::unequal_group;
+    return Fault::none;
 }
 
 }  // namespace wimdesk::traffic
