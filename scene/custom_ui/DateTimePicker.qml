@@ -24,14 +24,21 @@ Popup {
         return new Date(Date.UTC(year, month, 0)).getUTCDate()
     }
 
-    // Starts from a record time text, else from the given default.
+    // The fields of a record time as the program reads it; a day typed alone is its midnight.
+    function fieldsOf(text) {
+        var typed = String(text).trim()
+        var t = TableModel.columns.timeFields(typed)
+        return t.year !== undefined ? t : TableModel.columns.timeFields(typed + "-00-00-00-000")
+    }
+
+    // Starts from a record time text, else from the given default, else from today.
     function start(text, fallback) {
-        var m = /^(\d{4})-(\d{1,2})-(\d{1,2})(?:-(\d{1,2})-(\d{1,2})-(\d{1,2}))?/.exec(String(text))
-        if (!m)
-            m = /^(\d{4})-(\d{1,2})-(\d{1,2})(?:-(\d{1,2})-(\d{1,2})-(\d{1,2}))?/.exec(String(fallback))
+        var t = fieldsOf(text)
+        if (t.year === undefined)
+            t = fieldsOf(fallback)
         var now = new Date()
-        var v = m ? [Number(m[1]), Number(m[2]), Number(m[3]), Number(m[4] || 0), Number(m[5] || 0), Number(m[6] || 0)]
-                  : [now.getFullYear(), now.getMonth() + 1, now.getDate(), 0, 0, 0]
+        var v = t.year !== undefined ? [t.year, t.month, t.day, t.hour, t.minute, t.second]
+                                     : [now.getFullYear(), now.getMonth() + 1, now.getDate(), 0, 0, 0]
         year.value = v[0]
         month.currentIndex = v[1] - 1
         day.currentIndex = Math.min(v[2], daysIn(v[0], v[1])) - 1

@@ -24,7 +24,7 @@ Item {
         id: head
         width: parent.width
         text: table ? table.header(0) : ""
-        toolTip: TableModel.columnDescription(0)
+        toolTip: table ? table.description(0) : ""
         onClicked: if (root.table) root.table.sortBy(0)
         z: 1
     }

@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import "../utils/conversions.js" as Conv
 
 // One filter limit as typed. kind decides what it must look like ("time", "number",
 // "integer" or "text"); a limit that cannot be used gets a red frame and says why.
@@ -8,7 +7,8 @@ TextField {
     id: root
 
     property string kind: "text"
-    readonly property string problem: Conv.limitProblem(kind, text)
+    // the program's readers judge the text as the filter hands it over, trimmed
+    readonly property string problem: TableModel.columns.limitProblem(kind, text.trim())
 
     signal submitted()
 

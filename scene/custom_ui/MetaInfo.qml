@@ -53,13 +53,18 @@ MetaInfoForm {
         return text === "" ? "" : text + " " + unit
     }
 
+    // the unit the table shows the element's values in
+    function columnUnit(path) {
+        return TableModel.columns.unitOf(path)
+    }
+
     readonly property string plate: joined([value("anpr/lp"), value("anpr/country")], ", ")
 
     title.text: revision >= 0 && notices.selectionValid()
                 ? qsTr("Vehicle in row %1").arg(TableModel.selectedRow + 1) : qsTr("No vehicle selected")
     timeValue.text: Conv.msToText(value("wim/ts"))
     laneValue.text: value("wim/lane")
-    speedValue.text: withUnit(value("wim/v"), "km/h")
+    speedValue.text: withUnit(value("wim/v"), columnUnit("wim/v"))
     classValue.text: joined([value("wim/cls"), value("wim/axconfig")], ", ")
     classNameValue.text: value("wim/cls") === "" ? "" : TableModel.classDescription(value("wim/cls"))
     positionValue.text: {
@@ -69,7 +74,7 @@ MetaInfoForm {
         return position > 0 ? qsTr("vehicle %1 of the file as opened").arg(Number(position).toLocaleString(Qt.locale(), "f", 0))
                             : qsTr("a part made by division")
     }
-    weightValue.text: withUnit(value("wim/gvw"), "t")
+    weightValue.text: withUnit(value("wim/gvw"), columnUnit("wim/gvw"))
     axlesValue.text: joined([value("wim/naxles"), value("wim/axgrps") === "" ? "" : qsTr("groups %1").arg(value("wim/axgrps"))], ", ")
     temperatureValue.text: withUnit(value("wim/T"), "\u00B0C")
     plateLabel.visible: plate !== ""

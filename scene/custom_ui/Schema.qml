@@ -22,7 +22,7 @@ SchemaForm {
                                 : 1
     // the drawing at 1x always fits: the details pane grows for it and the table shrinks instead
     drawingMinimumHeight: image.implicitHeight > 0 ? image.implicitHeight + 24 : 60
-    readonly property real chosenDistance: Conv.isNumber(distanceField.text) ? parseFloat(distanceField.text) : NaN
+    readonly property real chosenDistance: TableModel.columns.number(distanceField.text)
     readonly property bool distanceValid: valid && chosenDistance >= 0 && chosenDistance <= vehicleLength
 
     signal refused(string message, string detail)

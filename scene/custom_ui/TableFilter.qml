@@ -23,15 +23,14 @@ TableFilterForm {
     // just before the model is asked, so an open cell editor can hand over its text
     signal applying()
 
-    readonly property var quantities: [
-        { name: qsTr("Time"), field: timeLimits },
-        { name: qsTr("Lane"), field: lanePair },
-        { name: qsTr("Class"), field: classPair },
-        { name: qsTr("Speed"), field: speedPair },
-        { name: qsTr("Axles"), field: axlesPair },
-        { name: qsTr("Gross weight"), field: weightPair },
-        { name: qsTr("Axle groups"), field: groupsPair }
-    ]
+    // The limits' fields in the order of the model's filter columns; each column names its field.
+    readonly property var quantities: {
+        var fields = [timeLimits, lanePair, classPair, speedPair, axlesPair, weightPair, groupsPair]
+        var columns = TableModel.columns.filterColumns
+        return fields.map(function (field, i) {
+            return { name: TableModel.columns.name(columns[i]), label: TableModel.columns.label(columns[i]), field: field }
+        })
+    }
 
     implicitHeight: flow.height + topPadding + bottomPadding
 
@@ -141,6 +140,13 @@ TableFilterForm {
         clearFields()
     }
 
+    timeTitle.text: quantities[0].label
+    lanePair.title: quantities[1].label
+    classPair.title: quantities[2].label
+    speedPair.title: quantities[3].label
+    axlesPair.title: quantities[4].label
+    weightPair.title: quantities[5].label
+    groupsPair.title: quantities[6].label
     timeFrom.model: days
     timeTo.model: days.map(Conv.dayEnd)
     countLabel.text: countText

@@ -6,6 +6,7 @@ Pane {
     id: pane
 
     property alias timeLimits: timeLimits
+    property alias timeTitle: timeTitle
     property alias timeFrom: timeFrom
     property alias timeTo: timeTo
     property alias lanePair: lanePair
@@ -38,7 +39,7 @@ Pane {
             spacing: 2
 
             Label {
-                text: qsTr("Time (record time, YYYY-MM-DD-hh-mm-ss-fff)")
+                id: timeTitle
                 font.pixelSize: 11
                 color: "#4b5563"
             }
@@ -56,32 +57,26 @@ Pane {
 
         LimitPair {
             id: lanePair
-            title: qsTr("Lane")
             kind: "text"
         }
         LimitPair {
             id: classPair
-            title: qsTr("Class")
             kind: "integer"
         }
         LimitPair {
             id: speedPair
-            title: qsTr("Speed (km/h)")
             kind: "number"
         }
         LimitPair {
             id: axlesPair
-            title: qsTr("Axles")
             kind: "integer"
         }
         LimitPair {
             id: weightPair
-            title: qsTr("Gross weight (t)")
             kind: "number"
         }
         LimitPair {
             id: groupsPair
-            title: qsTr("Axle groups")
             kind: "text"
         }
 

@@ -239,6 +239,11 @@ TableTabForm {
         return TableModel.headerData(column, Qt.Horizontal)
     }
 
+    // What the column holds, for its header's tooltip.
+    function description(column) {
+        return TableModel.columns.description(column)
+    }
+
     // Column widths: the model's, or what the operator dragged them to (kept between runs).
     property var widths: defaultWidths()
 
@@ -455,12 +460,12 @@ TableTabForm {
     emptyHint.visible: emptyHint.text !== ""
 
     headerRow.x: -tableView.contentX
-    headerCells.model: TableModel.columnTotal
+    headerCells.model: TableModel.columns
     headerCells.delegate: HeaderCell {
         objectName: "header_" + index
         width: root.columnWidth(index)
-        text: root.header(index)
-        toolTip: TableModel.columnDescription(index)
+        text: model.header
+        toolTip: model.description
         onResized: root.setColumnWidth(index, newWidth)
         sortMark: root.sortColumn === index ? (root.sortAscending ? "\u25B2" : "\u25BC") : ""
         onClicked: root.sortBy(index)

@@ -1,13 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import "../utils/conversions.js" as Conv
 
 // A time limit: one of the recording days, or a record time typed in.
 ComboBox {
     id: root
 
     readonly property string text: editText
-    readonly property string problem: Conv.limitProblem("time", editText)
+    readonly property string problem: TableModel.columns.limitProblem("time", editText.trim())
 
     signal submitted()
 

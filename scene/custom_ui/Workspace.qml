@@ -874,7 +874,7 @@ WorkspaceForm {
     }
 
     tableTab.plausibilityCheck: function (row, column, value, store) {
-        var reason = TableModel.plausibility(row, column, value)
+        var reason = TableModel.columns.plausibility(row, column, value)
         if (reason === "")
             return false
         root.askPlausibility(reason, value, store)

@@ -1,26 +1,13 @@
 // Not a shared library script: it reads the drawing scale from the TableModel of the scene
 // that imports it.
 
-// Small pure helpers of the scene: URLs and paths, time texts, and the checks that tell a
-// user before a call that a limit or a distance cannot be used.
+// Small pure helpers of the scene: URLs and paths, time texts, axle places. What a number or a
+// record time is, the model says (TableModel.columns).
 
 // Pixels per metre of axle distance in the schematic drawings: the renderer's scale.
 function pixelPerMeter() {
     return TableModel.pixelPerMeter
 }
-
-// The record timestamp text, as in 2021-05-03-12-34-56-789: year, month, day, hour, minute,
-// second, fraction. The calendar is checked apart.
-var TIMESTAMP_PATTERN = /^(\d{4})-(\d{1,2})-(\d{1,2})-(\d{1,2})-(\d{1,2})-(\d{1,2})-\d{1,6}$/
-
-// Decimal text with a point; a comma is not a decimal separator for the model. Only the blanks
-// the model's reader skips may surround it (no Unicode spaces), and \d is the ASCII digits.
-var NUMBER_PATTERN = /^[ \t\n\r\f\v]*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?[ \t\n\r\f\v]*$/
-var INTEGER_PATTERN = /^[ \t\n\r\f\v]*([+-]?)0*(\d+)[ \t\n\r\f\v]*$/
-
-// The model's integers are 64 bits wide.
-var LARGEST_INTEGER = "9223372036854775807"
-var SMALLEST_INTEGER_DIGITS = "9223372036854775808"
 
 // A dialog's file URL as a local path: file:///data/x%20y.swd gives /data/x y.swd.
 function urlToPath(url) {
@@ -102,54 +89,12 @@ function axisDateToMs(date) {
     return date.getTime() - date.getTimezoneOffset() * 60000
 }
 
-function isTimestamp(text) {
-    var m = TIMESTAMP_PATTERN.exec(String(text))
-    if (!m)
-        return false
-    var year = Number(m[1]), month = Number(m[2]), day = Number(m[3])
-    if (year < 1 || month < 1 || month > 12 || day < 1)
-        return false
-    var leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0
-    var monthDays = [31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][month - 1]
-    return day <= monthDays && Number(m[4]) <= 23 && Number(m[5]) <= 59 && Number(m[6]) <= 59
-}
-
-// The words inf and nan, which the model reads as numbers, are refused here on purpose: no
-// limit or distance can be infinite or no number.
-function isNumber(text) {
-    return NUMBER_PATTERN.test(String(text))
-}
-
-function isInteger(text) {
-    var m = INTEGER_PATTERN.exec(String(text))
-    if (!m)
-        return false
-    // digits of equal length compare as texts as they do as numbers
-    var limit = m[1] === "-" ? SMALLEST_INTEGER_DIGITS : LARGEST_INTEGER
-    return m[2].length < limit.length || (m[2].length === limit.length && m[2] <= limit)
-}
-
 // The last moment of the day of a day text such as 2021-05-03-00-00-00-000.
 function dayEnd(dayText) {
     var parts = String(dayText).split("-")
     if (parts.length !== 7)
         return String(dayText)
     return parts.slice(0, 3).join("-") + "-23-59-59-999"
-}
-
-// Why a filter limit of the given kind cannot be used, or "" when it can (an empty text is
-// no limit). Kinds: "time", "number", "integer", "text".
-function limitProblem(kind, text) {
-    var value = String(text).trim()
-    if (value === "")
-        return ""
-    if (kind === "time" && !isTimestamp(value))
-        return qsTr("not a record time (YYYY-MM-DD-hh-mm-ss-fff): it would not apply")
-    if (kind === "number" && !isNumber(value))
-        return value.indexOf(",") >= 0 ? qsTr("not a number: use a decimal point") : qsTr("not a number")
-    if (kind === "integer" && !isInteger(value))
-        return qsTr("not a whole number: it would not apply")
-    return ""
 }
 
 // Axle positions in metres behind the first axle, from the axle distances; null ends the

@@ -4,12 +4,9 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
-#include <string_view>
 #include <system_error>
 
 #include "TableModel_corrections.h"
@@ -18,36 +15,15 @@
 #include "field_value.h"
 #include "free_later.h"
 #include "replacing_file.h"
+#include "table_columns.h"
 #include "utilities.h"
 
 namespace {
 
 using wimdesk::CONVERTED;
 using wimdesk::FORMATTED;
-using wimdesk::OpSet;
 
-constexpr OpSet SHOWN = FORMATTED | CONVERTED;
-
-struct Column {
-    const char* header;
-    const char* tag_path;
-    int width;
-    OpSet ops;
-};
-
-// The table's columns: header, tag path in the vehicle, width in pixels, how the cell is read.
-const Column COLUMNS[] = {
-    {"Time", "wim/ts", 150, 0},         {"Ln", "wim/lane", 40, SHOWN},      {"Cls", "wim/cls", 60, SHOWN},
-    {"Spd", "wim/v", 60, SHOWN},        {"Ax", "wim/naxles", 40, SHOWN},    {"GRP", "wim/axgrps", 60, SHOWN},
-    {"RCS", "wim/rcs", 60, SHOWN},      {"GVW", "wim/gvw", 60, SHOWN},      {"W1", "wim/acws/w[1]", 60, SHOWN},
-    {"W2", "wim/acws/w[2]", 60, SHOWN}, {"W3", "wim/acws/w[3]", 60, SHOWN}, {"W4", "wim/acws/w[4]", 60, SHOWN},
-    {"W5", "wim/acws/w[5]", 60, SHOWN}, {"W6", "wim/acws/w[6]", 60, SHOWN}, {"W7", "wim/acws/w[7]", 60, SHOWN},
-    {"W8", "wim/acws/w[8]", 60, SHOWN}, {"A1", "wim/ads/d[1]", 60, SHOWN},  {"A2", "wim/ads/d[2]", 60, SHOWN},
-    {"A3", "wim/ads/d[3]", 60, SHOWN},  {"A4", "wim/ads/d[4]", 60, SHOWN},  {"A5", "wim/ads/d[5]", 60, SHOWN},
-    {"A6", "wim/ads/d[6]", 60, SHOWN},  {"A7", "wim/ads/d[7]", 60, SHOWN},  {"Note", "other/pb/note", 600, SHOWN},
-};
-constexpr int COLUMN_COUNT = static_cast<int>(std::size(COLUMNS));
-static_assert(COLUMN_COUNT == 24);
+const int COLUMN_COUNT = static_cast<int>(wimdesk::table_column_count());
 
 const char CATALOGUE_NAME[] = "vehicle_classes.conf";
 
@@ -57,9 +33,11 @@ std::string local_path(const QString& path) { return QFile::encodeName(path).toS
 
 TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(std::make_unique<wimdesk::FreeLater>())
 {
-    for (const Column& c : COLUMNS) {
-        columns_data << QString::fromLatin1(c.header);
-        key_names.emplace_back(c.tag_path);
+    // Derived once from the column table, for the many reads of a cell's path and a header.
+    for (int c = 0; c < COLUMN_COUNT; ++c) {
+        const wimdesk::TableColumn& column = wimdesk::table_column(c);
+        columns_data << QString::fromUtf8(column.header);
+        key_names.emplace_back(column.tag_path);
     }
     connect_checks();
     connect_find();
@@ -69,17 +47,19 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<SaveQuestions>("wimdesk", 1, 0, "SaveQuestions",
                                                   "reached as TableModel.saveQuestions");
         qmlRegisterUncreatableType<StateFiles>("wimdesk", 1, 0, "StateFiles", "reached as TableModel.stateFiles");
+        qmlRegisterUncreatableType<ModelColumns>("wimdesk", 1, 0, "ModelColumns", "reached as TableModel.columns");
         return true;
     }();
     (void)registered;
     kept_journals = new KeptJournals(*this);
     save_questions = new SaveQuestions(*this);
     state_files = new StateFiles(*this);
+    model_columns = new ModelColumns(*this);
 }
 
 TableModel::~TableModel() = default;
 
-unsigned TableModel::column_ops(int column) { return COLUMNS[column].ops; }
+unsigned TableModel::column_ops(int column) { return wimdesk::table_column(column).ops; }
 
 void TableModel::report_failure(const char* message, const std::string& detail) const
 {
@@ -153,7 +133,7 @@ long long TableModel::selected_vehicle_row() const
 
 const std::string& TableModel::key_path(int column) const
 {
-    if (column < 0 || column >= COLUMN_COUNT) throw wimdesk::Error("No column " + std::to_string(column));
+    wimdesk::table_column(column);  // throws for a column outside the table
     return key_names[static_cast<size_t>(column)];
 }
 
@@ -174,26 +154,15 @@ int TableModel::columnCount(const QModelIndex& parent) const { return parent.isV
 
 int TableModel::columnTotal() { return COLUMN_COUNT; }
 
-namespace {
+int TableModel::axleWeightColumns() { return wimdesk::columns_under("wim/acws/w["); }
 
-int columns_under(std::string_view prefix)
-{
-    return static_cast<int>(std::count_if(std::begin(COLUMNS), std::end(COLUMNS), [&](const Column& c) {
-        return std::string_view(c.tag_path).substr(0, prefix.size()) == prefix;
-    }));
-}
-
-}  // namespace
-
-int TableModel::axleWeightColumns() { return columns_under("wim/acws/w["); }
-
-int TableModel::axleDistanceColumns() { return columns_under("wim/ads/d["); }
+int TableModel::axleDistanceColumns() { return wimdesk::columns_under("wim/ads/d["); }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
     if (!datatable || !index.isValid() || !in_view(index.row()) || index.column() < 0 || index.column() >= COLUMN_COUNT)
         return {};
-    const Column& column = COLUMNS[index.column()];
+    const wimdesk::TableColumn& column = wimdesk::table_column(index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -201,10 +170,9 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
             const auto value = datatable->get_text(index.row(), {key_names[index.column()], column.ops});
             return QVariant(QString::fromStdString(wimdesk::to_text(value)));
         });
-    case Qt::TextAlignmentRole: {
-        const bool note = std::string_view(column.tag_path).find("other/pb/note") != std::string_view::npos;
-        return static_cast<int>(note ? Qt::AlignLeft : Qt::AlignHCenter);
-    }
+    case Qt::TextAlignmentRole:
+        // free text reads from its start; numbers, times and codes stand in the middle
+        return static_cast<int>(column.reader == wimdesk::CellReader::text ? Qt::AlignLeft : Qt::AlignHCenter);
     case SchemaRole:
         return guarded([&] {
             const QPixmap pixmap = schematic(index.row());
@@ -224,8 +192,9 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    if (!index.isValid() || index.column() < 0 || index.column() >= COLUMN_COUNT) return Qt::NoItemFlags;
+    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return wimdesk::table_column(index.column()).editable ? shown | Qt::ItemIsEditable : shown;
 }
 
 QHash<int, QByteArray> TableModel::roleNames() const
@@ -250,10 +219,7 @@ bool TableModel::dataLoaded() const { return datatable != nullptr; }
 
 int TableModel::columnWidthProvider(int column) const
 {
-    return guarded([&] {
-        key_path(column);
-        return COLUMNS[column].width;
-    });
+    return guarded([&] { return wimdesk::table_column(column).width; });
 }
 
 std::optional<TableModel::OpenRequest> TableModel::open_request(const QString& swd_xml) const

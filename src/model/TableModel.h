@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "KeptJournals.h"
+#include "ModelColumns.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
 #include "error.h"
@@ -69,11 +70,13 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(KeptJournals* keptJournals READ keptJournals CONSTANT)
     Q_PROPERTY(SaveQuestions* saveQuestions READ saveQuestions CONSTANT)
     Q_PROPERTY(StateFiles* stateFiles READ stateFiles CONSTANT)
+    Q_PROPERTY(ModelColumns* columns READ columns CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
     SaveQuestions* saveQuestions() const { return save_questions; }
     StateFiles* stateFiles() const { return state_files; }
+    ModelColumns* columns() const { return model_columns; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
 
@@ -171,9 +174,6 @@ public:
     // of that class; "" for a text that names no class of the catalogue.
     Q_INVOKABLE QString classDescription(const QString& cls) const;
 
-    // The column's quantity in full, with the unit its cells show ("GVW — gross vehicle weight, t").
-    Q_INVOKABLE QString columnDescription(int column) const;
-
     // --- find and copy ---
     // Rows of the view, in view order, whose time begins with text or whose plate or note holds it.
     Q_INVOKABLE QVariantList findRows(const QString& text) const;
@@ -229,8 +229,6 @@ public:
     // window then views it only: save, save_as and saveInBackground refuse, naming the other.
     Q_INVOKABLE QString correctedElsewhere() const;
 
-    // The reason a value typed into a cell is not physically plausible, "" when it is.
-    Q_INVOKABLE QString plausibility(int row, int column, const QString& text) const;
     // The marks of a row: corrected (bool), cells (columns whose value differs from the file as
     // opened), divided, axles (the axles were changed), equalised (at opening), findings (the
     // ticked findings of the checks, "Name: reason" each).
@@ -326,9 +324,11 @@ private:
     friend class KeptJournals;
     friend class SaveQuestions;
     friend class StateFiles;
+    friend class ModelColumns;
     KeptJournals* kept_journals = nullptr;
     SaveQuestions* save_questions = nullptr;
     StateFiles* state_files = nullptr;
+    ModelColumns* model_columns = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
     // TableModel_recent.cpp).
     bool deferCorrections();

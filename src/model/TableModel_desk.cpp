@@ -8,7 +8,6 @@
 
 #include "TableModel.h"
 #include "catalogue_files.h"
-#include "column_help.h"
 #include "error.h"
 #include "field_value.h"
 #include "find.h"
@@ -52,14 +51,6 @@ QString TableModel::classDescription(const QString& cls) const
         if (!subclass) return QString();
         if (*subclass == classes.noclass) return QStringLiteral("unclassified");
         return QString::fromStdString(classes.section_name(*subclass).value_or(""));
-    });
-}
-
-QString TableModel::columnDescription(int column) const
-{
-    return guarded([&] {
-        key_path(column);
-        return QString::fromUtf8(column_help::DESCRIPTIONS[column]);
     });
 }
 

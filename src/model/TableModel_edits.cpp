@@ -4,20 +4,8 @@
 #include "cell_readers.h"
 #include "error.h"
 #include "history.h"
+#include "table_columns.h"
 #include "utilities.h"
-
-namespace {
-
-// The unit a column's values are shown in, for the texts of the history.
-QString unit_of(const std::string& tag_path)
-{
-    if (tag_path == "wim/gvw" || tag_path.rfind("wim/acws/", 0) == 0) return QStringLiteral(" t");
-    if (tag_path.rfind("wim/ads/", 0) == 0) return QStringLiteral(" m");
-    if (tag_path == "wim/v") return QStringLiteral(" km/h");
-    return {};
-}
-
-}  // namespace
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
@@ -38,11 +26,11 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         const QString before = data(index, Qt::DisplayRole).toString();
         new_step().record_edit(
             id, [&] { doc.edit_text(index.row(), path, text, true); }, "");
-        const QString unit = unit_of(path);
+        const char* unit = wimdesk::table_column(index.column()).unit;
         describe_last_step(tr("%1 of %2 from %3 to %4%5")
                                .arg(headerData(index.column(), Qt::Horizontal).toString(), vehicle_words(index.row()),
                                     before.isEmpty() ? tr("nothing") : before, data(index, Qt::DisplayRole).toString(),
-                                    unit));
+                                    *unit ? QStringLiteral(" %1").arg(QString::fromUtf8(unit)) : QString()));
         announce_row(index.row());
         after_step({id}, false, false);
         return true;

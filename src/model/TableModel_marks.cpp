@@ -1,22 +1,11 @@
-// What the scene shows about corrections: marks, the values as opened, plausibility, drawing errors.
+// What the scene shows about corrections: marks, the values as opened, drawing errors.
 #include "TableModel.h"
 #include "TableModel_corrections.h"
 #include "checks.h"
 #include "error.h"
 #include "marks.h"
-#include "plausibility.h"
 #include "tag_path.h"
 #include "utilities.h"
-
-QString TableModel::plausibility(int row, int column, const QString& text) const
-{
-    return guarded([&] {
-        // The bounds of the checks, with the site's wimdesk_checks.conf: one source for both.
-        const wimdesk::PlausibilityBounds& bounds = checks().settings().plausible;
-        return QString::fromStdString(
-            wimdesk::plausibility(document(), row, key_path(column), text.toStdString(), bounds));
-    });
-}
 
 QVariantMap TableModel::rowMarks(int row) const
 {

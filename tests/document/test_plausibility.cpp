@@ -21,6 +21,7 @@ TEST(Plausibility, ReasonsForValuesTheTextAllowsButNoVehicleHas)
         {0, "wim/acws/w[1]", "50", ""},
         {0, "wim/acws/w[1]", "-5", "A weight of -5 t on axle 1 is outside 0 to 50 t."},
         {0, "wim/acws/w[2]", "50.5", "A weight of 50.5 t on axle 2 is outside 0 to 50 t."},
+        {0, "wim/acws/w[9]", "60", "A weight of 60 t on axle 9 is outside 0 to 50 t."},  // beyond the columns
         {0, "wim/ads/d[1]", "30", ""},
         {0, "wim/ads/d[1]", "-1", "A distance of -1 m between axles 1 and 2 is not above 0 m and at most 30 m."},
         {0, "wim/ads/d[2]", "0", "A distance of 0 m between axles 2 and 3 is not above 0 m and at most 30 m."},

@@ -250,7 +250,7 @@ void TestChecks::a_broken_settings_file_is_named_and_the_defaults_used()
     QCOMPARE(model.checksError(), QString());
     QCOMPARE(count_of(model, "class-mismatch"), -1);  // switched off: not listed
     // The questions about typed values ask by the same bounds as the implausible check.
-    QVERIFY(model.plausibility(0, 3, "100") != QString());
+    QVERIFY(model.columns()->plausibility(0, 3, "100") != QString());
     QVERIFY(count_of(model, "implausible") > 0);
 }
 

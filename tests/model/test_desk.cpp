@@ -34,9 +34,9 @@ void TestDesk::class_names_from_the_catalogue()
     QCOMPARE(model.classDescription("77"), QString());
     QCOMPARE(model.classDescription("x"), QString());
 
-    QCOMPARE(model.columnDescription(7), QString("GVW \u2014 gross vehicle weight, t"));
-    QVERIFY(model.columnDescription(16).endsWith(", m"));
-    QCOMPARE(model.columnDescription(24), QString());
+    QCOMPARE(model.columns()->description(7), QString("GVW \u2014 gross vehicle weight, t"));
+    QVERIFY(model.columns()->description(16).endsWith(", m"));
+    QCOMPARE(model.columns()->description(24), QString());
 }
 
 void TestDesk::find_follows_the_view()

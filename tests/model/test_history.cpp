@@ -273,11 +273,11 @@ void TestHistory::plausibility_and_drawing_errors()
     Workspace ws;
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
-    QCOMPARE(model.plausibility(0, W1, "9.81"), QString());
-    QCOMPARE(model.plausibility(0, W1, "-5"), QString("A weight of -5 t on axle 1 is outside 0 to 50 t."));
-    QCOMPARE(model.plausibility(0, AX, "3"),
+    QCOMPARE(model.columns()->plausibility(0, W1, "9.81"), QString());
+    QCOMPARE(model.columns()->plausibility(0, W1, "-5"), QString("A weight of -5 t on axle 1 is outside 0 to 50 t."));
+    QCOMPARE(model.columns()->plausibility(0, AX, "3"),
              QString("Ax 3 does not match the vehicle's 2 axle weights and 1 axle distance."));
-    QCOMPARE(model.plausibility(1, GRP, "5"),
+    QCOMPARE(model.columns()->plausibility(1, GRP, "5"),
              QString("GRP '5' adds up to 5 axles but the vehicle has 3 axle weights."));
     // The question is the scene's: setData stores what the text allows.
     QCOMPARE(model.schematicError(0), QString());

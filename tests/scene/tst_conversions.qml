@@ -70,7 +70,7 @@ TestCase {
     }
 
     function test_limit_problems(data) {
-        compare(Conv.limitProblem(data.kind, data.text) !== "", data.bad)
+        compare(TableModel.columns.limitProblem(data.kind, data.text) !== "", data.bad)
     }
 
     function test_axle_positions_and_drawing_places() {

@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtTest 1.15
 import "../../scene/utils/conversions.js" as Conv
 
-// The scene's checks of typed text against the table that tests/base runs through the
-// program's readers: each check takes what the table's scene column says.
+// The scene's checks of typed text (TableModel.columns) against the table that tests/base runs
+// through the program's readers: each check takes what the table's scene column says.
 TestCase {
     name: "TextChecks"
 
@@ -42,8 +42,8 @@ TestCase {
     }
 
     function test_scene_checks(data) {
-        var check = { number: Conv.isNumber, integer: Conv.isInteger, time: Conv.isTimestamp }[data.kind]
+        var check = { number: "isNumber", integer: "isInteger", time: "isRecordTime" }[data.kind]
         verify(check !== undefined, data.kind)
-        compare(check(data.text), data.scene)
+        compare(TableModel.columns[check](data.text), data.scene)
     }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "number_text.h"
+#include "table_columns.h"
 #include "tag_path.h"
 
 namespace wimdesk {
@@ -23,6 +24,13 @@ std::string plural(size_t n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// " t": the unit the table shows the element's values in, as the reasons name it.
+std::string spaced_unit(const std::string& tag_path)
+{
+    const std::string unit = unit_of(tag_path);
+    return unit.empty() ? unit : " " + unit;
+}
+
 std::optional<long long> position_in(const std::string& tag_path)
 {
     const auto steps = split(tag_path);
@@ -33,20 +41,25 @@ std::string weight_reason(double t, const std::string& tag_path, const Plausibil
 {
     if (t >= 0 && t <= b.max_axle_weight_t) return {};
     const std::string axle = std::to_string(position_in(tag_path).value_or(0));
-    return "A weight of " + shown(t) + " t on axle " + axle + " is outside 0 to " + shown(b.max_axle_weight_t) + " t.";
+    const std::string unit = spaced_unit(tag_path);
+    return "A weight of " + shown(t) + unit + " on axle " + axle + " is outside 0 to " + shown(b.max_axle_weight_t) +
+           unit + ".";
 }
 
 std::string distance_reason(double m, const std::string& tag_path, const PlausibilityBounds& b)
 {
     if (m > 0 && m <= b.max_axle_distance_m) return {};
     const long long k = position_in(tag_path).value_or(0);
-    return "A distance of " + shown(m) + " m between axles " + std::to_string(k) + " and " + std::to_string(k + 1) +
-           " is not above 0 m and at most " + shown(b.max_axle_distance_m) + " m.";
+    const std::string unit = spaced_unit(tag_path);
+    return "A distance of " + shown(m) + unit + " between axles " + std::to_string(k) + " and " +
+           std::to_string(k + 1) + " is not above 0" + unit + " and at most " + shown(b.max_axle_distance_m) + unit +
+           ".";
 }
 
-std::string range_reason(double x, double low, double high, const char* what, const char* unit)
+std::string range_reason(double x, double low, double high, const char* what, const std::string& tag_path)
 {
     if (x >= low && x <= high) return {};
+    const std::string unit = spaced_unit(tag_path);
     return std::string(what) + " of " + shown(x) + unit + " is outside " + shown(low) + " to " + shown(high) + unit +
            ".";
 }
@@ -113,9 +126,9 @@ std::string plausibility(const SWD& swd, long long row, const std::string& tag_p
         return weight_reason(*x, tag_path, bounds);
     if (steps.size() >= 3 && steps[0] == "wim" && steps[1] == "ads" && steps[2] == "d")
         return distance_reason(*x, tag_path, bounds);
-    if (tag_path == "wim/v") return range_reason(*x, 0, bounds.max_speed_kmh, "A speed", " km/h");
-    if (tag_path == "wim/gvw") return range_reason(*x, 0, bounds.max_gross_weight_t, "A gross weight", " t");
-    if (tag_path == "wim/rcs") return range_reason(*x, bounds.min_rcs, bounds.max_rcs, "An RCS", "");
+    if (tag_path == "wim/v") return range_reason(*x, 0, bounds.max_speed_kmh, "A speed", tag_path);
+    if (tag_path == "wim/gvw") return range_reason(*x, 0, bounds.max_gross_weight_t, "A gross weight", tag_path);
+    if (tag_path == "wim/rcs") return range_reason(*x, bounds.min_rcs, bounds.max_rcs, "An RCS", tag_path);
     return {};
 }
 

@@ -10,36 +10,13 @@
 #include "error.h"
 #include "number_text.h"
 #include "record_time.h"
+#include "table_columns.h"
 #include "tag_path.h"
 #include "xml_text.h"
 
 namespace wimdesk {
 
 namespace {
-
-enum class Reader { time, integer, number, axle_groups, text };
-
-struct CellReader {
-    const char* tag_path;  // a prefix for the indexed weights and distances
-    Reader reader;
-};
-
-const CellReader READERS[] = {
-    {"wim/ts", Reader::time},        {"wim/lane", Reader::integer},       {"wim/cls", Reader::integer},
-    {"wim/naxles", Reader::integer}, {"wim/axgrps", Reader::axle_groups}, {"wim/v", Reader::number},
-    {"wim/rcs", Reader::number},     {"wim/gvw", Reader::number},         {"wim/acws/w[", Reader::number},
-    {"wim/ads/d[", Reader::number},
-};
-
-Reader reader_of(const std::string& tag_path)
-{
-    for (const CellReader& r : READERS) {
-        const std::string_view prefix = r.tag_path;
-        const bool indexed = prefix.back() == '[';
-        if (indexed ? tag_path.compare(0, prefix.size(), prefix) == 0 : tag_path == prefix) return r.reader;
-    }
-    return Reader::text;
-}
 
 // The typed value in a message: control characters spelt out, a long text cut.
 std::string shown(const std::string& text)
@@ -93,25 +70,26 @@ void check_cell_readable(const SWD& swd, long long row, const std::string& tag_p
                "it holds a character an XML file cannot hold (" + escape_controls(text.substr(at, length)) + ")",
                "an SWD file holds no control characters other than tab and line breaks; the saved file would not "
                "open again");
-    switch (reader_of(tag_path)) {
-    case Reader::time:
+    const auto column = column_of(tag_path);
+    switch (column ? table_column(*column).reader : CellReader::text) {
+    case CellReader::time:
         if (!parse_record_time(text))
             refuse(cell, text, "it is not a record time",
                    "a record time is year-month-day-hour-minute-second-fraction, as 2021-05-03-12-34-56-789; the "
                    "checks, the charts and swdtool read no other text");
         return;
-    case Reader::integer:
+    case CellReader::integer:
         if (!parse_integer(text))
             refuse(cell, text, "it is not a whole number",
                    "lane, class and axle count are whole numbers; swdtool reads no other text there");
         return;
-    case Reader::number:
+    case CellReader::number:
         if (!parse_number(text))
             refuse(cell, text, "it is not a number",
                    "speed, RCS, weights and distances are decimal numbers in the units the table shows (km/h, t, m)");
         return;
-    case Reader::axle_groups: check_axle_groups(vehicle, cell, text); return;
-    case Reader::text: return;
+    case CellReader::axle_groups: check_axle_groups(vehicle, cell, text); return;
+    case CellReader::text: return;
     }
 }
 
