@@ -295,9 +295,16 @@ TEST_F(Checks, FindingsFollowCorrectionsOfOneVehicle)
     EXPECT_EQ(checks.counts().at("ghost-axle"), 0u);
     EXPECT_EQ(find_text(swd->vehicles[1], "wim/acws/w[1]"), "6.5");
     EXPECT_EQ(find_text(swd->vehicles[1], "wim/acws/w[2]"), "5.8");
-    EXPECT_TRUE(find(checks.findings(2), "unequal-group"));  // until saved
-    checks.saved();
+    // Its own weights back, the car holds no mean of opening: the finding goes with the ghost.
+    EXPECT_FALSE(find(checks.findings(2), "unequal-group"));
     EXPECT_EQ(checks.counts().at("unequal-group"), 0u);
+    // Deleted by hand, the ghost leaves the mean of opening on the others: the save writes it.
+    auto by_hand = open({ghost});
+    DocumentChecks hand_checks(*by_hand, settings_);
+    ASSERT_TRUE(hand_checks.check_all());
+    by_hand->delete_axle(0, 1);
+    hand_checks.recheck(1);
+    EXPECT_TRUE(find(hand_checks.findings(1), "unequal-group"));
 
     // Moving the twin's time away clears the duplicate of both.
     swd->edit_text(2, "wim/ts", "2023-03-06-10-00-05-000");

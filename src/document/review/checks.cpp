@@ -339,9 +339,17 @@ std::optional<Finding> unequal_group(const Context& c)
     // The groups as the vehicle has them now; the record is read only while the axles are those of
     // the file.
     const auto sizes = c.r.axgrps ? read_group_sizes(*c.r.axgrps) : std::nullopt;
-    if (!sizes || e->weights.size() != c.r.weight_texts.size())
+    if (!sizes || e->weights.size() != c.r.weight_texts.size()) {
+        // Axles were deleted or added since: the finding holds while a mean of opening is still
+        // among the weights, that is a weight the file did not have (a ghost's deletion gives
+        // the others their own weights back).
+        const bool mean_left = !c.r.weights_ok || std::any_of(c.r.weights.begin(), c.r.weights.end(), [&](double w) {
+            return std::none_of(original.begin(), original.end(), [&](double o) { return o == w; });
+        });
+        if (!mean_left) return std::nullopt;
         return Finding{
             "unequal-group", "opening set the weights of an axle group to their mean (saving writes them)", {}};
+    }
     for (int size : *sizes) {
         const size_t end = std::min(original.size(), first + size_t(size));
         bool uniform = true;
