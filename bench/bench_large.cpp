@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "chart_cache.h"
 #include "replacing_file.h"
+#include "sort_key_cache.h"
 #include "stopwatch.h"
 #include "utilities.h"
 
@@ -55,17 +57,20 @@ int main(int argc, char** argv)
                std::stable_sort(view.begin(), view.end(),
                                 [&](size_t a, size_t b) { return key_less(keys[a], keys[b]); });
            }));
-    report("sort_first", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
-    report("sort_reverse", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
-    report("sort_repeat", seconds([&] { doc->sort_by_column("wim/gvw", 0); }));
-    report("sort_text", seconds([&] { doc->sort_by_column("other/pb/note", 0); }));
+    // Keys kept as the window keeps them.
+    SortKeyCache keys;
+    report("sort_first", seconds([&] { doc->sort_by_column("wim/gvw", 0, &keys); }));
+    report("sort_reverse", seconds([&] { doc->sort_by_column("wim/gvw", 0, &keys); }));
+    report("sort_repeat", seconds([&] { doc->sort_by_column("wim/gvw", 0, &keys); }));
+    report("sort_text", seconds([&] { doc->sort_by_column("other/pb/note", 0, &keys); }));
     TagLimits limits{{"wim/gvw", {std::string("100"), std::string("300")}}};
-    report("filter", seconds([&] { doc->filter_by_column(limits, 0, false); }));
+    report("filter", seconds([&] { doc->filter_by_column(limits, 0, false, &keys); }));
     doc->filter_by_column({}, 0, false);
     const double none = std::nan("");
     ChartRequest chart{"wim/ts", "wim/gvw", std::nullopt, none, none, none, none, 800, 400};
-    report("chart", seconds([&] { doc->chart_grid(chart); }));
-    report("chart_again", seconds([&] { doc->chart_grid(chart); }));
+    ChartCache charts;
+    report("chart", seconds([&] { charts.grid(*doc, chart); }));
+    report("chart_again", seconds([&] { charts.grid(*doc, chart); }));
     // Saved into a folder of its own: the generated files and their folder are shared and only read.
     std::string folder = (std::filesystem::temp_directory_path() / "bench_large-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {

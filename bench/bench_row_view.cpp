@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sort_key_cache.h"
 #include "stopwatch.h"
 #include "utilities.h"
 
@@ -24,16 +25,17 @@ int main(int argc, char** argv)
 
     auto report = [&](const char* what, double s) { std::printf("%-34s %8.3f s  %5.3f of open\n", what, s, s / open); };
     long long row = 0;
-    report("sort by gross weight", seconds([&] { row = doc->sort_by_column("wim/gvw", row); }));
-    report("sort by gross weight, descending", seconds([&] { row = doc->sort_by_column("wim/gvw", row); }));
-    report("sort by time", seconds([&] { row = doc->sort_by_column("wim/ts", row); }));
-    report("sort by lane (text)", seconds([&] { row = doc->sort_by_column("wim/lane", row); }));
+    SortKeyCache keys;  // kept as the window keeps them
+    report("sort by gross weight", seconds([&] { row = doc->sort_by_column("wim/gvw", row, &keys); }));
+    report("sort by gross weight, descending", seconds([&] { row = doc->sort_by_column("wim/gvw", row, &keys); }));
+    report("sort by time", seconds([&] { row = doc->sort_by_column("wim/ts", row, &keys); }));
+    report("sort by lane (text)", seconds([&] { row = doc->sort_by_column("wim/lane", row, &keys); }));
     TagLimits heavy = {{"wim/gvw", {std::string("98.1"), std::nullopt}},
                        {"wim/v", {std::string("20.0"), std::string("30.0")}}};
     report("filter gvw >= 10 t, 72-108 km/h",
-           seconds([&] { row = doc->filter_by_column(heavy, row, false).value_or(0); }));
+           seconds([&] { row = doc->filter_by_column(heavy, row, false, &keys).value_or(0); }));
     std::printf("rows after the filter: %zu\n", doc->length());
-    report("filter inverted", seconds([&] { row = doc->filter_by_column(heavy, row, true).value_or(0); }));
-    report("filter cleared", seconds([&] { row = doc->filter_by_column({}, row, false).value_or(0); }));
+    report("filter inverted", seconds([&] { row = doc->filter_by_column(heavy, row, true, &keys).value_or(0); }));
+    report("filter cleared", seconds([&] { row = doc->filter_by_column({}, row, false, &keys).value_or(0); }));
     return 0;
 }

@@ -2,17 +2,20 @@
 # is listed for it here. Configuring fails on a link line that breaks it; the test layering_includes
 # fails on an include that does, and on an include of a header another library keeps in private/.
 #
-#   folder of src/    target               may use (ours)                     outside libraries
+#   folder of src/        target               may use (ours)                      outside libraries
 set(WIMDESK_LAYERS
-  "base            wimdesk_base         -                                   -"
-  "catalogue       wimdesk_catalogue    base                                -"
-  "document        wimdesk_document     catalogue,base                      libxml2,Threads"
-  "vehicle_schema  wimdesk_renderer     base                                QtGui"
-  "parsers         wimdesk_codec        base                                libxml2,Threads"
-  "model           wimdesk_model        document,catalogue,vehicle_schema,base  Qt"
-  "app             wimdesk              model,document,catalogue,vehicle_schema,base  Qt,QtDesktop"
-  "swdtool/traffic swdtool_traffic      parsers,catalogue,base              -"
-  "swdtool         swdtool              swdtool/traffic,document,parsers,vehicle_schema,catalogue,base  libxml2,QtGui,CLI11")
+  "base                  wimdesk_base         -                                   -"
+  "catalogue             wimdesk_catalogue    base                                -"
+  "document/tree         wimdesk_tree         catalogue,base                      libxml2,Threads"
+  "document/review       wimdesk_review       document/tree,catalogue,base        libxml2,Threads"
+  "document/corrections  wimdesk_corrections  document/review,document/tree,catalogue,base  libxml2,Threads"
+  "document/views        wimdesk_views        document/tree,catalogue,base        libxml2,Threads"
+  "vehicle_schema        wimdesk_renderer     base                                QtGui"
+  "parsers               wimdesk_codec        base                                libxml2,Threads"
+  "model                 wimdesk_model        document/views,document/corrections,document/review,document/tree,catalogue,vehicle_schema,base  Qt"
+  "app                   wimdesk              model,document/tree,catalogue,vehicle_schema,base  Qt,QtDesktop"
+  "swdtool/traffic       swdtool_traffic      parsers,catalogue,base              -"
+  "swdtool               swdtool              swdtool/traffic,document/review,document/tree,parsers,vehicle_schema,catalogue,base  libxml2,QtGui,CLI11")
 
 # What each outside library is called on a link line.
 set(WIMDESK_OUTSIDE_libxml2_LINK "PkgConfig::LIBXML2")

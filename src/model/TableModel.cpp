@@ -250,6 +250,12 @@ void TableModel::install_document(std::unique_ptr<wimdesk::SWD> opened, const QS
     forget_corrections();
     std::unique_ptr<wimdesk::SWD> previous = std::move(datatable);
     datatable = std::move(opened);
+    // What was kept of the previous document would never be asked for again.
+    sort_key_cache.clear();
+    chart_cache.clear();
+    axis_domain_cache.clear();
+    recording_day_cache.clear();
+    site_health_cache.clear();
     opened_swd_xml = path;
     disk_stamp = stamp;
     disk_as_opened = true;

@@ -21,8 +21,13 @@
 #include "ModelColumns.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
+#include "axis_domains.h"
+#include "chart_cache.h"
 #include "error.h"
 #include "file_stamp.h"
+#include "recording_days.h"
+#include "site_health.h"
+#include "sort_key_cache.h"
 
 namespace wimdesk {
 class SWD;
@@ -453,6 +458,13 @@ private:
     // While a task's result is put in place, before its backgroundFinished: a task started from
     // a notice then would be taken for the one ending.
     QString finishing;
+    // What the model keeps of the document, for the revision it read it at; a task's workers read
+    // them too, so they go after the task (declared before it).
+    mutable wimdesk::SortKeyCache sort_key_cache;
+    mutable wimdesk::ChartCache chart_cache;
+    mutable wimdesk::AxisDomainCache axis_domain_cache;
+    mutable wimdesk::RecordingDayCache recording_day_cache;
+    mutable wimdesk::SiteHealthCache site_health_cache;
     std::unique_ptr<Background, BackgroundEnd> background;  // last: its worker ends before what it reads
 };
 

@@ -9,13 +9,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "TableModel.h"
 #include "TableModel_corrections.h"
 #include "axis_domains.h"
+#include "chart_cache.h"
 #include "checks.h"
 #include "corrections.h"
 #include "error.h"
@@ -24,6 +28,7 @@
 #include "free_later.h"
 #include "hold_point.h"
 #include "leave_at_exit.h"
+#include "recording_days.h"
 #include "replacing_file.h"
 #include "site_health.h"
 #include "task_control.h"
@@ -34,6 +39,21 @@ namespace {
 constexpr int PROGRESS_MS = 100;
 
 std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// What the open, chart and site-health tasks read, kept by the model once the task's result is taken.
+struct OpenedDocument {
+    std::unique_ptr<wimdesk::SWD> doc;
+    std::vector<wimdesk::DateTime> days;
+};
+struct ChartRead {
+    wimdesk::ChartData chart;
+    std::optional<wimdesk::AxisDomains> domains;
+};
+struct KeptHealth {
+    std::uint64_t revision = 0;
+    wimdesk::SiteHealthSettings settings;
+    wimdesk::SiteHealth health;
+};
 
 // A whole check of the document as a task's work: progress in vehicles; a cancel ends the task.
 void check_in_task(wimdesk::DocumentChecks& checks, wimdesk::TaskControl& control, size_t vehicles)
@@ -203,16 +223,18 @@ bool TableModel::openInBackground(const QString& path)
             [request = *request](wimdesk::TaskControl& control) {
                 wimdesk::LoadOptions options;
                 options.control = &control;
-                auto opened = std::make_unique<wimdesk::SWD>(request.file, request.catalogue, options);
+                auto opened = std::make_shared<OpenedDocument>();
+                opened->doc = std::make_unique<wimdesk::SWD>(request.file, request.catalogue, options);
                 // The time filter asks for them as soon as the document is in place, and the
                 // row marks look vehicles up by identity: both read every vehicle.
-                opened->kept_recording_days();
-                opened->index_vehicles();
-                return std::make_shared<std::unique_ptr<wimdesk::SWD>>(std::move(opened));
+                opened->days = wimdesk::recording_days(*opened->doc);
+                opened->doc->index_vehicles();
+                return opened;
             },
-            [this, path = request->path,
-             stamp = request->stamp](const std::shared_ptr<std::unique_ptr<wimdesk::SWD>>& opened) {
-                install_document(std::move(*opened), path, stamp);
+            [this, path = request->path, stamp = request->stamp](const std::shared_ptr<OpenedDocument>& opened) {
+                const std::uint64_t revision = opened->doc->revision();
+                install_document(std::move(opened->doc), path, stamp);
+                recording_day_cache.keep(revision, std::move(opened->days));
             });
     });
 }
@@ -257,8 +279,8 @@ bool TableModel::sortInBackground(int column)
         const wimdesk::SWD& doc = document();
         return start_background(
             QStringLiteral("Sorting"), true,
-            [&doc, path](wimdesk::TaskControl& control) {
-                return std::make_shared<wimdesk::ViewPlan>(doc.plan_sort(path, &control));
+            [&doc, path, keys = &sort_key_cache](wimdesk::TaskControl& control) {
+                return std::make_shared<wimdesk::ViewPlan>(doc.plan_sort(path, &control, keys));
             },
             [this](const std::shared_ptr<wimdesk::ViewPlan>& plan) { apply_plan(std::move(*plan)); });
     });
@@ -273,8 +295,8 @@ bool TableModel::filterInBackground(const QVariantList& filters, bool reverse)
         const wimdesk::SWD& doc = document();
         return start_background(
             QStringLiteral("Filtering"), true,
-            [&doc, limits, reverse](wimdesk::TaskControl& control) {
-                return std::make_shared<wimdesk::ViewPlan>(doc.plan_filter(limits, reverse, &control));
+            [&doc, limits, reverse, keys = &sort_key_cache](wimdesk::TaskControl& control) {
+                return std::make_shared<wimdesk::ViewPlan>(doc.plan_filter(limits, reverse, &control, keys));
             },
             [this](const std::shared_ptr<wimdesk::ViewPlan>& plan) { apply_plan(std::move(*plan)); });
     });
@@ -294,13 +316,14 @@ bool TableModel::filterWithFindingsInBackground(const QVariantList& filters, boo
             std::make_shared<std::unique_ptr<wimdesk::DocumentChecks>>(known ? nullptr : unchecked_checks(*error));
         return start_background(
             QStringLiteral("Filtering"), true,
-            [&doc, limits, reverse, known, made, excluded = excluded_checks()](wimdesk::TaskControl& control) {
+            [&doc, limits, reverse, known, made, excluded = excluded_checks(),
+             keys = &sort_key_cache](wimdesk::TaskControl& control) {
                 if (*made) {
                     check_in_task(**made, control, doc.vehicles.size());
                     control.done = 0;
                 }
                 const wimdesk::DocumentChecks& checks = known ? *known : **made;
-                auto plan = std::make_shared<wimdesk::ViewPlan>(doc.plan_filter(limits, reverse, &control));
+                auto plan = std::make_shared<wimdesk::ViewPlan>(doc.plan_filter(limits, reverse, &control, keys));
                 plan->view = checks.with_findings(plan->view, excluded, &control);
                 return plan;
             },
@@ -341,27 +364,30 @@ bool TableModel::chartGridInBackground(const QString& keyX, const QString& keyY,
         wimdesk::check_chart_request(request);
         return start_background(
             QStringLiteral("Reading chart data"), true,
-            [&doc, request](wimdesk::TaskControl& control) {
+            [&doc, request, cache = &chart_cache, domains_cache = &axis_domain_cache](wimdesk::TaskControl& control) {
+                auto read = std::make_shared<ChartRead>();
                 // The chart's axes need them too: read beside the points (a walk in one pass),
                 // not on the GUI thread, and stopped by the same Cancel. A document without
                 // them has its axes from the data.
-                std::thread domains([&doc, &control] {
+                std::thread domains([&doc, &control, &read, domains_cache] {
                     try {
-                        doc.kept_axis_domains(&control);
+                        read->domains = domains_cache->read(doc, &control);
                     } catch (...) {}
                 });
-                std::shared_ptr<wimdesk::ChartGrid> grid;
                 try {
-                    grid = std::make_shared<wimdesk::ChartGrid>(doc.chart_grid(request, &control));
+                    read->chart = cache->read(doc, request, &control);
                 } catch (...) {
                     domains.join();
                     throw;
                 }
                 domains.join();
-                return grid;
+                return read;
             },
-            // The points and the grid stay in the document for chartGrid.
-            [](const std::shared_ptr<wimdesk::ChartGrid>&) {});
+            // Kept for chartGrid only now: a cancelled task keeps nothing.
+            [this](const std::shared_ptr<ChartRead>& read) {
+                chart_cache.keep(read->chart);
+                if (read->domains) axis_domain_cache.keep(read->chart.revision, *read->domains);
+            });
     });
 }
 
@@ -404,11 +430,14 @@ bool TableModel::siteHealthInBackground()
         const wimdesk::SiteHealthSettings settings = checks().settings().site;
         return start_background(
             QStringLiteral("Reading site health"), true,
-            [&doc, settings](wimdesk::TaskControl& control) {
+            [&doc, settings, revision = doc.revision(), cache = &site_health_cache](wimdesk::TaskControl& control) {
                 control.total = doc.vehicles.size();
-                return std::make_shared<wimdesk::SiteHealth>(doc.kept_site_health(settings, &control));
+                return std::make_shared<KeptHealth>(
+                    KeptHealth{revision, settings, cache->read(doc, settings, &control)});
             },
-            // Kept in the document for siteHealth.
-            [](const std::shared_ptr<wimdesk::SiteHealth>&) {});
+            // Kept for siteHealth only now: a cancelled task keeps nothing.
+            [this](const std::shared_ptr<KeptHealth>& read) {
+                site_health_cache.keep(read->revision, read->settings, std::move(read->health));
+            });
     });
 }

@@ -12,14 +12,14 @@ QVariantMap TableModel::chartGrid(const QString& keyX, const QString& keyY, cons
 {
     return guarded([&] {
         const auto request = chart_request(keyX, keyY, lane, xMin, xMax, yMin, yMax, columns, rows);
-        return grid_map(document().chart_grid(request));
+        return grid_map(*chart_cache.grid(document(), request));
     });
 }
 
 bool TableModel::chartDataKept(const QString& keyX, const QString& keyY) const
 {
     if (!dataLoaded()) return false;
-    return document().chart_points_kept(keyX.toStdString(), keyY.toStdString());
+    return chart_cache.points_kept(document(), keyX.toStdString(), keyY.toStdString());
 }
 
 wimdesk::ChartRequest TableModel::chart_request(const QString& keyX, const QString& keyY, const QString& lane,

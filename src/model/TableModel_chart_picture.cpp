@@ -56,7 +56,7 @@ QVariantMap TableModel::chartPicture(const QVariantMap& request)
         const int columns = request.value(QStringLiteral("columns")).toInt();
         const int rows = request.value(QStringLiteral("rows")).toInt();
         auto grid_of = [&](const QString& lane) {
-            return document().shared_chart_grid(chart_request(x, y, lane, x_min, x_max, y_min, y_max, columns, rows));
+            return chart_cache.grid(document(), chart_request(x, y, lane, x_min, x_max, y_min, y_max, columns, rows));
         };
         const QVariantList lanes = request.value(QStringLiteral("lanes")).toList();
         const QVariantList colors = request.value(QStringLiteral("colors")).toList();

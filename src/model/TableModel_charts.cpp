@@ -40,7 +40,7 @@ QVariantList TableModel::getAllDataByKeys(const QString& key_path1, const QStrin
 QVariantList TableModel::getAxesDomains() const
 {
     return guarded([&] {
-        const wimdesk::AxisDomains d = document().kept_axis_domains();
+        const wimdesk::AxisDomains d = axis_domain_cache.get(document());
         return QVariantList{static_cast<qlonglong>(d.first_time),
                             static_cast<qlonglong>(d.last_time),
                             d.lowest_weight,
@@ -54,7 +54,7 @@ QVariantList TableModel::getAllUniqueDates() const
 {
     return guarded([&] {
         QVariantList result;
-        for (const auto& midnight : document().kept_recording_days())
+        for (const auto& midnight : recording_day_cache.get(document()))
             result.append(QString::fromStdString(wimdesk::format_record_time(midnight)));
         return result;
     });

@@ -323,7 +323,7 @@ int TableModel::filterWithFindings(const QVariantList& filters, bool reverse, bo
     return changing([&] {
         const wimdesk::TagLimits limits = wimdesk::filter_limits(filter_texts(filters));
         const wimdesk::DocumentChecks& c = checks(true);  // computed before the view changes
-        wimdesk::ViewPlan plan = document().plan_filter(limits, reverse);
+        wimdesk::ViewPlan plan = document().plan_filter(limits, reverse, nullptr, &sort_key_cache);
         if (onlyFindings) plan.view = c.with_findings(plan.view, check_state->excluded);
         return apply_plan(std::move(plan));
     });

@@ -56,7 +56,7 @@ int TableModel::sort(int column)
 {
     return changing([&] {
         const std::string& path = key_path(column);
-        return change_view([&](wimdesk::SWD& doc) { return doc.sort_by_column(path, selected_row); });
+        return change_view([&](wimdesk::SWD& doc) { return doc.sort_by_column(path, selected_row, &sort_key_cache); });
     });
 }
 
@@ -69,7 +69,8 @@ int TableModel::filter(const QVariantList& filters, bool reverse)
 {
     return changing([&] {
         const wimdesk::TagLimits limits = wimdesk::filter_limits(filter_texts(filters));
-        return change_view(
-            [&](wimdesk::SWD& d) { return d.filter_by_column(limits, selected_row, reverse).value_or(0); });
+        return change_view([&](wimdesk::SWD& d) {
+            return d.filter_by_column(limits, selected_row, reverse, &sort_key_cache).value_or(0);
+        });
     });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "axis_domains.h"
+#include "chart_cache.h"
 #include "chart_grid.h"
 #include "chart_points.h"
 #include "error.h"
@@ -114,24 +115,66 @@ TEST_F(Charts, AxisDomains)
 
 TEST_F(Charts, KeptAxisDomainsFollowEdits)
 {
-    EXPECT_EQ(doc.kept_axis_domains().highest_weight, 25.0 + WEIGHT_HEADROOM);
-    EXPECT_EQ(doc.kept_axis_domains().first_time, MS2);
+    AxisDomainCache kept;
+    EXPECT_EQ(kept.get(doc).highest_weight, 25.0 + WEIGHT_HEADROOM);
+    EXPECT_EQ(kept.get(doc).first_time, MS2);
     doc.edit_text(1, "wim/gvw", "392.4");  // 40 t
-    EXPECT_EQ(doc.kept_axis_domains().highest_weight, 40.0 + WEIGHT_HEADROOM);
-    EXPECT_EQ(doc.kept_axis_domains().highest_weight, axis_domains(doc).highest_weight);
+    EXPECT_EQ(kept.get(doc).highest_weight, 40.0 + WEIGHT_HEADROOM);
+    EXPECT_EQ(kept.get(doc).highest_weight, axis_domains(doc).highest_weight);
 }
 
-// The chart's read runs the walk beside its own: its Cancel must stop both, and a stopped walk
-// must not be kept as if it had seen every vehicle.
-TEST_F(Charts, ACancelledAxisWalkStopsAndKeepsNothing)
+// The chart's read runs the walk beside its own: its Cancel must stop both; what a task read is
+// kept for the revision it read, and answers only while the document stays at it.
+TEST_F(Charts, ACancelledAxisWalkStopsAndATaskKeepsWhatItRead)
 {
     TaskControl control;
     control.cancel = true;
     EXPECT_THROW(axis_domains(doc, &control), Cancelled);
-    EXPECT_THROW(doc.kept_axis_domains(&control), Cancelled);
-    TaskControl running;
-    EXPECT_EQ(doc.kept_axis_domains(&running).highest_weight, 25.0 + WEIGHT_HEADROOM);
-    EXPECT_EQ(doc.kept_axis_domains(&control).first_time, MS2);  // kept now: no walk to stop
+    AxisDomains read;
+    read.first_time = 7;
+    AxisDomainCache kept;
+    EXPECT_THROW(kept.read(doc, &control), Cancelled);
+    kept.keep(doc.revision(), read);
+    EXPECT_EQ(kept.read(doc, &control).first_time, 7);  // no walk to stop
+    EXPECT_EQ(kept.get(doc).first_time, 7);
+    doc.edit_text(1, "wim/gvw", "392.4");
+    EXPECT_THROW(kept.read(doc, &control), Cancelled);
+    EXPECT_EQ(kept.get(doc).first_time, MS2);
+}
+
+// A grid is read once per revision and request, a task's read keeps nothing until it is kept,
+// and nothing kept answers for another revision or another document.
+TEST_F(Charts, TheChartCacheKeepsForTheRevisionItRead)
+{
+    const double own = std::nan("");
+    const ChartRequest request{"wim/ts", "wim/gvw", std::nullopt, own, own, own, own, 3, 2};
+    ChartRequest lane_1 = request;
+    lane_1.lane = "1";
+    ChartCache cache;
+    EXPECT_FALSE(cache.points_kept(doc, "wim/ts", "wim/gvw"));
+
+    TaskControl cancelled;
+    cancelled.cancel = true;
+    EXPECT_THROW(cache.read(doc, request, &cancelled), Cancelled);
+    const ChartData read = cache.read(doc, request);
+    EXPECT_FALSE(cache.points_kept(doc, "wim/ts", "wim/gvw"));
+    EXPECT_EQ(read.grid->counts, chart_grid(doc, request).counts);
+
+    cache.keep(read);
+    EXPECT_TRUE(cache.points_kept(doc, "wim/ts", "wim/gvw"));
+    EXPECT_EQ(cache.grid(doc, request), read.grid);  // kept, not binned again
+    // Another lane is binned from the kept points: nothing to cancel.
+    EXPECT_EQ(cache.read(doc, lane_1, &cancelled).grid->counts, chart_grid(doc, lane_1).counts);
+    EXPECT_THROW(cache.grid(doc, {"wim/ts", "wim/gvw", std::nullopt, own, own, own, own, 0, 2}), Error);
+
+    const SWD other(DIR + "charts.swd", DIR + "vehicle_classes.conf");
+    EXPECT_FALSE(cache.points_kept(other, "wim/ts", "wim/gvw"));
+    doc.edit_text(1, "wim/gvw", "392.4");
+    EXPECT_FALSE(cache.points_kept(doc, "wim/ts", "wim/gvw"));
+    const auto after = cache.grid(doc, request);
+    EXPECT_NE(after, read.grid);
+    EXPECT_EQ(after->counts, chart_grid(doc, request).counts);
+    EXPECT_DOUBLE_EQ(after->y_max, 40.0);  // the edited weight
 }
 
 TEST(AxisDomainsOf, NeedARealTemperature)
@@ -239,7 +282,7 @@ TEST(WholeDocumentReads, BinningInPartsAgreesWithOneWalk)
         auto speed = [&](size_t i) { return number(read.xs[i]); };
         auto weight = [&](size_t i) { return number(read.ys[i]); };
         const ChartGrid grid =
-            doc.chart_grid({"wim/v", "wim/gvw", c.lane, c.x_min, c.x_max, own, own, c.columns, c.rows});
+            chart_grid(doc, {"wim/v", "wim/gvw", c.lane, c.x_min, c.x_max, own, own, c.columns, c.rows});
         // one walk, in document order
         double lo = 1e300, hi = -1e300, low = 1e300, high = -1e300;
         for (size_t i = 0; i < count; ++i)

@@ -8,6 +8,7 @@
 #include "many_vehicles.h"
 #include "site_health.h"
 #include "task_control.h"
+#include "utilities.h"
 
 namespace wimdesk {
 namespace {
@@ -95,34 +96,43 @@ TEST(SiteHealthInParts, KeptUntilTheDocumentOrTheSettingsChange)
     const ManyVehicles many("site_health_kept", 3000, vehicle);
     SWD doc(many.file(), many.catalogue());
     const SiteHealthSettings settings = semis_110();
-    EXPECT_FALSE(doc.site_health_kept(settings));
+    SiteHealthCache kept;
+    EXPECT_FALSE(kept.fresh(doc, settings));
 
-    // A cancelled read counts what it read and keeps nothing.
+    // A cancelled read counts what it read.
     TaskControl cancelled;
     cancelled.cancel = true;
-    EXPECT_THROW(doc.kept_site_health(settings, &cancelled), Cancelled);
+    EXPECT_THROW(site_health(doc, settings, &cancelled), Cancelled);
     EXPECT_EQ(cancelled.total.load(), 3000u);
-    EXPECT_FALSE(doc.site_health_kept(settings));
 
+    // What a task read is kept for the revision it read.
     TaskControl control;
-    const std::string before = text_of(doc.kept_site_health(settings, &control));
+    const SiteHealth read = site_health(doc, settings, &control);
     EXPECT_EQ(control.done.load(), 3000u);
-    EXPECT_TRUE(doc.site_health_kept(settings));
-    EXPECT_EQ(text_of(doc.kept_site_health(settings)), before);
+    const std::string before = text_of(read);
+    kept.keep(doc.revision(), settings, read);
+    EXPECT_TRUE(kept.fresh(doc, settings));
+    EXPECT_EQ(text_of(kept.get(doc, settings)), before);
+    EXPECT_EQ(text_of(kept.read(doc, settings, &cancelled)), before);  // no walk to stop
 
     SiteHealthSettings wider = settings;
     wider.band_percent = 10;
-    EXPECT_FALSE(doc.site_health_kept(wider));
-    EXPECT_NE(text_of(doc.kept_site_health(wider)), before);
-    EXPECT_FALSE(doc.site_health_kept(settings));  // one set of settings is kept
-    EXPECT_EQ(text_of(doc.kept_site_health(settings)), before);
+    EXPECT_FALSE(kept.fresh(doc, wider));
+    EXPECT_NE(text_of(kept.get(doc, wider)), before);
+    EXPECT_FALSE(kept.fresh(doc, settings));  // one set of settings is kept
+    EXPECT_EQ(text_of(kept.get(doc, settings)), before);
 
     // A correction of a semi's steering axle: read again, as a fresh read gives it.
     doc.edit_text(2, "wim/acws/w[1]", "120");
-    EXPECT_FALSE(doc.site_health_kept(settings));
-    const std::string after = text_of(doc.kept_site_health(settings));
+    EXPECT_FALSE(kept.fresh(doc, settings));
+    EXPECT_THROW(kept.read(doc, settings, &cancelled), Cancelled);
+    const std::string after = text_of(kept.get(doc, settings));
     EXPECT_NE(after, before);
     EXPECT_EQ(after, text_of(site_health(doc, settings, nullptr, 1)));
+
+    // Another document is never answered from what was kept of this one.
+    const SWD other(many.file(), many.catalogue());
+    EXPECT_FALSE(kept.fresh(other, settings));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "error.h"
 #include "scratch_folder.h"
+#include "sort_key_cache.h"
 #include "sort_keys.h"
 #include "utilities.h"
 
@@ -127,14 +128,23 @@ TEST(SortKeys, EveryColumnOfTheFixturesAndTheSampleSortsAsItsFieldValues)
 TEST(SortKeys, AnEditIsSeenByTheNextSort)
 {
     SWD doc(DIR + "rows.swd", DIR + "vehicle_classes.conf");
-    doc.sort_by_column("wim/gvw", -1);
+    SortKeyCache cache;
+    doc.sort_by_column("wim/gvw", -1, &cache);
     EXPECT_EQ(doc.sorted_indices, (std::vector<size_t>{3, 5, 0, 2, 4, 1}));
-    const auto kept = doc.sort_keys("wim/gvw");
-    EXPECT_EQ(doc.sort_keys("wim/gvw"), kept);  // read once
-    doc.edit_text(1, "wim/gvw", "400");         // row 1 is vehicle 5, the lightest
-    EXPECT_NE(doc.sort_keys("wim/gvw"), kept);
-    doc.sort_by_column("wim/gvw", -1);  // descending now
+    const auto kept = cache.keys(doc, "wim/gvw", nullptr);
+    EXPECT_EQ(cache.keys(doc, "wim/gvw", nullptr), kept);  // read once
+    doc.edit_text(1, "wim/gvw", "400");                    // row 1 is vehicle 5, the lightest
+    EXPECT_NE(cache.keys(doc, "wim/gvw", nullptr), kept);
+    doc.sort_by_column("wim/gvw", -1, &cache);  // descending now
     EXPECT_EQ(doc.sorted_indices, (std::vector<size_t>{5, 1, 2, 4, 0, 3}));
+    // A filter sorts again with the same keys.
+    doc.filter_by_column({{"wim/cls", {std::nullopt, std::nullopt}}}, -1, false, &cache);
+    EXPECT_EQ(doc.sorted_indices, (std::vector<size_t>{5, 1, 2, 4, 0, 3}));
+
+    // Another document of the same file is never sorted by the keys kept of this one.
+    SWD other(DIR + "rows.swd", DIR + "vehicle_classes.conf");
+    other.sort_by_column("wim/gvw", -1, &cache);
+    EXPECT_EQ(other.sorted_indices, (std::vector<size_t>{3, 5, 0, 2, 4, 1}));
 }
 
 }  // namespace

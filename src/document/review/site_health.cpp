@@ -7,12 +7,12 @@
 #include <map>
 #include <string_view>
 
-#include "kept.h"
 #include "number_text.h"
 #include "parallel.h"
 #include "record_time.h"
 #include "tag_path.h"
 #include "task_control.h"
+#include "utilities.h"
 
 namespace wimdesk {
 
@@ -254,11 +254,20 @@ SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskC
     return site_health(site_health_sums(swd, settings, control, workers), settings);
 }
 
-bool SWD::site_health_kept(const SiteHealthSettings& settings) const { return kept_health->fresh(revision_, settings); }
-
-SiteHealth SWD::kept_site_health(const SiteHealthSettings& settings, TaskControl* control) const
+bool SiteHealthCache::fresh(const SWD& doc, const SiteHealthSettings& settings) const
 {
-    return kept_health->get(revision_, settings, [&] { return site_health(*this, settings, control); });
+    return kept_.fresh(doc.revision(), settings);
+}
+
+SiteHealth SiteHealthCache::get(const SWD& doc, const SiteHealthSettings& settings)
+{
+    return kept_.get(doc.revision(), settings, [&] { return site_health(doc, settings); });
+}
+
+SiteHealth SiteHealthCache::read(const SWD& doc, const SiteHealthSettings& settings, TaskControl* control) const
+{
+    if (auto kept = kept_.find(doc.revision(), settings)) return *kept;
+    return site_health(doc, settings, control);
 }
 
 }  // namespace wimdesk

@@ -1,6 +1,7 @@
 #pragma once
 // The site's health as an analyst reads it: per lane and day, the figures that drift when the
 // scales lose their calibration or the loops their timing.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,9 +9,13 @@
 #include <vector>
 
 #include "check_settings.h"
-#include "utilities.h"
+#include "kept.h"
 
 namespace wimdesk {
+
+class SWD;
+class VehicleClasses;
+struct TaskControl;
 
 // An expected range; an open side is none.
 struct Band {
@@ -80,5 +85,25 @@ SiteHealth site_health(const SiteHealthSums& sums, const SiteHealthSettings& set
 // how many. With a control, progress counts vehicles read and a cancel throws Cancelled.
 SiteHealth site_health(const SWD& swd, const SiteHealthSettings& settings, TaskControl* control = nullptr,
                        size_t workers = 0);
+
+// The site health of a document, kept by whoever shows it for the revision it was read at and the
+// last settings it was read with.
+class SiteHealthCache {
+public:
+    bool fresh(const SWD& doc, const SiteHealthSettings& settings) const;
+    SiteHealth get(const SWD& doc, const SiteHealthSettings& settings);
+    // The same, keeping nothing: for a task, whose result is kept only when it is taken. With a
+    // control, progress counts vehicles read and a cancel throws Cancelled.
+    SiteHealth read(const SWD& doc, const SiteHealthSettings& settings, TaskControl* control = nullptr) const;
+    // What a task read at `revision`, kept once its result is taken: a cancelled one keeps nothing.
+    void keep(std::uint64_t revision, const SiteHealthSettings& settings, SiteHealth health)
+    {
+        kept_.keep(revision, settings, std::move(health));
+    }
+    void clear() { kept_.clear(); }
+
+private:
+    Kept<SiteHealth, SiteHealthSettings> kept_;
+};
 
 }  // namespace wimdesk

@@ -164,7 +164,7 @@ void SWD::write_vehicles(const std::vector<size_t>& order, const std::function<v
 
 std::vector<size_t> SWD::save_order(bool filtered) const
 {
-    const auto keys = sort_keys("wim/ts");
+    const SortKeys keys(*this, "wim/ts");
     std::vector<size_t> order;
     if (filtered) {
         order = sorted_indices;
@@ -172,7 +172,7 @@ std::vector<size_t> SWD::save_order(bool filtered) const
         order.resize(vehicles.size());
         std::iota(order.begin(), order.end(), size_t(0));
     }
-    sort_by_keys(order, *keys, false);
+    sort_by_keys(order, keys, false);
     return order;
 }
 

@@ -2,17 +2,13 @@
 #include "utilities.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
 #include "axle_group_string.h"
-#include "chart_cache.h"
 #include "document_load.h"
-#include "kept.h"
 #include "number_text.h"
-#include "recording_days.h"
-#include "site_health.h"
-#include "sort_keys.h"
 #include "tag_path.h"
 #include "task_control.h"
 
@@ -36,13 +32,13 @@ FieldValue value_at(xmlNodePtr vehicle, const std::string& tag_path, const Conve
 
 void diagnostic(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
+// Revisions are handed out across every document of the process (see SWD::revision).
+std::atomic<std::uint64_t> last_revision{0};
+
 }  // namespace
 
 SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_filename, const LoadOptions& load)
-    : chart_cache(std::make_unique<ChartCache>()),
-      key_cache(std::make_unique<KeyCache>()),
-      kept_days(std::make_unique<Kept<std::vector<DateTime>, NoKey>>()),
-      kept_health(std::make_unique<Kept<SiteHealth, SiteHealthSettings>>())
+    : revision_(++last_revision)
 {
     EqualisedElements changed;
     LoadOptions options = load;
@@ -62,6 +58,8 @@ SWD::SWD(const std::string& swd_filename, const std::string& vehicle_classes_fil
 }
 
 SWD::~SWD() { xmlFreeDoc(doc); }
+
+void SWD::touch() { revision_ = ++last_revision; }
 
 void SWD::take_vehicles()
 {

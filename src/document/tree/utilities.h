@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "chart_grid.h"
 #include "document_load.h"
 #include "field_value.h"
 #include "vehicle_classes.h"
@@ -82,16 +81,8 @@ struct EqualisedVehicle {
     std::vector<std::string> weights;
 };
 
-struct AxisDomains;
-struct ChartCache;
-struct KeyCache;
-struct NoKey;
-template <typename T, typename Key>
-class Kept;
-class SortKeys;
+class SortKeySource;
 struct TaskControl;
-struct SiteHealth;
-struct SiteHealthSettings;
 
 // A view the document would show, worked out without changing anything (so on a worker while
 // nothing writes the tree), and put in place by apply_view.
@@ -157,32 +148,13 @@ public:
     std::vector<std::pair<FieldValue, double>> get_tag_nsize_acws(const std::string& tag_path, int size,
                                                                   const std::optional<std::string>& lane) const;
 
-    // --- chart data: the whole document binned to a grid; kept until the document changes.
-    // Safe to call from several threads while nothing writes the tree. Throws Error for a grid
-    // that cannot be made (no cells, too many, a range that is no range).
-    // With a control, progress counts vehicles read and a cancel throws Cancelled, keeping nothing.
-    ChartGrid chart_grid(const ChartRequest& request, TaskControl* control = nullptr) const;
-    // The same grid as the document keeps it, not copied.
-    std::shared_ptr<const ChartGrid> shared_chart_grid(const ChartRequest& request,
-                                                       TaskControl* control = nullptr) const;
-    // True when chart_grid of these quantities answers without reading the tree.
-    bool chart_points_kept(const std::string& key_x, const std::string& key_y) const;
-    // axis_domains(*this), kept until the document changes (a whole walk of the tree otherwise).
-    // A cancel of `control` stops the walk (Cancelled) and keeps nothing.
-    AxisDomains kept_axis_domains(const TaskControl* control = nullptr) const;
-    // recording_days(*this), kept until the document changes: the time filter asks for them
-    // whenever a document arrives, so a background open reads them before it hands over.
-    std::vector<DateTime> kept_recording_days() const;
-    // site_health(*this, settings), kept for the last settings until the document changes; a
-    // cancelled read keeps nothing.
-    SiteHealth kept_site_health(const SiteHealthSettings& settings, TaskControl* control = nullptr) const;
-    bool site_health_kept(const SiteHealthSettings& settings) const;
-
-    // --- change count: every change of the tree goes through touch(), so that what is kept
-    // about the tree (chart points, sort keys) knows it is out of date. Edits touch before they
-    // start: a refused edit counts as a change, which costs a recomputation, never a stale answer.
+    // --- revision: what the layers above keep about the tree (sort keys, chart data, site health)
+    // they keep for the revision they read it at. Every change of values or vehicles goes through
+    // touch(); edits touch before they start: a refused edit counts as a change, which costs a
+    // recomputation, never a stale answer. No two documents of a process share a revision, so a
+    // cache outlives the document it was read from without ever answering for the next one.
     std::uint64_t revision() const { return revision_; }
-    void touch() { ++revision_; }
+    void touch();
 
     // --- save stream: every chunk in order to the sink; throws before the first when no site name ---
     void get_swd_generator(const std::function<void(std::string_view)>& sink, bool filtered = false) const;
@@ -229,14 +201,17 @@ public:
     std::vector<EqualisedVehicle> equalised;
 
     // --- row view ---
-    long long sort_by_column(const std::string& tag_path, long long selectedRow);
-    std::optional<long long> filter_by_column(const TagLimits& tag_paths_limits, long long selectedRow, bool reverse);
-    ViewPlan plan_sort(const std::string& tag_path, TaskControl* control = nullptr) const;
-    ViewPlan plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskControl* control = nullptr) const;
+    // `keys`: where the typed keys of a column come from when they were read before (a cache of
+    // the layer above); without one they are read afresh.
+    long long sort_by_column(const std::string& tag_path, long long selectedRow, SortKeySource* keys = nullptr);
+    std::optional<long long> filter_by_column(const TagLimits& tag_paths_limits, long long selectedRow, bool reverse,
+                                              SortKeySource* keys = nullptr);
+    ViewPlan plan_sort(const std::string& tag_path, TaskControl* control = nullptr,
+                       SortKeySource* keys = nullptr) const;
+    ViewPlan plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskControl* control = nullptr,
+                         SortKeySource* keys = nullptr) const;
     // Puts the plan's view in place; the row the selected vehicle has in it, none when it left.
     std::optional<long long> apply_view(ViewPlan plan, long long selectedRow);
-    // The typed keys of a column, read once and kept until the document changes.
-    std::shared_ptr<const SortKeys> sort_keys(const std::string& tag_path, TaskControl* control = nullptr) const;
     // Runs one reordering of the view (a sort or a filter, returning the selected vehicle's new row)
     // and hands back the view before and after it. The old view stays shown until show_view, so
     // that whoever is told of the change first can still read the rows as they were.
@@ -266,10 +241,6 @@ private:
     mutable std::vector<size_t> index_by_id;                        // id to index into `vehicles`
     mutable bool index_stale = true;
     std::uint64_t revision_ = 0;
-    std::unique_ptr<ChartCache> chart_cache;
-    std::unique_ptr<KeyCache> key_cache;
-    std::unique_ptr<Kept<std::vector<DateTime>, NoKey>> kept_days;
-    std::unique_ptr<Kept<SiteHealth, SiteHealthSettings>> kept_health;
 };
 
 }  // namespace wimdesk

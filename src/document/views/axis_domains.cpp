@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "chart_cache.h"
 #include "error.h"
 #include "parallel.h"
 #include "tag_path.h"
@@ -102,9 +101,15 @@ AxisDomains axis_domains(const SWD& doc, const TaskControl* control)
     return domains;
 }
 
-AxisDomains SWD::kept_axis_domains(const TaskControl* control) const
+AxisDomains AxisDomainCache::get(const SWD& doc)
 {
-    return chart_cache->domains.get(revision_, NoKey(), [&] { return axis_domains(*this, control); });
+    return kept_.get(doc.revision(), NoKey(), [&] { return axis_domains(doc); });
+}
+
+AxisDomains AxisDomainCache::read(const SWD& doc, const TaskControl* control) const
+{
+    if (auto kept = kept_.find(doc.revision())) return *kept;
+    return axis_domains(doc, control);
 }
 
 }  // namespace wimdesk

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "kept.h"
 
 namespace wimdesk {
 
@@ -22,5 +25,20 @@ struct AxisDomains {
 // Throws Error when no vehicle has all three values, or none a real temperature; Cancelled
 // soon after `control` is cancelled.
 AxisDomains axis_domains(const SWD& doc, const TaskControl* control = nullptr);
+
+// axis_domains of a document, kept by whoever shows charts for the revision it was read at.
+class AxisDomainCache {
+public:
+    AxisDomains get(const SWD& doc);
+    // The same, keeping nothing: for a task, whose result is kept only when it is taken. A cancel
+    // of `control` stops the walk (Cancelled).
+    AxisDomains read(const SWD& doc, const TaskControl* control = nullptr) const;
+    // What a task read at `revision`, kept once its result is taken.
+    void keep(std::uint64_t revision, const AxisDomains& domains) { kept_.keep(revision, NoKey(), domains); }
+    void clear() { kept_.clear(); }
+
+private:
+    Kept<AxisDomains> kept_;
+};
 
 }  // namespace wimdesk

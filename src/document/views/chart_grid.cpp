@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "axle_group_string.h"
-#include "chart_cache.h"
 #include "chart_points.h"
+#include "chart_points_read.h"
 #include "error.h"
 #include "number_text.h"
 #include "parallel.h"
@@ -20,10 +20,6 @@ namespace wimdesk {
 
 namespace {
 
-// The presets' sets (their quantities and the lanes) with room for two choices of the operator.
-constexpr size_t KEPT_POINT_SETS = 6;
-// A chart shows a few grids at a time (one per lane, the density, the lane list).
-constexpr size_t KEPT_GRIDS = 12;
 constexpr long long MOST_CELLS = 4'000'000;
 constexpr size_t VEHICLES_PER_WORKER = 20'000;
 constexpr size_t VEHICLES_PER_REPORT = 4096;
@@ -213,14 +209,14 @@ long long cell_of(double v, double low, double high, int cells)
 // Bounds match when both are the same number or both NaN (the data's own extent).
 bool same_bound(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+}  // namespace
+
 bool same_request(const ChartRequest& a, const ChartRequest& b)
 {
     return a.key_x == b.key_x && a.key_y == b.key_y && a.lane == b.lane && a.columns == b.columns && a.rows == b.rows &&
            same_bound(a.x_min, b.x_min) && same_bound(a.x_max, b.x_max) && same_bound(a.y_min, b.y_min) &&
            same_bound(a.y_max, b.y_max);
 }
-
-}  // namespace
 
 void check_chart_request(const ChartRequest& request)
 {
@@ -261,7 +257,9 @@ void add_later(ChartGrid& grid, const ChartGrid& later)
     grid.total += later.total;
 }
 
-ChartGrid bin(const ChartPoints& points, const ChartRequest& request)
+}  // namespace
+
+ChartGrid bin_chart_points(const ChartPoints& points, const ChartRequest& request)
 {
     std::uint32_t wanted = ChartPoints::NO_LANE;
     if (request.lane) {
@@ -298,65 +296,21 @@ ChartGrid bin(const ChartPoints& points, const ChartRequest& request)
     return grid;
 }
 
-}  // namespace
-
-bool SWD::chart_points_kept(const std::string& key_x, const std::string& key_y) const
+std::shared_ptr<const ChartPoints> read_chart_points(const SWD& doc, const std::string& key_x, const std::string& key_y,
+                                                     TaskControl* control)
 {
-    std::lock_guard<std::mutex> lock(chart_cache->mutex);
-    return std::any_of(chart_cache->points.begin(), chart_cache->points.end(), [&](const auto& p) {
-        return p->revision == revision_ && p->key_x == key_x && p->key_y == key_y;
-    });
+    auto points = std::make_shared<ChartPoints>();
+    points->key_x = key_x;
+    points->key_y = key_y;
+    points->revision = doc.revision();
+    read_points(doc, *points, control);
+    return points;
 }
 
-ChartGrid SWD::chart_grid(const ChartRequest& request, TaskControl* control) const
-{
-    return *shared_chart_grid(request, control);
-}
-
-std::shared_ptr<const ChartGrid> SWD::shared_chart_grid(const ChartRequest& request, TaskControl* control) const
+ChartGrid chart_grid(const SWD& doc, const ChartRequest& request, TaskControl* control)
 {
     check_chart_request(request);
-    std::shared_ptr<const ChartPoints> points;
-    {
-        std::lock_guard<std::mutex> lock(chart_cache->mutex);
-        auto& grids = chart_cache->grids;
-        grids.erase(std::remove_if(grids.begin(), grids.end(), [&](const auto& g) { return g.revision != revision_; }),
-                    grids.end());
-        auto made =
-            std::find_if(grids.begin(), grids.end(), [&](const auto& g) { return same_request(g.request, request); });
-        if (made != grids.end()) return made->grid;
-        auto& kept = chart_cache->points;
-        kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const auto& p) { return p->revision != revision_; }),
-                   kept.end());
-        auto it = std::find_if(kept.begin(), kept.end(),
-                               [&](const auto& p) { return p->key_x == request.key_x && p->key_y == request.key_y; });
-        if (it != kept.end()) {
-            points = *it;
-            kept.erase(it);
-            kept.push_back(points);
-        }
-    }
-    if (!points) {
-        auto fresh = std::make_shared<ChartPoints>();
-        fresh->key_x = request.key_x;
-        fresh->key_y = request.key_y;
-        fresh->revision = revision_;
-        // A cancel throws out of here: half a set is never kept.
-        read_points(*this, *fresh, control);
-        points = fresh;
-        std::lock_guard<std::mutex> lock(chart_cache->mutex);
-        check_cancel(control);
-        auto& kept = chart_cache->points;
-        kept.push_back(points);
-        if (kept.size() > KEPT_POINT_SETS) kept.erase(kept.begin());
-    }
-
-    auto grid = std::make_shared<const ChartGrid>(bin(*points, request));
-    std::lock_guard<std::mutex> lock(chart_cache->mutex);
-    auto& grids = chart_cache->grids;
-    grids.push_back({request, points->revision, grid});
-    if (grids.size() > KEPT_GRIDS) grids.erase(grids.begin());
-    return grid;
+    return bin_chart_points(*read_chart_points(doc, request.key_x, request.key_y, control), request);
 }
 
 }  // namespace wimdesk

@@ -6,6 +6,9 @@
 
 namespace wimdesk {
 
+class SWD;
+struct TaskControl;
+
 // What a chart asks for: two quantities as the chart reads them (a tag path each, or for y a
 // decimal group size: the weight of every axle group of that many axles), one lane or every
 // lane, a range (NaN for a side means the data's own extent) and the grid it is binned into.
@@ -29,5 +32,10 @@ struct ChartGrid {
 // Throws Error for a grid that cannot be made: no cells or too many, infinite bounds, a range
 // whose lower bound lies above its upper one.
 void check_chart_request(const ChartRequest& request);
+
+// The whole document binned to the request's grid, read afresh (ChartCache keeps what it reads).
+// Safe to call from several threads while nothing writes the tree. Throws Error for a grid that
+// cannot be made; with a control, progress counts vehicles read and a cancel throws Cancelled.
+ChartGrid chart_grid(const SWD& doc, const ChartRequest& request, TaskControl* control = nullptr);
 
 }  // namespace wimdesk

@@ -4,7 +4,6 @@
 #include <set>
 #include <tuple>
 
-#include "kept.h"
 #include "parallel.h"
 #include "tag_path.h"
 #include "utilities.h"
@@ -50,9 +49,9 @@ std::vector<DateTime> recording_days(const SWD& doc)
     return midnights;
 }
 
-std::vector<DateTime> SWD::kept_recording_days() const
+std::vector<DateTime> RecordingDayCache::get(const SWD& doc)
 {
-    return kept_days->get(revision_, NoKey(), [&] { return recording_days(*this); });
+    return kept_.get(doc.revision(), NoKey(), [&] { return recording_days(doc); });
 }
 
 }  // namespace wimdesk

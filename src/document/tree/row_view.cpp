@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "chart_cache.h"
 #include "parallel.h"
 #include "sort_keys.h"
 #include "tag_path.h"
@@ -68,42 +67,27 @@ void passes(const std::vector<LimitTest>& tests, const xmlNodePtr* vehicles, siz
 
 }  // namespace
 
-long long SWD::sort_by_column(const std::string& tag_path, long long selectedRow)
+long long SWD::sort_by_column(const std::string& tag_path, long long selectedRow, SortKeySource* keys)
 {
-    return apply_view(plan_sort(tag_path), selectedRow).value_or(0);
+    return apply_view(plan_sort(tag_path, nullptr, keys), selectedRow).value_or(0);
 }
 
-std::optional<long long> SWD::filter_by_column(const TagLimits& tag_paths_limits, long long selectedRow, bool reverse)
+std::optional<long long> SWD::filter_by_column(const TagLimits& tag_paths_limits, long long selectedRow, bool reverse,
+                                               SortKeySource* keys)
 {
-    return apply_view(plan_filter(tag_paths_limits, reverse), selectedRow);
+    return apply_view(plan_filter(tag_paths_limits, reverse, nullptr, keys), selectedRow);
 }
 
-std::shared_ptr<const SortKeys> SWD::sort_keys(const std::string& tag_path, TaskControl* control) const
-{
-    {
-        std::lock_guard<std::mutex> lock(key_cache->mutex);
-        for (const auto& [path, revision, keys] : key_cache->keys)
-            if (path == tag_path && revision == revision_) return keys;
-    }
-    auto keys = std::make_shared<const SortKeys>(*this, tag_path, control);
-    std::lock_guard<std::mutex> lock(key_cache->mutex);
-    auto& kept = key_cache->keys;
-    kept.erase(std::remove_if(kept.begin(), kept.end(),
-                              [&](const auto& k) { return std::get<1>(k) != revision_ || std::get<0>(k) == tag_path; }),
-               kept.end());
-    kept.emplace_back(tag_path, revision_, keys);
-    return keys;
-}
-
-ViewPlan SWD::plan_sort(const std::string& tag_path, TaskControl* control) const
+ViewPlan SWD::plan_sort(const std::string& tag_path, TaskControl* control, SortKeySource* keys) const
 {
     ViewPlan plan{sorted_indices, tag_path, sorted_column == tag_path && !reverse_sort};
     if (control) control->total = vehicles.size();
-    sort_by_keys(plan.view, *sort_keys(tag_path, control), plan.reverse_sort, control);
+    sort_by_keys(plan.view, *keys_of(*this, tag_path, control, keys), plan.reverse_sort, control);
     return plan;
 }
 
-ViewPlan SWD::plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskControl* control) const
+ViewPlan SWD::plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskControl* control,
+                          SortKeySource* keys) const
 {
     std::vector<LimitTest> tests;
     for (const auto& [tag_path, limits] : tag_paths_limits) {
@@ -131,7 +115,7 @@ ViewPlan SWD::plan_filter(const TagLimits& tag_paths_limits, bool reverse, TaskC
     });
     ViewPlan plan{{}, sorted_column, reverse_sort};
     for (const auto& k : kept) plan.view.insert(plan.view.end(), k.begin(), k.end());
-    if (sorted_column) sort_by_keys(plan.view, *sort_keys(*sorted_column, control), reverse_sort, control);
+    if (sorted_column) sort_by_keys(plan.view, *keys_of(*this, *sorted_column, control, keys), reverse_sort, control);
     return plan;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,19 @@ private:
 // `grain`: the fewest vehicles worth a thread of their own.
 void sort_by_keys(std::vector<size_t>& view, const SortKeys& keys, bool descending, TaskControl* control = nullptr,
                   size_t grain = 50'000);
+
+// Where the view operations take the keys of a column from when a layer above keeps them (for
+// the revision it read them at); safe to ask from several threads while nothing writes the tree.
+class SortKeySource {
+public:
+    virtual std::shared_ptr<const SortKeys> keys(const SWD& doc, const std::string& tag_path, TaskControl* control) = 0;
+
+protected:
+    ~SortKeySource() = default;
+};
+
+// The keys from `source`, or read afresh without one.
+std::shared_ptr<const SortKeys> keys_of(const SWD& doc, const std::string& tag_path, TaskControl* control,
+                                        SortKeySource* source);
 
 }  // namespace wimdesk

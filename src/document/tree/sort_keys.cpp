@@ -235,4 +235,11 @@ void sort_by_keys(std::vector<size_t>& view, const SortKeys& keys, bool descendi
             view, [&](size_t a, size_t b) { return keys.less(a, b); }, control, grain);
 }
 
+std::shared_ptr<const SortKeys> keys_of(const SWD& doc, const std::string& tag_path, TaskControl* control,
+                                        SortKeySource* source)
+{
+    if (source) return source->keys(doc, tag_path, control);
+    return std::make_shared<const SortKeys>(doc, tag_path, control);
+}
+
 }  // namespace wimdesk

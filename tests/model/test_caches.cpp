@@ -1,0 +1,82 @@
+// What the model keeps of the document for its reads: a task's result is kept when the task is
+// taken, never when it is cancelled, also when the cancel comes after the whole read.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+#include "app_support.h"
+
+using namespace app_test;
+
+namespace {
+
+const double NONE = std::nan("");
+const int VEHICLES = 300;
+const int APART = 400;  // seconds: the vehicles span two days
+const int WAIT_MS = 600000;
+
+using Start = std::function<bool(TableModel&)>;
+using IsKept = std::function<bool(const TableModel&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Start)
+Q_DECLARE_METATYPE(IsKept)
+
+class TestCaches : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void a_task_cancelled_after_its_read_keeps_nothing_data();
+    void a_task_cancelled_after_its_read_keeps_nothing();
+
+private:
+    Workspace ws;
+    TableModel model;
+};
+
+void TestCaches::initTestCase() { QVERIFY(model.update(write_many(ws, VEHICLES, APART))); }
+
+void TestCaches::a_task_cancelled_after_its_read_keeps_nothing_data()
+{
+    QTest::addColumn<QString>("done");  // the point after the read, its result not yet taken
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<IsKept>("kept");
+    QTest::newRow("chart data") << "reading chart data done" << Start([](TableModel& m) {
+        return m.chartGridInBackground("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30);
+    }) << IsKept([](const TableModel& m) { return m.chartDataKept("wim/ts", "2"); });
+    QTest::newRow("site health") << "reading site health done"
+                                 << Start([](TableModel& m) { return m.siteHealthInBackground(); })
+                                 << IsKept([](const TableModel& m) { return m.siteHealthKept(); });
+}
+
+void TestCaches::a_task_cancelled_after_its_read_keeps_nothing()
+{
+    QFETCH(QString, done);
+    QFETCH(Start, start);
+    QFETCH(IsKept, kept);
+    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    QVERIFY(!kept(model));
+    {
+        PointLatch latch(done.toStdString().c_str());
+        QVERIFY(start(model));
+        QVERIFY(turns_while_held(latch, finished));
+        model.cancelBackground();
+        latch.release();
+        QVERIFY(finished.wait(WAIT_MS));
+    }
+    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QVERIFY(!kept(model));
+
+    // Not cancelled, the same task keeps its read.
+    QVERIFY(start(model));
+    QVERIFY(finished.wait(WAIT_MS));
+    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QVERIFY(kept(model));
+}
+
+QTEST_MAIN(TestCaches)
+#include "test_caches.moc"
