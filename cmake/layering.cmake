@@ -15,7 +15,7 @@ set(WIMDESK_LAYERS
   "model                 wimdesk_model        document/views,document/corrections,document/review,document/tree,catalogue,vehicle_schema,base  Qt"
   "app                   wimdesk              model,document/tree,catalogue,vehicle_schema,base  Qt,QtDesktop"
   "swdtool/traffic       swdtool_traffic      parsers,catalogue,base              -"
-  "swdtool               swdtool              swdtool/traffic,document/review,document/tree,parsers,vehicle_schema,catalogue,base  libxml2,QtGui,CLI11")
+  "swdtool               swdtool              swdtool/traffic,document/corrections,document/review,document/tree,parsers,vehicle_schema,catalogue,base  libxml2,QtGui,CLI11")
 
 # What each outside library is called on a link line.
 set(WIMDESK_OUTSIDE_libxml2_LINK "PkgConfig::LIBXML2")
