@@ -130,6 +130,14 @@ TableTabForm {
         return true
     }
 
+    // Ctrl+C copies the selected rows from any pane of the tab, the drawing's after an axle edit
+    // too; a text field with the focus keeps the key for its own text.
+    Shortcut {
+        sequences: [StandardKey.Copy]
+        enabled: root.visible && root.enabled && root.editRow < 0
+        onActivated: root.copySelection()
+    }
+
     // The model's notices: the workspace hands down its one instance; a component shown on its
     // own makes its own.
     property ModelNotices sharedNotices: null
@@ -506,11 +514,6 @@ TableTabForm {
         var row = TableModel.selectedRow
         var page = Math.max(1, Math.floor(tableView.height / rowHeight) - 1)
         var last = notices.rowCount - 1
-        if (event.key === Qt.Key_C && (event.modifiers & Qt.ControlModifier)) {
-            copySelection()
-            event.accepted = true
-            return
-        }
         if ((event.modifiers & Qt.ShiftModifier) && (event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
             var end = rangeEnd < 0 ? row : rangeEnd
             extendTo(Math.max(0, Math.min(last, end + (event.key === Qt.Key_Up ? -1 : 1))))
