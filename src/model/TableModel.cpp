@@ -62,19 +62,22 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         key_names.emplace_back(c.tag_path);
     }
     connect_checks();
-    connect_find();
     // The scene reaches these through the model's properties and never makes one itself.
     static const bool registered = [] {
         qmlRegisterUncreatableType<KeptJournals>("wimdesk", 1, 0, "KeptJournals", "reached as TableModel.keptJournals");
         qmlRegisterUncreatableType<SaveQuestions>("wimdesk", 1, 0, "SaveQuestions",
                                                   "reached as TableModel.saveQuestions");
         qmlRegisterUncreatableType<StateFiles>("wimdesk", 1, 0, "StateFiles", "reached as TableModel.stateFiles");
+        qmlRegisterUncreatableType<ModelHistory>("wimdesk", 1, 0, "ModelHistory", "reached as TableModel.history");
+        qmlRegisterUncreatableType<ModelDesk>("wimdesk", 1, 0, "ModelDesk", "reached as TableModel.desk");
         return true;
     }();
     (void)registered;
     kept_journals = new KeptJournals(*this);
     save_questions = new SaveQuestions(*this);
     state_files = new StateFiles(*this);
+    model_history = new ModelHistory(*this);
+    desk_part = new ModelDesk(*this);
 }
 
 TableModel::~TableModel() = default;
