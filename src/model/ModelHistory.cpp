@@ -206,7 +206,9 @@ bool ModelHistory::restoreCorrections()
         model.endResetModel();
         const QString told = restore_notice(report);
         if (!told.isEmpty()) emit model.desk()->notice(told);
-        model.after_step(changed, false, false, false);
+        // The views took the reset; what follows each changed vehicle's row (its findings) hears
+        // of it as of any correction.
+        model.after_step(changed, true, false, false);
         return true;
     });
 }

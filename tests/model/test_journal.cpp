@@ -53,6 +53,7 @@ private slots:
     void every_kept_journal_is_offered_oldest_first();
     void a_save_over_the_file_puts_the_undecided_aside_and_says_where();
     void a_restore_refuses_what_changed_since_naming_the_vehicle();
+    void the_checks_see_the_restored_vehicles();
     void recent_files_are_read_within_bounds();
     void settings_files_are_never_written_through_a_link();
 };
@@ -325,6 +326,31 @@ void write_text(const QString& path, const QByteArray& bytes)
 }
 
 }  // namespace
+
+// The window checks a file as it opens it; what a restore then changes is checked again, as it
+// was when the corrections were made.
+void TestJournal::the_checks_see_the_restored_vehicles()
+{
+    Workspace ws;
+    QVariantList counts;
+    QList<QVariantList> findings;
+    {
+        TableModel model;
+        QVERIFY(model.update(ws.path("week.swd")));
+        const QVariantList opened = model.checkList();
+        for (int i = 0; i < 12; ++i) QVERIFY2(correction(model, i), qPrintable(QString::number(i)));
+        counts = model.checkList();
+        QVERIFY(counts != opened);  // the corrections change what the checks find
+        for (int r = 0; r < model.rowCount(); ++r) findings << model.findings(r);
+    }
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    model.checkList();
+    QVERIFY(model.history()->restoreCorrections());
+    QCOMPARE(model.checkList(), counts);
+    QCOMPARE(model.rowCount(), findings.size());
+    for (int r = 0; r < model.rowCount(); ++r) QCOMPARE(model.findings(r), findings[r]);
+}
 
 void TestJournal::recent_files_are_read_within_bounds()
 {
