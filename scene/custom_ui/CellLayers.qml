@@ -13,7 +13,7 @@ Item {
         parent: table.tableView.contentItem
         width: table.tableWidth
         rowHeight: table.rowHeight
-        rows: table.notices.rowCount
+        rows: TableModel.desk.rows
         viewY: table.tableView.contentY
         viewHeight: table.tableView.height
         selectedFirst: TableModel.selectedRow >= 0 ? table.rangeFirst : -1
@@ -23,7 +23,7 @@ Item {
         parent: table.tableView.contentItem
         edges: table.columnEdges
         rowHeight: table.rowHeight
-        rows: table.notices.rowCount
+        rows: TableModel.desk.rows
         viewY: table.tableView.contentY
         viewHeight: table.tableView.height
     }
@@ -31,7 +31,7 @@ Item {
         parent: table.tableView.contentItem
         edges: table.columnEdges
         rowHeight: table.rowHeight
-        rows: table.notices.rowCount
+        rows: TableModel.desk.rows
         viewY: table.tableView.contentY
         viewHeight: table.tableView.height
         marksOf: table.marksOf
@@ -42,7 +42,7 @@ Item {
         objectName: "focusFrame"
         parent: table.tableView.contentItem
         z: 2
-        visible: table.notices.loaded && TableModel.selectedRow >= 0 && TableModel.selectedRow < table.notices.rowCount
+        visible: TableModel.desk.loaded && TableModel.selectedRow >= 0 && TableModel.selectedRow < TableModel.desk.rows
                  && !(table.editRow === TableModel.selectedRow && table.editColumn === table.currentColumn)
         x: table.columnX(table.currentColumn)
         y: TableModel.selectedRow * table.rowHeight
@@ -60,7 +60,7 @@ Item {
         parent: table.tableView.contentItem
         z: 2.5
         width: table.tableWidth
-        height: table.notices.rowCount * table.rowHeight
+        height: TableModel.desk.rows * table.rowHeight
         hoverEnabled: true
 
         function cellAt(x, y) {
@@ -68,7 +68,7 @@ Item {
             var edges = table.columnEdges
             for (var c = 0; c < edges.length; ++c)
                 if (x < edges[c])
-                    return row >= 0 && row < table.notices.rowCount ? { row: row, column: c } : null
+                    return row >= 0 && row < TableModel.desk.rows ? { row: row, column: c } : null
             return null
         }
 

@@ -9,12 +9,12 @@ Pane {
 
     // the view holds only the vehicles with a ticked finding (within the filter's limits)
     readonly property alias onlyFindings: onlyBox.checked
-    readonly property var checks: notices.loaded && TableModel.findingsRevision >= 0 ? TableModel.checkList() : []
-    readonly property string settingsError: notices.loaded && notices.layouts >= 0 ? TableModel.checksError() : ""
+    readonly property var checks: TableModel.desk.loaded && TableModel.findingsRevision >= 0 ? TableModel.checkList() : []
+    readonly property string settingsError: TableModel.desk.loaded && TableModel.findingsRevision >= 0 ? TableModel.checksError() : ""
     property string status: ""
     // The check of the whole document did not run to its end (cancelled, or it could not start
     // beside another task): the counts are not known, and nothing starts it again by itself.
-    readonly property bool incomplete: notices.loaded && !TableModel.checking && TableModel.findingsRevision >= 0
+    readonly property bool incomplete: TableModel.desk.loaded && !TableModel.checking && TableModel.findingsRevision >= 0
                                        && !TableModel.findingsComplete()
 
     // the view must be filtered again: a tick changed while only the findings are shown
@@ -39,14 +39,6 @@ Pane {
         color: "#f8f5ee"
     }
 
-    // The model's notices: the owner hands down its one instance; shown on its own, it makes its own.
-    property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: ownNotices.notices
-
-    NoticesLoader {
-        id: ownNotices
-        shared: root.sharedNotices
-    }
 
     Connections {
         target: TableModel
@@ -55,7 +47,7 @@ Pane {
 
     // Selects the next (previous) vehicle of the view with a ticked finding.
     function step(backwards) {
-        if (!notices.loaded)
+        if (!TableModel.desk.loaded)
             return false
         var row = TableModel.nextFinding(TableModel.selectedRow, backwards)
         if (row < 0) {
@@ -109,7 +101,7 @@ Pane {
                 objectName: "check_" + check.id
                 checkable: true
                 checked: check.included === true
-                enabled: notices.loaded
+                enabled: TableModel.desk.loaded
                 height: 28
                 padding: 4
                 leftPadding: 8
@@ -163,7 +155,7 @@ Pane {
             implicitHeight: 30
             padding: 2
             text: qsTr("Show only these")
-            enabled: notices.loaded
+            enabled: TableModel.desk.loaded
             onToggled: root.narrowingChanged()
         }
 
@@ -171,7 +163,7 @@ Pane {
             objectName: "previousFinding"
             implicitHeight: 30
             text: qsTr("\u25C0 Previous")
-            enabled: notices.loaded
+            enabled: TableModel.desk.loaded
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Previous finding (Shift+F3)")
             onClicked: root.step(true)
@@ -181,7 +173,7 @@ Pane {
             objectName: "nextFinding"
             implicitHeight: 30
             text: qsTr("Next \u25B6")
-            enabled: notices.loaded
+            enabled: TableModel.desk.loaded
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Next finding (F3)")
             onClicked: root.step(false)

@@ -49,8 +49,8 @@ Popup {
             if (root.finding && !TableModel.busy) {
                 root.finding = false
                 root.kept = ok
-                root.keptCount = ok ? TableModel.foundCount() : 0
-                root.current = ok ? TableModel.foundIndex(TableModel.selectedRow) : -1
+                root.keptCount = ok ? TableModel.desk.foundCount() : 0
+                root.current = ok ? TableModel.desk.foundIndex(TableModel.selectedRow) : -1
             }
             if (root.again && !TableModel.busy) {
                 root.again = false
@@ -99,7 +99,7 @@ Popup {
             }
             return
         }
-        matches = field.text === "" ? [] : TableModel.findRows(field.text)
+        matches = field.text === "" ? [] : TableModel.desk.findRows(field.text)
         current = matches.indexOf(TableModel.selectedRow)
     }
 
@@ -107,8 +107,8 @@ Popup {
     function nextMatch(step) {
         var selected = TableModel.selectedRow
         if (kept) {
-            var row = TableModel.nextFound(selected, step < 0)
-            return { row: row, index: TableModel.foundIndex(row) }
+            var row = TableModel.desk.nextFound(selected, step < 0)
+            return { row: row, index: TableModel.desk.foundIndex(row) }
         }
         var next = -1
         if (step > 0) {

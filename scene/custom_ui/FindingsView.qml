@@ -9,7 +9,7 @@ Column {
 
     property int revision: 0
     readonly property int row: TableModel.selectedRow
-    readonly property var found: revision >= 0 && TableModel.findingsRevision >= 0 && notices.selectionValid()
+    readonly property var found: revision >= 0 && TableModel.findingsRevision >= 0 && TableModel.desk.rowSelected
                                  ? TableModel.findings(row) : []
     readonly property string suggested: found.length > 0 ? TableModel.suggestionOf(row) : ""
     readonly property string suggestionText: {
@@ -22,15 +22,6 @@ Column {
     signal refused(string message, string detail)
 
     spacing: 4
-
-    // The model's notices: the owner hands down its one instance; shown on its own, it makes its own.
-    property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: ownNotices.notices
-
-    NoticesLoader {
-        id: ownNotices
-        shared: root.sharedNotices
-    }
 
     Connections {
         target: TableModel

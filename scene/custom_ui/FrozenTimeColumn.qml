@@ -45,7 +45,10 @@ Item {
                 objectName: "time_" + index
                 width: rows.width
                 height: root.rowHeight
-                text: root.revision >= 0 ? TableModel.data(TableModel.index(index, 0), Qt.DisplayRole) : ""
+                // the model's notice comes here before the view's count follows it: for a
+                // moment a delegate may stand for a row that has gone
+                text: root.revision >= 0 && index < TableModel.rowCount()
+                      ? TableModel.data(TableModel.index(index, 0), Qt.DisplayRole) : ""
             }
 
             RowShading {

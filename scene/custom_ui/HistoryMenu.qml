@@ -13,25 +13,28 @@ Menu {
     width: 520
     // counts the model's history notices; the list depends on it
     property int revision: 0
-    readonly property var steps: revision >= 0 ? TableModel.historyTexts() : []
-    readonly property int position: revision >= 0 ? TableModel.historyPosition() : 0
+    readonly property var steps: revision >= 0 ? TableModel.history.historyTexts() : []
+    readonly property int position: revision >= 0 ? TableModel.history.historyPosition() : 0
 
     Connections {
-        target: TableModel
+        target: TableModel.history
         function onHistoryChanged() { root.revision++ }
+    }
+    Connections {
+        target: TableModel
         function onLayoutChanged() { root.revision++ }
     }
 
     MenuItem {
         objectName: "undoItem"
-        text: TableModel.canUndo ? qsTr("Undo %1  (Ctrl+Z)").arg(TableModel.undoText) : qsTr("Undo  (Ctrl+Z)")
-        enabled: TableModel.canUndo
+        text: TableModel.history.canUndo ? qsTr("Undo %1  (Ctrl+Z)").arg(TableModel.history.undoText) : qsTr("Undo  (Ctrl+Z)")
+        enabled: TableModel.history.canUndo
         onTriggered: root.workspace.undo()
     }
     MenuItem {
         objectName: "redoItem"
-        text: TableModel.canRedo ? qsTr("Redo %1  (Ctrl+Shift+Z)").arg(TableModel.redoText) : qsTr("Redo  (Ctrl+Shift+Z)")
-        enabled: TableModel.canRedo
+        text: TableModel.history.canRedo ? qsTr("Redo %1  (Ctrl+Shift+Z)").arg(TableModel.history.redoText) : qsTr("Redo  (Ctrl+Shift+Z)")
+        enabled: TableModel.history.canRedo
         onTriggered: root.workspace.redo()
     }
     MenuItem {

@@ -17,18 +17,6 @@ MetaInfoForm {
         border.width: 2
     }
 
-    // The model's notices: the workspace hands down its one instance; a component shown on its
-    // own makes its own.
-    property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: ownNotices.notices
-
-    findingsView.sharedNotices: notices
-
-    NoticesLoader {
-        id: ownNotices
-        shared: root.sharedNotices
-    }
-
     Connections {
         target: TableModel
         function onSelectedRowChanged() { root.revision++ }
@@ -42,7 +30,7 @@ MetaInfoForm {
     }
 
     function value(path) {
-        return revision >= 0 && notices.selectionValid() ? TableModel.getDataBykey(path) : ""
+        return revision >= 0 && TableModel.desk.rowSelected ? TableModel.getDataBykey(path) : ""
     }
 
     function joined(parts, separator) {
@@ -60,15 +48,15 @@ MetaInfoForm {
 
     readonly property string plate: joined([value("anpr/lp"), value("anpr/country")], ", ")
 
-    title.text: revision >= 0 && notices.selectionValid()
+    title.text: revision >= 0 && TableModel.desk.rowSelected
                 ? qsTr("Vehicle in row %1").arg(TableModel.selectedRow + 1) : qsTr("No vehicle selected")
     timeValue.text: Conv.msToText(value("wim/ts"))
     laneValue.text: value("wim/lane")
     speedValue.text: withUnit(value("wim/v"), columnUnit("wim/v"))
     classValue.text: joined([value("wim/cls"), value("wim/axconfig")], ", ")
-    classNameValue.text: value("wim/cls") === "" ? "" : TableModel.classDescription(value("wim/cls"))
+    classNameValue.text: value("wim/cls") === "" ? "" : TableModel.desk.classDescription(value("wim/cls"))
     positionValue.text: {
-        if (revision < 0 || !notices.selectionValid())
+        if (revision < 0 || !TableModel.desk.rowSelected)
             return ""
         var position = TableModel.positionInFile(TableModel.selectedRow)
         return position > 0 ? qsTr("vehicle %1 of the file as opened").arg(Number(position).toLocaleString(Qt.locale(), "f", 0))
@@ -85,7 +73,7 @@ MetaInfoForm {
 
     // The values that differ from the file as opened, each beside its value now.
     signal revertRequested()
-    readonly property var marks: revision >= 0 && notices.selectionValid() ? TableModel.rowMarks(TableModel.selectedRow) : ({})
+    readonly property var marks: revision >= 0 && TableModel.desk.rowSelected ? TableModel.rowMarks(TableModel.selectedRow) : ({})
     readonly property string openedText: {
         var cells = marks.cells
         if (cells === undefined || cells.length === 0)
@@ -95,7 +83,7 @@ MetaInfoForm {
         for (var i = 0; i < cells.length; ++i) {
             var column = cells[i]
             lines.push(qsTr("%1: %2 (now %3)").arg(TableModel.headerData(column, Qt.Horizontal))
-                       .arg(TableModel.valueAsOpened(row, column) || "—")
+                       .arg(TableModel.history.valueAsOpened(row, column) || "—")
                        .arg(TableModel.data(TableModel.index(row, column)) || "—"))
         }
         return lines.join("\n")

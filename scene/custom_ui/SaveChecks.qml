@@ -21,7 +21,7 @@ Item {
     // the file only asks nothing: its save is refused with the reason.
     function confirm(write) {
         pendingWrite = write
-        if (TableModel.correctedElsewhere() !== "")
+        if (TableModel.history.correctedElsewhere() !== "")
             return proceed()
         var equalised = TableModel.saveQuestions.equalisationOnly()
         if (equalised > 0) {

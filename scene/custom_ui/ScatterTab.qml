@@ -68,7 +68,7 @@ ScatterTabForm {
     yChoice.width: Math.ceil(longestY.advanceWidth) + yChoice.indicator.width + yChoice.leftPadding
 
     function ready() {
-        return visible && notices.loaded && xChoice.currentIndex >= 0 && yChoice.currentIndex >= 0 && chart.count > 0
+        return visible && TableModel.desk.loaded && xChoice.currentIndex >= 0 && yChoice.currentIndex >= 0 && chart.count > 0
     }
 
     function currentKeys() {
@@ -151,7 +151,7 @@ ScatterTabForm {
     }
 
     function remark() {
-        if (!shown || !visible || !notices.loaded)
+        if (!shown || !visible || !TableModel.desk.loaded)
             return
         var ax = shown.axisX
         var ay = shown.axisY
@@ -189,21 +189,12 @@ ScatterTabForm {
 
     resetZoomButton.onClicked: resetZoom()
     exportButton.onClicked: pngDialog.open()
-    exportButton.enabled: notices.loaded
-    scopeLabel.text: notices.loaded ? qsTr("all %1 vehicles; the table's filter does not apply").arg(Conv.grouped(totalCount)) : ""
+    exportButton.enabled: TableModel.desk.loaded
+    scopeLabel.text: TableModel.desk.loaded ? qsTr("all %1 vehicles; the table's filter does not apply").arg(Conv.grouped(totalCount)) : ""
     showTable.onToggled: chartSettings.showTable = showTable.checked
     property int points: 0
     property int drawn: 0
 
-    // The model's notices: the workspace hands down its one instance; a component shown on its
-    // own makes its own.
-    property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: ownNotices.notices
-
-    NoticesLoader {
-        id: ownNotices
-        shared: root.sharedNotices
-    }
 
     onVisibleChanged: if (visible) reload()
 
@@ -494,7 +485,7 @@ ScatterTabForm {
         overlay.showPicture(null)
         points = 0
         drawn = 0
-        if (!visible || !notices.loaded || xChoice.currentIndex < 0 || yChoice.currentIndex < 0) {
+        if (!visible || !TableModel.desk.loaded || xChoice.currentIndex < 0 || yChoice.currentIndex < 0) {
             setAxis(timeAxisX, valueAxisX, "value", { min: 0, max: 1 }, false)
             setAxis(timeAxisY, valueAxisY, "value", { min: 0, max: 1 }, false)
             return
@@ -699,7 +690,7 @@ ScatterTabForm {
     steeringPreset.onClicked: preset("wim/ts", "1", false)
     speedPreset.onClicked: preset("wim/ts", "wim/v", true)
 
-    pointCount.text: !notices.loaded || shown === null ? ""
+    pointCount.text: !TableModel.desk.loaded || shown === null ? ""
                      : drawn === points ? qsTr("%1 points").arg(Conv.grouped(points))
                      : sampled ? qsTr("%1 points, an even sample of %2 drawn").arg(Conv.grouped(points)).arg(Conv.grouped(drawn))
                      : qsTr("%1 points, %2 marks (points on the same pixels drawn once)").arg(Conv.grouped(points)).arg(Conv.grouped(drawn))
@@ -719,7 +710,7 @@ ScatterTabForm {
             text: modelData.name
         }
     }
-    emptyLabel.text: !notices.loaded ? qsTr("No file is open.")
+    emptyLabel.text: !TableModel.desk.loaded ? qsTr("No file is open.")
                      : (points === 0 && shown !== null ? qsTr("No vehicle has both values.") : "")
     emptyLabel.visible: emptyLabel.text !== ""
 }

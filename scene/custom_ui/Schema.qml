@@ -89,15 +89,6 @@ SchemaForm {
         onRejected: root.forceActiveFocus()
     }
 
-    // The model's notices: the workspace hands down its one instance; a component shown on its
-    // own makes its own.
-    property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: ownNotices.notices
-
-    NoticesLoader {
-        id: ownNotices
-        shared: root.sharedNotices
-    }
 
     Connections {
         target: TableModel
@@ -126,7 +117,7 @@ SchemaForm {
     function refresh() {
         image.source = ""
         drawingError = ""
-        valid = notices.selectionValid()
+        valid = TableModel.desk.rowSelected
         if (!valid) {
             distances = []
             vehicleLength = 0
@@ -149,30 +140,32 @@ SchemaForm {
     // why the selected vehicle cannot be drawn; empty when it can
     property string drawingError: ""
 
-    // Runs an axle edit; the model announces a change it made and nothing when it refuses.
-    function run(action, message) {
-        if (!notices.changed(action))
-            refused(TableModel.lastError() !== "" ? TableModel.lastError() : message, TableModel.lastErrorDetail())
+    // Runs an axle edit; the model clears its last failure first, so a message right after it
+    // is the refusal of this edit.
+    function run(action) {
+        action()
+        if (TableModel.lastError() !== "")
+            refused(TableModel.lastError(), TableModel.lastErrorDetail())
     }
 
     function deleteAxle() {
         var axle = chosenAxle
-        run(function () { TableModel.deleteAxle(axle) }, "Cannot remove that axle")
+        run(function () { TableModel.deleteAxle(axle) })
     }
 
     function splitAxle() {
         var axle = chosenAxle
-        run(function () { TableModel.splitAxle(axle) }, "Cannot split this axle")
+        run(function () { TableModel.splitAxle(axle) })
     }
 
     function addAxle() {
         var metres = chosenDistance
-        run(function () { TableModel.addAxle(metres) }, "Axle too close")
+        run(function () { TableModel.addAxle(metres) })
     }
 
     function divideVehicle() {
         var metres = chosenDistance
-        run(function () { TableModel.divideVehicle(metres) }, "Cannot divide vehicle here")
+        run(function () { TableModel.divideVehicle(metres) })
     }
 
     function chooseDistance(x) {
@@ -213,7 +206,7 @@ SchemaForm {
     emptyLabel.textFormat: Text.PlainText
     emptyLabel.wrapMode: Text.Wrap
     emptyLabel.text: valid ? qsTr("The drawing cannot be made: %1").arg(drawingError)
-                           : notices.loaded ? qsTr("No vehicle is selected.") : ""
+                           : TableModel.desk.loaded ? qsTr("No vehicle is selected.") : ""
 
     axleChoice.model: positions.map(function (p, i) { return qsTr("Axle %1").arg(i + 1) })
     axleChoice.currentIndex: chosenAxle

@@ -9,14 +9,6 @@ Item {
 
     property var health: ({})
 
-    // The model's notices: the owner hands down its one instance; shown on its own, it makes its own.
-    property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: ownNotices.notices
-
-    NoticesLoader {
-        id: ownNotices
-        shared: root.sharedNotices
-    }
 
     // The vehicles of the document (the owner hands it down).
     property int totalCount: 0
@@ -26,7 +18,7 @@ Item {
     property bool reading: false         // this tab's read runs
     property bool waitingForTask: false  // another task runs; the read starts when it ends
     property string readError: ""        // why the last read ended without a result
-    readonly property bool shown: notices.loaded && !reading && !waitingForTask && readError === ""
+    readonly property bool shown: TableModel.desk.loaded && !reading && !waitingForTask && readError === ""
 
     // Read again when the tab is shown or the document changes while it is shown. The model is
     // asked itself: a new document's notices come before the owner counts its vehicles. A read
@@ -100,7 +92,7 @@ Item {
     ColumnLayout {
         anchors.centerIn: parent
         spacing: 8
-        visible: notices.loaded && !root.shown
+        visible: TableModel.desk.loaded && !root.shown
 
         Label {
             objectName: "readingLabel"
@@ -128,7 +120,7 @@ Item {
 
     Label {
         anchors.centerIn: parent
-        visible: !notices.loaded
+        visible: !TableModel.desk.loaded
         text: qsTr("No file is open.")
         color: "#6b7280"
         font.pixelSize: 15

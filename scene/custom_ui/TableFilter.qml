@@ -8,8 +8,8 @@ TableFilterForm {
 
     // all vehicles of the document; the owner keeps it, since a filtered view hides the rest
     property int totalCount: 0
-    readonly property int visibleCount: notices.rowCount
-    readonly property string countText: notices.loaded
+    readonly property int visibleCount: TableModel.desk.rows
+    readonly property string countText: TableModel.desk.loaded
                                          ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(visibleCount)).arg(Conv.grouped(totalCount)) : ""
     // only the vehicles with a ticked finding of the checks, within the limits
     property bool onlyFindings: false
@@ -34,15 +34,6 @@ TableFilterForm {
 
     implicitHeight: flow.height + topPadding + bottomPadding
 
-    // The model's notices: the workspace hands down its one instance; a component shown on its
-    // own makes its own.
-    property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: ownNotices.notices
-
-    NoticesLoader {
-        id: ownNotices
-        shared: root.sharedNotices
-    }
 
     // The 14 limit texts: lower and upper of time, lane, class, speed, axle count, gross
     // weight and axle groups.
@@ -75,7 +66,7 @@ TableFilterForm {
     // inBackground: a large document is filtered off the GUI thread; the result comes with
     // backgroundFinished.
     function apply(inBackground) {
-        if (!notices.loaded)
+        if (!TableModel.desk.loaded)
             return false
         var found = problems(true)
         if (found.length > 0) {
@@ -94,7 +85,8 @@ TableFilterForm {
             pendingIgnored = problems(false)
             return true
         }
-        if (!notices.relaid(function () { TableModel.filterWithFindings(limitTexts, invert, narrowed) })) {
+        TableModel.filterWithFindings(limitTexts, invert, narrowed)
+        if (TableModel.lastError() !== "") {
             refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
             return false
         }
@@ -136,7 +128,7 @@ TableFilterForm {
 
     // A new document has no filter: start over, with its recording days.
     function reset() {
-        days = notices.loaded ? TableModel.getAllUniqueDates() : []
+        days = TableModel.desk.loaded ? TableModel.getAllUniqueDates() : []
         clearFields()
     }
 
@@ -150,8 +142,8 @@ TableFilterForm {
     timeFrom.model: days
     timeTo.model: days.map(Conv.dayEnd)
     countLabel.text: countText
-    applyButton.enabled: notices.loaded
-    clearButton.enabled: notices.loaded
+    applyButton.enabled: TableModel.desk.loaded
+    clearButton.enabled: TableModel.desk.loaded
 
     timeFrom.onSubmitted: apply(true)
     timeTo.onSubmitted: apply(true)

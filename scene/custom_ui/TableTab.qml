@@ -9,8 +9,8 @@ TableTabForm {
 
     readonly property int rowHeight: 24
     readonly property int lastColumn: TableModel.columnTotal - 1
-    readonly property int rowCount: notices.rowCount
-    readonly property bool loaded: notices.loaded
+    readonly property int rowCount: TableModel.desk.rows
+    readonly property bool loaded: TableModel.desk.loaded
 
     // the direction follows our own clicks: the same column again flips it, a new one
     // starts ascending, as the model sorts
@@ -97,7 +97,7 @@ TableTabForm {
         width: root.columnWidth(0)
         height: root.headerRow.parent.height + root.tableView.height - (root.horizontalBar.visible ? root.horizontalBar.height : 0)
         z: 2
-        visible: root.tableView.contentX > 0 && notices.loaded
+        visible: root.tableView.contentX > 0 && TableModel.desk.loaded
     }
     Component.onDestruction: layoutSettings.tableSplit = split.saveState()
     // something done that needs no answer ("3 rows copied")
@@ -110,16 +110,16 @@ TableTabForm {
     readonly property int rangeLast: rangeEnd < 0 ? TableModel.selectedRow : Math.max(rangeEnd, TableModel.selectedRow)
 
     function extendTo(row) {
-        if (row < 0 || row >= notices.rowCount)
+        if (row < 0 || row >= TableModel.desk.rows)
             return
         rangeEnd = row === TableModel.selectedRow ? -1 : row
     }
 
     // Copies the selected rows as tab-separated text with a header line.
     function copySelection() {
-        if (!notices.selectionValid())
+        if (!TableModel.desk.rowSelected)
             return false
-        var text = TableModel.copyRows(rangeFirst, rangeLast)
+        var text = TableModel.desk.copyRows(rangeFirst, rangeLast)
         if (text === "") {
             refused(qsTr("Nothing was copied."), TableModel.lastError())
             return false
@@ -130,15 +130,14 @@ TableTabForm {
         return true
     }
 
-    // The model's notices: the workspace hands down its one instance; a component shown on its
-    // own makes its own.
-    property ModelNotices sharedNotices: null
-    readonly property ModelNotices notices: ownNotices.notices
-
-    NoticesLoader {
-        id: ownNotices
-        shared: root.sharedNotices
+    // Ctrl+C copies the selected rows from any pane of the tab, the drawing's after an axle edit
+    // too; a text field with the focus keeps the key for its own text.
+    Shortcut {
+        sequences: [StandardKey.Copy]
+        enabled: root.visible && root.enabled && root.editRow < 0
+        onActivated: root.copySelection()
     }
+
 
 
     Connections {
@@ -178,7 +177,7 @@ TableTabForm {
     function cellToolTip(row, column) {
         if (column === 2) {
             var vehicleClass = TableModel.data(TableModel.index(row, 2), Qt.DisplayRole)
-            return vehicleClass ? TableModel.classDescription(vehicleClass) : ""
+            return vehicleClass ? TableModel.desk.classDescription(vehicleClass) : ""
         }
         if (column === 0) {
             var found = marksOf(row, marksRevision).findings
@@ -226,12 +225,12 @@ TableTabForm {
 
     Shortcut {
         sequence: "F3"
-        enabled: notices.loaded
+        enabled: TableModel.desk.loaded
         onActivated: root.stepFinding(false)
     }
     Shortcut {
         sequence: "Shift+F3"
-        enabled: notices.loaded
+        enabled: TableModel.desk.loaded
         onActivated: root.stepFinding(true)
     }
 
@@ -312,7 +311,7 @@ TableTabForm {
     }
 
     function select(row, column) {
-        if (row < 0 || row >= notices.rowCount)
+        if (row < 0 || row >= TableModel.desk.rows)
             return
         rangeEnd = -1
         currentColumn = Math.max(0, Math.min(lastColumn, column))
@@ -323,7 +322,7 @@ TableTabForm {
     }
 
     function sortBy(column) {
-        if (!notices.loaded)
+        if (!TableModel.desk.loaded)
             return
         // an open editor hands its text over before the rows move
         finishEdit()
@@ -335,7 +334,8 @@ TableTabForm {
                 refused(qsTr("The table could not be sorted by %1.").arg(header(column)), TableModel.lastError())
             return
         }
-        if (notices.relaid(function () { TableModel.sort(column) })) {
+        TableModel.sort(column)
+        if (TableModel.lastError() === "") {
             sortColumn = column
             sortAscending = ascending
         } else {
@@ -359,7 +359,7 @@ TableTabForm {
     }
 
     function beginEdit(row, column, seed) {
-        if (row < 0 || row >= notices.rowCount)
+        if (row < 0 || row >= TableModel.desk.rows)
             return
         select(row, column)
         editSeed = seed
@@ -384,7 +384,7 @@ TableTabForm {
     }
 
     // write(value) hands the text to the model (the delegate's model.edit, that is setData
-    // with the edit role); the model's notice tells whether it took it.
+    // with the edit role); its last failure, cleared by every edit, says whether it took it.
     // Asks before a value that is not physically plausible is stored: (row, column, value,
     // store) returns true when it asked; store() writes the value. null: no question.
     property var plausibilityCheck: null
@@ -393,6 +393,12 @@ TableTabForm {
     function refusalCause() {
         var rule = TableModel.lastErrorDetail()
         return TableModel.lastError() + (rule !== "" ? "\n" + rule : "")
+    }
+
+    // true when the model took the value: it clears its last failure first on every edit
+    function wrote(write, value) {
+        write(value)
+        return TableModel.lastError() === ""
     }
 
     function commitEdit(row, column, value, original, move, write) {
@@ -405,7 +411,7 @@ TableTabForm {
         }
         if (value !== original && plausibilityCheck) {
             var asked = plausibilityCheck(row, column, value, function () {
-                if (!notices.changed(function () { write(value) }))
+                if (!wrote(write, value))
                     refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
                             .arg(value).arg(header(column)).arg(row + 1).arg(original), refusalCause())
             })
@@ -413,7 +419,7 @@ TableTabForm {
                 return
         }
         if (value !== original) {
-            if (!notices.changed(function () { write(value) })) {
+            if (!wrote(write, value)) {
                 refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
                         .arg(value).arg(header(column)).arg(row + 1).arg(original), refusalCause())
                 return
@@ -433,27 +439,23 @@ TableTabForm {
                 next = lastColumn
                 nextRow = row - 1
             }
-            if (nextRow >= 0 && nextRow < notices.rowCount)
+            if (nextRow >= 0 && nextRow < TableModel.desk.rows)
                 beginEdit(nextRow, next, "")
         }
     }
 
     function emptyText() {
         // the first file's open says so over the table
-        if (!notices.loaded && TableModel.busy)
+        if (!TableModel.desk.loaded && TableModel.busy)
             return ""
-        if (!notices.loaded)
+        if (!TableModel.desk.loaded)
             return qsTr("No file is open. Open an SWD file with Open (Ctrl+O).")
-        if (notices.rowCount === 0)
+        if (TableModel.desk.rows === 0)
             return qsTr("No vehicle is in the view. Change or clear the filter.")
         return ""
     }
 
-    filterPanel.sharedNotices: notices
     filterPanel.backgroundFrom: backgroundFrom
-    schema.sharedNotices: notices
-    metaInfo.sharedNotices: notices
-    checksPanel.sharedNotices: notices
     filterPanel.onApplying: finishEdit()
 
     emptyHint.text: emptyText()
@@ -473,7 +475,7 @@ TableTabForm {
 
     tableView.model: TableModel
     tableView.contentWidth: tableWidth
-    tableView.contentHeight: notices.rowCount * rowHeight
+    tableView.contentHeight: TableModel.desk.rows * rowHeight
     tableView.columnWidthProvider: function (column) { return root.columnWidth(column) }
     tableView.rowHeightProvider: function () { return root.rowHeight }
     tableView.delegate: TableViewDelegate {
@@ -506,16 +508,11 @@ TableTabForm {
     Keys.onPressed: {
         // Keys that other panes left unhandled (Enter in a filter limit, which opens a message)
         // come here too: only the table's own keys act on the table.
-        if (!tableView.activeFocus || editRow >= 0 || !notices.loaded || notices.rowCount === 0)
+        if (!tableView.activeFocus || editRow >= 0 || !TableModel.desk.loaded || TableModel.desk.rows === 0)
             return
         var row = TableModel.selectedRow
         var page = Math.max(1, Math.floor(tableView.height / rowHeight) - 1)
-        var last = notices.rowCount - 1
-        if (event.key === Qt.Key_C && (event.modifiers & Qt.ControlModifier)) {
-            copySelection()
-            event.accepted = true
-            return
-        }
+        var last = TableModel.desk.rows - 1
         if ((event.modifiers & Qt.ShiftModifier) && (event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
             var end = rangeEnd < 0 ? row : rangeEnd
             extendTo(Math.max(0, Math.min(last, end + (event.key === Qt.Key_Up ? -1 : 1))))

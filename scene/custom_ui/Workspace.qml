@@ -34,10 +34,6 @@ WorkspaceForm {
     property int historySteps: 0
     readonly property bool onlyEqualised: dirty && equalisedOnly > 0
 
-    ModelNotices {
-        id: notices
-    }
-
     // the recent files or the preferences that could not be read or are not kept, and why
     Component.onCompleted: {
         var notes = TableModel.stateFiles.settingsNotes()
@@ -47,19 +43,26 @@ WorkspaceForm {
 
     Connections {
         target: TableModel
-        function onDataChanged() { root.dirty = TableModel.modified }
-        function onModifiedChanged() { root.dirty = TableModel.modified }
-        function onNotice(message) { root.tell(qsTr("Note"), message) }
+        function onDataChanged() { root.dirty = TableModel.history.modified }
         function onRowsInserted(parent, first, last) {
-            root.dirty = TableModel.modified
+            root.dirty = TableModel.history.modified
             root.totalCount += last - first + 1
         }
         function onRowsRemoved(parent, first, last) { root.totalCount -= last - first + 1 }
         function onModelReset() { root.totalCount = TableModel.rowCount() }
+    }
+    Connections {
+        target: TableModel.history
+        function onModifiedChanged() { root.dirty = TableModel.history.modified }
         function onHistoryChanged() {
-            root.historySteps = TableModel.historyPosition()
+            root.historySteps = TableModel.history.historyPosition()
             root.equalisedOnly = TableModel.saveQuestions.equalisationOnly()
         }
+    }
+    Connections {
+        target: TableModel.desk
+        function onNotice(message) { root.tell(qsTr("Note"), message) }
+        function onRecentFilesChanged() { root.recentFiles = TableModel.desk.recentFiles() }
     }
 
     function tell(title, text, detail) {
@@ -142,10 +145,10 @@ WorkspaceForm {
             return false
         }
         openedPath = TableModel.getOpenedXmlName()
-        TableModel.rememberFile(openedPath)
+        TableModel.desk.rememberFile(openedPath)
         fileSettings.lastFolder = Conv.folderOf(openedPath)
-        dirty = TableModel.modified
-        historySteps = TableModel.historyPosition()
+        dirty = TableModel.history.modified
+        historySteps = TableModel.history.historyPosition()
         equalisedOnly = TableModel.saveQuestions.equalisationOnly()
         statusNote = ""
         totalCount = TableModel.rowCount()
@@ -194,7 +197,7 @@ WorkspaceForm {
     // `then` runs once the file is written. The questions before the write come first (see
     // SaveChecks); false while one is open or when the write fails.
     function save(then) {
-        if (!notices.loaded || saving || saveChecks.asking)
+        if (!TableModel.desk.loaded || saving || saveChecks.asking)
             return false
         finishEditing()
         if (!keptJournalsDecided(function () { root.save(then) }))
@@ -210,7 +213,7 @@ WorkspaceForm {
                          .arg(openedPath) + "\n" + TableModel.lastError(), TableModel.lastErrorDetail())
                 return
             }
-            dirty = TableModel.modified
+            dirty = TableModel.history.modified
             statusNote = ""
             if (then)
                 then()
@@ -220,7 +223,7 @@ WorkspaceForm {
     // Only a file with every vehicle holds every correction; after saving the visible ones
     // alone the marker stays.
     function saveAs(path, filtered, then) {
-        if (!notices.loaded || saving)
+        if (!TableModel.desk.loaded || saving)
             return false
         finishEditing()
         if (path === openedPath && !keptJournalsDecided(function () { root.saveAs(path, filtered, then) }))
@@ -233,9 +236,9 @@ WorkspaceForm {
                 return
             }
             openedPath = TableModel.getOpenedXmlName()
-            TableModel.rememberFile(openedPath)
+            TableModel.desk.rememberFile(openedPath)
             fileSettings.lastFolder = Conv.folderOf(openedPath)
-            dirty = TableModel.modified
+            dirty = TableModel.history.modified
             statusNote = filtered ? qsTr("Now editing %1 — Save writes all %2 vehicles here")
                                     .arg(fileName).arg(Number(totalCount).toLocaleString(Qt.locale(), "f", 0))
                                   : ""
@@ -247,7 +250,7 @@ WorkspaceForm {
     // Save As where the saved file could be opened again: a folder without a catalogue is
     // offered a copy of it first.
     function saveAsChecked(path, filtered) {
-        if (TableModel.catalogueBeside(path))
+        if (TableModel.desk.catalogueBeside(path))
             return saveAs(path, filtered)
         catalogueChoice.path = path
         catalogueChoice.filtered = filtered
@@ -257,7 +260,7 @@ WorkspaceForm {
     }
 
     function saveWithCatalogue(path, filtered) {
-        if (!TableModel.copyCatalogue(path)) {
+        if (!TableModel.desk.copyCatalogue(path)) {
             tell(qsTr("Cannot copy the catalogue"), qsTr("Nothing was saved to %1.").arg(path), TableModel.lastError())
             return false
         }
@@ -307,12 +310,12 @@ WorkspaceForm {
 
     // --- files opened before, and files dropped on the window ---
 
-    property var recentFiles: TableModel.recentFiles()
+    property var recentFiles: TableModel.desk.recentFiles()
 
     // A file of the recent list that is gone is said so and leaves the list.
     function openRecent(path) {
-        if (!TableModel.fileExists(path)) {
-            TableModel.forgetFile(path)
+        if (!TableModel.desk.fileExists(path)) {
+            TableModel.desk.forgetFile(path)
             tell(qsTr("File not found"), qsTr("%1 no longer exists; it was removed from the recent files.").arg(path))
             return false
         }
@@ -347,18 +350,18 @@ WorkspaceForm {
         }
         MenuItem {
             text: qsTr("Save  (Ctrl+S)")
-            enabled: notices.loaded && !root.busy
+            enabled: TableModel.desk.loaded && !root.busy
             onTriggered: root.save()
         }
         MenuItem {
             text: qsTr("Save As\u2026  (Ctrl+Shift+S)")
-            enabled: notices.loaded && !root.busy
+            enabled: TableModel.desk.loaded && !root.busy
             onTriggered: root.requestSaveAs()
         }
         MenuItem {
             objectName: "exportVisibleItem"
             text: qsTr("Export visible as CSV\u2026")
-            enabled: notices.loaded && !root.busy && root.exportingTo === ""
+            enabled: TableModel.desk.loaded && !root.busy && root.exportingTo === ""
             onTriggered: csvDialog.open()
         }
         MenuSeparator {
@@ -398,7 +401,7 @@ WorkspaceForm {
     }
 
     taskLabel.text: exportingTo === "" ? ""
-                    : qsTr("Exporting %1 vehicles to %2\u2026").arg(Conv.grouped(notices.rowCount)).arg(Conv.fileNameOf(exportingTo))
+                    : qsTr("Exporting %1 vehicles to %2\u2026").arg(Conv.grouped(TableModel.desk.rows)).arg(Conv.fileNameOf(exportingTo))
     taskCancel.onClicked: TableModel.cancelExport()
 
     Connections {
@@ -423,18 +426,13 @@ WorkspaceForm {
         onAccepted: root.exportVisible(Conv.urlToPath(file))
     }
 
-    Connections {
-        target: TableModel
-        function onRecentFilesChanged() { root.recentFiles = TableModel.recentFiles() }
-    }
-
     StartPage {
         id: startPage
         objectName: "startPage"
         parent: root.tableTab
         anchors.fill: parent
         z: 5
-        visible: !notices.loaded && !root.busy
+        visible: !TableModel.desk.loaded && !root.busy
         files: root.recentFiles
         onOpenRequested: root.requestOpen()
         onRecentChosen: root.openRecent(path)
@@ -450,10 +448,10 @@ WorkspaceForm {
     }
 
     function requestSaveAs() {
-        if (!notices.loaded)
+        if (!TableModel.desk.loaded)
             return
         saveChoice.allCount = totalCount
-        saveChoice.visibleCount = notices.rowCount
+        saveChoice.visibleCount = TableModel.desk.rows
         saveChoice.open()
     }
 
@@ -461,20 +459,20 @@ WorkspaceForm {
     openButton.enabled: !busy
     saveButton.onClicked: save()
     // only when the document differs from the file on disk
-    saveButton.enabled: notices.loaded && !busy && dirty
+    saveButton.enabled: TableModel.desk.loaded && !busy && dirty
     saveAsButton.onClicked: requestSaveAs()
-    saveAsButton.enabled: notices.loaded && !busy
+    saveAsButton.enabled: TableModel.desk.loaded && !busy
 
     dirtyLabel.text: !dirty ? "" : onlyEqualised ? qsTr("Groups equalised, not saved") : qsTr("Unsaved corrections")
     dirtyTip: onlyEqualised ? qsTr("Axle groups with unequal weights were set to the group mean on opening; "
                                    + "no correction was made. Save writes the equalised groups.")
                             : ""
-    countLabel.text: notices.loaded ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(notices.rowCount)).arg(Conv.grouped(totalCount))
+    countLabel.text: TableModel.desk.loaded ? qsTr("%1 of %2 vehicles").arg(Conv.grouped(TableModel.desk.rows)).arg(Conv.grouped(totalCount))
                                     : qsTr("No file")
     pathLabel.text: flashText !== "" ? flashText : statusNote !== "" ? statusNote : openedPath
 
     // Over the start page only: an open document stays in sight and browsable while another opens.
-    busyOverlay.visible: busy && !notices.loaded
+    busyOverlay.visible: busy && !TableModel.desk.loaded
     busyIndicator.running: busy
     busyLabel.text: qsTr("Opening %1\u2026").arg(Conv.fileNameOf(pendingPath))
     // one progress bar at a time: the overlay's while it is up, the chart's, the site health's or
@@ -483,10 +481,6 @@ WorkspaceForm {
                             && !(siteHealthTab.reading && siteHealthTab.visible)
                             && !(TableModel.checking && tableTab.visible && tableTab.checksPanel.visible)
 
-    // one instance of the model's notices for the whole workspace
-    tableTab.sharedNotices: notices
-    scatterTab.sharedNotices: notices
-    siteHealthTab.sharedNotices: notices
     siteHealthTab.totalCount: totalCount
     tableTab.filterPanel.totalCount: totalCount
     tableTab.opening: busy
@@ -502,7 +496,7 @@ WorkspaceForm {
     }
     Shortcut {
         sequence: StandardKey.Save
-        enabled: notices.loaded && root.dirty && !root.keyboardOwned
+        enabled: TableModel.desk.loaded && root.dirty && !root.keyboardOwned
         onActivated: root.save()
     }
     // Save As is Ctrl+Shift+S in DeskKeys: a second shortcut on the platform's same key would
@@ -515,7 +509,7 @@ WorkspaceForm {
         id: deskKeys
         tabBar: root.tabBar
         findBar: findBar
-        loaded: notices.loaded
+        loaded: TableModel.desk.loaded
         blocked: root.keyboardOwned
         panes: [root.tableTab.tableView, root.tableTab.filterPanel, root.tableTab.checksPanel, root.tableTab.schema,
             root.tableTab.metaInfo]
@@ -658,7 +652,7 @@ WorkspaceForm {
 
     // --- safe corrections: undo and redo, the journal, the questions before storing ---
 
-    readonly property bool loaded: notices.loaded
+    readonly property bool loaded: TableModel.desk.loaded
     readonly property alias editMenu: editMenu
     readonly property alias plausibilityQuestion: plausibilityQuestion
     readonly property alias restoreQuestion: restoreQuestion
@@ -719,9 +713,9 @@ WorkspaceForm {
 
     function undo() {
         finishEditing()
-        if (!TableModel.canUndo)
+        if (!TableModel.history.canUndo)
             return false
-        if (!TableModel.undo()) {
+        if (!TableModel.history.undo()) {
             tell(qsTr("Cannot undo"), TableModel.lastError(), TableModel.lastErrorDetail())
             return false
         }
@@ -730,9 +724,9 @@ WorkspaceForm {
 
     function redo() {
         finishEditing()
-        if (!TableModel.canRedo)
+        if (!TableModel.history.canRedo)
             return false
-        if (!TableModel.redo()) {
+        if (!TableModel.history.redo()) {
             tell(qsTr("Cannot redo"), TableModel.lastError(), TableModel.lastErrorDetail())
             return false
         }
@@ -741,36 +735,36 @@ WorkspaceForm {
 
     // Undoes or redoes until `position` steps of the history are done.
     function goToStep(position) {
-        while (TableModel.historyPosition() > position && undo()) {
+        while (TableModel.history.historyPosition() > position && undo()) {
         }
-        while (TableModel.historyPosition() < position && redo()) {
+        while (TableModel.history.historyPosition() < position && redo()) {
         }
     }
 
     function revertSelected() {
         finishEditing()
         var row = TableModel.selectedRow
-        if (!TableModel.revertVehicle(row) && TableModel.lastError() !== "")
+        if (!TableModel.history.revertVehicle(row) && TableModel.lastError() !== "")
             tell(qsTr("Cannot revert"), TableModel.lastError(), TableModel.lastErrorDetail())
-        else if (TableModel.lastError() === "" && !TableModel.canUndo)
+        else if (TableModel.lastError() === "" && !TableModel.history.canUndo)
             flash(qsTr("The vehicle is as it was opened."))
     }
 
     // After opening: another instance that corrects the file, an earlier session's corrections,
     // journals kept aside.
     function askAboutJournals() {
-        var other = TableModel.correctedElsewhere()
+        var other = TableModel.history.correctedElsewhere()
         if (other !== "") {
             tell(qsTr("Opened for viewing"),
                  qsTr("%1 corrects this file. This window shows it for viewing; corrections are refused until that one closes it.").arg(other))
             return
         }
-        var stale = TableModel.staleCorrections()
-        var pending = TableModel.pendingCorrections()
+        var stale = TableModel.history.staleCorrections()
+        var pending = TableModel.history.pendingCorrections()
         // journals put aside for another reason than a changed file, each with it
         var notes = TableModel.keptJournals.journalNotes()
         if (stale > 0) {
-            var where = TableModel.journalFolder() + "/stale"
+            var where = TableModel.history.journalFolder() + "/stale"
             statusNote = qsTr("%1 journal(s) of corrections for an earlier state of this file are kept aside in %2")
                     .arg(stale).arg(where)
             if (pending === 0 && notes.length === 0)
@@ -802,9 +796,9 @@ WorkspaceForm {
         // a message (what the last restore refused) is read before the next question
         if (notice.visible)
             return
-        if (TableModel.pendingCorrections() > 0) {
-            restoreQuestion.count = TableModel.pendingCorrections()
-            restoreQuestion.date = TableModel.pendingCorrectionsDate()
+        if (TableModel.history.pendingCorrections() > 0) {
+            restoreQuestion.count = TableModel.history.pendingCorrections()
+            restoreQuestion.date = TableModel.history.pendingCorrectionsDate()
             restoreQuestion.place = TableModel.keptJournals.offeredJournal()
             restoreQuestion.journals = TableModel.keptJournals.undecidedJournals()
             restoreQuestion.open()
@@ -837,7 +831,7 @@ WorkspaceForm {
         if (undecided === 0)
             return true
         keptJournalsQuestion.journals = undecided
-        keptJournalsQuestion.folder = TableModel.journalFolder() + "/stale"
+        keptJournalsQuestion.folder = TableModel.history.journalFolder() + "/stale"
         keptJournalsQuestion.retry = retry
         keptJournalsQuestion.open()
         return false
@@ -888,14 +882,14 @@ WorkspaceForm {
     RestoreQuestion {
         id: restoreQuestion
         onRestoreChosen: {
-            if (!TableModel.restoreCorrections())
+            if (!TableModel.history.restoreCorrections())
                 root.tell(qsTr("Cannot restore"), TableModel.lastError(), TableModel.lastErrorDetail())
             root.totalCount = TableModel.rowCount()
-            root.dirty = TableModel.modified
+            root.dirty = TableModel.history.modified
             root.offerNextJournal()
         }
         onDiscardChosen: {
-            TableModel.discardCorrections()
+            TableModel.history.discardCorrections()
             root.offerNextJournal()
         }
         // "Decide later", or Escape: kept for the next opening; the next journal is offered
@@ -914,21 +908,21 @@ WorkspaceForm {
 
     editButton.onClicked: editMenu.open()
     tableTab.metaInfo.onRevertRequested: revertSelected()
-    undoButton.enabled: notices.loaded && TableModel.canUndo
+    undoButton.enabled: TableModel.desk.loaded && TableModel.history.canUndo
     undoButton.onClicked: undo()
-    undoTip: TableModel.canUndo ? qsTr("Undo: %1").arg(TableModel.undoText) : ""
-    redoButton.enabled: notices.loaded && TableModel.canRedo
+    undoTip: TableModel.history.canUndo ? qsTr("Undo: %1").arg(TableModel.history.undoText) : ""
+    redoButton.enabled: TableModel.desk.loaded && TableModel.history.canRedo
     redoButton.onClicked: redo()
-    redoTip: TableModel.canRedo ? qsTr("Redo: %1").arg(TableModel.redoText) : ""
+    redoTip: TableModel.history.canRedo ? qsTr("Redo: %1").arg(TableModel.history.redoText) : ""
 
     Shortcut {
         sequence: "Ctrl+Z"
-        enabled: notices.loaded && !root.keyboardOwned
+        enabled: TableModel.desk.loaded && !root.keyboardOwned
         onActivated: root.undo()
     }
     Shortcut {
         sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
-        enabled: notices.loaded && !root.keyboardOwned
+        enabled: TableModel.desk.loaded && !root.keyboardOwned
         onActivated: root.redo()
     }
 }

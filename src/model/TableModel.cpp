@@ -40,7 +40,6 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         key_names.emplace_back(column.tag_path);
     }
     connect_checks();
-    connect_find();
     // The scene reaches these through the model's properties and never makes one itself.
     static const bool registered = [] {
         qmlRegisterUncreatableType<KeptJournals>("wimdesk", 1, 0, "KeptJournals", "reached as TableModel.keptJournals");
@@ -48,6 +47,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
                                                   "reached as TableModel.saveQuestions");
         qmlRegisterUncreatableType<StateFiles>("wimdesk", 1, 0, "StateFiles", "reached as TableModel.stateFiles");
         qmlRegisterUncreatableType<ModelColumns>("wimdesk", 1, 0, "ModelColumns", "reached as TableModel.columns");
+        qmlRegisterUncreatableType<ModelHistory>("wimdesk", 1, 0, "ModelHistory", "reached as TableModel.history");
+        qmlRegisterUncreatableType<ModelDesk>("wimdesk", 1, 0, "ModelDesk", "reached as TableModel.desk");
         return true;
     }();
     (void)registered;
@@ -55,6 +56,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
     save_questions = new SaveQuestions(*this);
     state_files = new StateFiles(*this);
     model_columns = new ModelColumns(*this);
+    model_history = new ModelHistory(*this);
+    desk_part = new ModelDesk(*this);
 }
 
 TableModel::~TableModel() = default;

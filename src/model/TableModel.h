@@ -19,6 +19,8 @@
 
 #include "KeptJournals.h"
 #include "ModelColumns.h"
+#include "ModelDesk.h"
+#include "ModelHistory.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
 #include "axis_domains.h"
@@ -55,12 +57,6 @@ class TableModel : public QAbstractTableModel {
     // How many axle weights (W1...) and axle distances (A1...) the table has columns for.
     Q_PROPERTY(int axleWeightColumns READ axleWeightColumns CONSTANT)
     Q_PROPERTY(int axleDistanceColumns READ axleDistanceColumns CONSTANT)
-    // Undo and redo of corrections, and whether the document differs from its file.
-    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
-    Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
-    Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)
-    Q_PROPERTY(QString redoText READ redoText NOTIFY redoTextChanged)
-    Q_PROPERTY(bool modified READ modified NOTIFY modifiedChanged)
     // Grows whenever findings, their counts or the ticked checks change.
     Q_PROPERTY(int findingsRevision READ findingsRevision NOTIFY findingsChanged)
     // A background task runs: corrections are refused and the tools wait (TableModel_background.cpp).
@@ -76,12 +72,16 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(SaveQuestions* saveQuestions READ saveQuestions CONSTANT)
     Q_PROPERTY(StateFiles* stateFiles READ stateFiles CONSTANT)
     Q_PROPERTY(ModelColumns* columns READ columns CONSTANT)
+    Q_PROPERTY(ModelHistory* history READ history CONSTANT)
+    Q_PROPERTY(ModelDesk* desk READ desk CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
     SaveQuestions* saveQuestions() const { return save_questions; }
     StateFiles* stateFiles() const { return state_files; }
     ModelColumns* columns() const { return model_columns; }
+    ModelHistory* history() const { return model_history; }
+    ModelDesk* desk() const { return desk_part; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
 
@@ -171,75 +171,18 @@ public:
     Q_INVOKABLE int rowOfVehicle(double id) const;     // -1 when the view hides it or there is none
     Q_INVOKABLE double vehicleIdOfRow(int row) const;  // 0 when the row names no vehicle
 
-    // --- the catalogue beside a data file, for Save As into another folder ---
-    Q_INVOKABLE bool catalogueBeside(const QString& path) const;
-    // Copies the open file's catalogue (and check settings) beside path; false with lastError().
-    Q_INVOKABLE bool copyCatalogue(const QString& path);
-    // "unclassified" for the catalogue's class of unclassified vehicles, else the section name
-    // of that class; "" for a text that names no class of the catalogue.
-    Q_INVOKABLE QString classDescription(const QString& cls) const;
-
-    // --- find and copy ---
-    // Rows of the view, in view order, whose time begins with text or whose plate or note holds it.
-    Q_INVOKABLE QVariantList findRows(const QString& text) const;
-    // findRows off the GUI thread, on the pattern of the long work below. The matches are kept
-    // until the view or a vehicle changes: their count, the index among them of a row (-1 when
-    // the row is none), the next match after a row in view order (before it, backwards; round
-    // the view; -1 for none) and all of them.
+    // desk.findRows off the GUI thread, on the pattern of the long work below; the matches are
+    // kept for desk.foundCount and the others until the view or a vehicle changes.
     Q_INVOKABLE bool findInBackground(const QString& text);
-    Q_INVOKABLE int foundCount() const;
-    Q_INVOKABLE int foundIndex(int row) const;
-    Q_INVOKABLE int nextFound(int row, bool backwards) const;
-    Q_INVOKABLE QVariantList foundRows() const;
-    // Rows first to last (either order) as tab-separated text with a header line, also put on
-    // the clipboard.
-    Q_INVOKABLE QString copyRows(int first, int last) const;
 
-    // --- files opened before: state, kept in the state folder (the last ten, newest first) ---
-    Q_INVOKABLE QStringList recentFiles() const;
-    Q_INVOKABLE void rememberFile(const QString& path);
-    Q_INVOKABLE void forgetFile(const QString& path);
-    Q_INVOKABLE bool fileExists(const QString& path) const;
     // Before anything reads the preferences: when their file is no file of wimdesk's own (a
     // link in its place), they go to a folder of this run's own; gives the sentence that says so.
     static QString keepPreferencesOwn();
-
-    // --- safe corrections (TableModel_history.cpp, TableModel_marks.cpp) ---
-    // Undo and redo announce what the correction announced; false, with nothing changed, when
-    // there is nothing to undo or redo. The texts say what the step does ("" for none).
-    Q_INVOKABLE bool undo();
-    Q_INVOKABLE bool redo();
-    bool canUndo() const;
-    bool canRedo() const;
-    QString undoText() const;
-    QString redoText() const;
-    Q_INVOKABLE QStringList historyTexts() const;  // every step, oldest first
-    Q_INVOKABLE int historyPosition() const;       // how many of them are done
-    // The document differs from the file on disk (a correction, or equalisation at opening).
-    bool modified() const;
-    // Puts the vehicle of that row back as it was opened, as one step.
-    Q_INVOKABLE bool revertVehicle(int row);
-
-    // Corrections earlier sessions left in their journals for the open file. Every journal that
-    // fits the file is offered, oldest first, until it is restored or discarded: pending*
-    // describe the one offered now (0 and "" when none is), restore and discard act on it;
-    // keptJournals asks about the others.
-    Q_INVOKABLE int pendingCorrections() const;
-    Q_INVOKABLE QString pendingCorrectionsDate() const;  // when the last of them was made
-    Q_INVOKABLE bool restoreCorrections();
-    Q_INVOKABLE bool discardCorrections();
-    Q_INVOKABLE int staleCorrections() const;  // journals kept aside because their file changed
-    Q_INVOKABLE QString journalFolder() const;
-    // Another instance corrects the open file ("host (process N)"); "" when none does. This
-    // window then views it only: save, save_as and saveInBackground refuse, naming the other.
-    Q_INVOKABLE QString correctedElsewhere() const;
 
     // The marks of a row: corrected (bool), cells (columns whose value differs from the file as
     // opened), divided, axles (the axles were changed), equalised (at opening), findings (the
     // ticked findings of the checks, "Name: reason" each).
     Q_INVOKABLE QVariantMap rowMarks(int row) const;
-    // A cell as the table showed it when the file was opened.
-    Q_INVOKABLE QString valueAsOpened(int row, int column) const;
     // Why the drawing of a row cannot be made, "" when it can.
     Q_INVOKABLE QString schematicError(int row) const;
 
@@ -312,17 +255,7 @@ signals:
     void selectedRowChanged();
     void exportFinished(bool ok, const QString& message);
     void findingsChanged();
-    void canUndoChanged();
-    void canRedoChanged();
-    void undoTextChanged();
-    void redoTextChanged();
-    void modifiedChanged();
-    void historyChanged();
     void rowMarksChanged(int first, int last);
-    // Something the operator is told once (the journal cannot be written, a restored vehicle
-    // is hidden by the filter, equalised groups at the first save).
-    void notice(const QString& message);
-    void recentFilesChanged();
 
 private:
     friend class TableModelRows;
@@ -334,8 +267,15 @@ private:
     SaveQuestions* save_questions = nullptr;
     StateFiles* state_files = nullptr;
     ModelColumns* model_columns = nullptr;
+    friend class ModelHistory;
+    friend class ModelDesk;
+    KeptJournals* kept_journals = nullptr;
+    SaveQuestions* save_questions = nullptr;
+    StateFiles* state_files = nullptr;
+    ModelHistory* model_history = nullptr;
+    ModelDesk* desk_part = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
-    // TableModel_recent.cpp).
+    // TableModel_preferences.cpp).
     bool deferCorrections();
     bool offerCorrectionsAgain();
     int undecidedJournals() const;
@@ -366,7 +306,6 @@ private:
     int change_view(Reorder&& reorder);  // runs a reordering of the view between the layout notices
     void move_persistent_indexes(const std::vector<size_t>& before, const std::vector<size_t>& after);
     void announce_row(long long row);
-    bool store_recent(const QStringList& files);
     QPixmap schematic(long long row) const;
     static unsigned column_ops(int column);
     static std::vector<std::string> filter_texts(const QVariantList& filters);  // for wimdesk::filter_limits
@@ -450,8 +389,7 @@ private:
     void refuse_view_only_write() const;        // throws in a window that views the file only
     // What a new document or a new check replaced, freed off the GUI thread.
     std::unique_ptr<wimdesk::FreeLater> freeing;
-    std::vector<long long> found;  // the matches of the last background find
-    void connect_find();
+    std::vector<long long> found;  // the matches of the last background find (ModelDesk reads them)
     struct ChartPictures;
     static std::shared_ptr<ChartPictures> new_chart_pictures();
     std::shared_ptr<ChartPictures> pictures = new_chart_pictures();  // read by the image provider's thread

@@ -1,4 +1,4 @@
-// What the scene shows about corrections: marks, the values as opened, drawing errors.
+// What the scene shows about corrections: marks and drawing errors.
 #include "TableModel.h"
 #include "TableModel_corrections.h"
 #include "checks.h"
@@ -24,23 +24,6 @@ QVariantMap TableModel::rowMarks(int row) const
         marks.insert(QStringLiteral("axles"), m.axles);
         marks.insert(QStringLiteral("equalised"), safety->equalised.count(id) != 0);
         return marks;
-    });
-}
-
-QString TableModel::valueAsOpened(int row, int column) const
-{
-    return guarded([&] {
-        const wimdesk::SWD& doc = document();
-        const std::string& path = key_path(column);
-        const wimdesk::VehicleId id = doc.vehicle_id(row);
-        if (!id) throw wimdesk::Error("No vehicle in row " + std::to_string(row));
-        if (doc.divided_from(id)) return QString();  // made by division: not in the file as opened
-        xmlNodePtr opened = safety ? safety->corrections->history().as_opened(id) : nullptr;
-        if (!opened) opened = doc.vehicle_by_id(id);
-        const auto text = wimdesk::find_text(opened, path);
-        if (!text) return QString();
-        return QString::fromStdString(
-            wimdesk::to_text(wimdesk::get_conversion_partial(path, column_ops(column))(*text)));
     });
 }
 

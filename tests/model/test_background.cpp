@@ -376,14 +376,14 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
         QVERIFY(model.backgroundText().startsWith("Finding"));
         QVERIFY(turns_while_held(latch, finished));
         QVERIFY(!model.setData(model.index(0, 23), "changed"));  // the tree is being read
-        QCOMPARE(model.foundCount(), 0);
+        QCOMPARE(model.desk()->foundCount(), 0);
         latch.release();
         QVERIFY(finished.wait(WAIT_MS));
         QCOMPARE(finished.takeFirst(), QVariantList{true});
         // The parts are searched in order; the document's tests hold the search to one pass.
-        const QVariantList expected = model.findRows(text);
-        QCOMPARE(model.foundRows(), expected);
-        QCOMPARE(model.foundCount(), expected.size());
+        const QVariantList expected = model.desk()->findRows(text);
+        QCOMPARE(model.desk()->foundRows(), expected);
+        QCOMPARE(model.desk()->foundCount(), expected.size());
         if (text == "nowhere")
             QVERIFY(expected.isEmpty());
         else
@@ -394,23 +394,23 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
     // Stepping through the matches in view order, round the end.
     QVERIFY(model.findInBackground("N"));
     QVERIFY(finished.wait(WAIT_MS));
-    const QVariantList rows = model.foundRows();
+    const QVariantList rows = model.desk()->foundRows();
     QVERIFY(rows.size() > 2);
     const int first = rows.first().toInt(), second = rows[1].toInt(), last = rows.last().toInt();
-    QCOMPARE(model.nextFound(first, false), second);
-    QCOMPARE(model.nextFound(second, true), first);
-    QCOMPARE(model.nextFound(last, false), first);
-    QCOMPARE(model.nextFound(first, true), last);
-    QCOMPARE(model.nextFound(-1, false), first);
-    QCOMPARE(model.foundIndex(second), 1);
+    QCOMPARE(model.desk()->nextFound(first, false), second);
+    QCOMPARE(model.desk()->nextFound(second, true), first);
+    QCOMPARE(model.desk()->nextFound(last, false), first);
+    QCOMPARE(model.desk()->nextFound(first, true), last);
+    QCOMPARE(model.desk()->nextFound(-1, false), first);
+    QCOMPARE(model.desk()->foundIndex(second), 1);
     int other = 0;
     while (rows.contains(other)) ++other;
-    QCOMPARE(model.foundIndex(other), -1);
+    QCOMPARE(model.desk()->foundIndex(other), -1);
 
     // The matches belong to the view they were found in.
     model.sort(3);
-    QCOMPARE(model.foundCount(), 0);
-    QCOMPARE(model.nextFound(0, false), -1);
+    QCOMPARE(model.desk()->foundCount(), 0);
+    QCOMPARE(model.desk()->nextFound(0, false), -1);
 
     // A cancelled find finds nothing and leaves the view as it was.
     const QStringList before = view_of(model);
@@ -423,7 +423,7 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(model.lastError(), QString("Finding cancelled"));
-    QCOMPARE(model.foundCount(), 0);
+    QCOMPARE(model.desk()->foundCount(), 0);
     QCOMPARE(view_of(model), before);
 }
 

@@ -91,12 +91,12 @@ void TestChecks::counts_follow_each_suggested_correction()
     QVERIFY(model.rowMarks(ghost).value("findings").toStringList().isEmpty());
 
     // The deletion and the weights it gave back are one step; undone, the finding is back.
-    QCOMPARE(model.historyTexts().size(), 1);
-    QVERIFY(model.undo());
+    QCOMPARE(model.history()->historyTexts().size(), 1);
+    QVERIFY(model.history()->undo());
     QCOMPARE(count_of(model, "ghost-axle"), 5);
     QVERIFY(has_finding(model, ghost, "ghost-axle"));
     QVERIFY(model.rowMarks(ghost).value("findings").toStringList().first().startsWith("Ghost axle: axle 2"));
-    QVERIFY(model.redo());
+    QVERIFY(model.history()->redo());
     QCOMPARE(count_of(model, "ghost-axle"), 4);
 
     // A division adds the rear part in the next row; neither part has a finding of its own.
@@ -108,10 +108,10 @@ void TestChecks::counts_follow_each_suggested_correction()
     QCOMPARE(count_of(model, "two-vehicles"), 4);
     QVERIFY(!has_finding(model, two, "two-vehicles"));
     QVERIFY(!has_finding(model, two + 1, "duplicate"));
-    QVERIFY(model.undo());  // the division undone: one record again, found again
+    QVERIFY(model.history()->undo());  // the division undone: one record again, found again
     QCOMPARE(model.rowCount(), rows);
     QCOMPARE(count_of(model, "two-vehicles"), 5);
-    QVERIFY(model.redo());
+    QVERIFY(model.history()->redo());
     QCOMPARE(count_of(model, "two-vehicles"), 4);
 
     // A finding without a correction, or none at all, is refused with the reason.

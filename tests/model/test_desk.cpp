@@ -17,6 +17,8 @@ private slots:
     void copy_gives_a_header_and_one_line_per_row();
     void save_as_elsewhere_can_take_the_catalogue_along();
     void recent_files_are_state_ten_newest_first();
+    void the_views_size_and_selection_are_announced_when_they_change_data();
+    void the_views_size_and_selection_are_announced_when_they_change();
     void the_visible_vehicles_export_as_csv_in_the_background();
     void the_export_names_a_divided_vehicles_records_by_its_position_and_part();
 
@@ -28,11 +30,11 @@ void TestDesk::class_names_from_the_catalogue()
 {
     TableModel model;
     QVERIFY(model.update(fixture("week.swd")));
-    QCOMPARE(model.classDescription("140"), QString("unclassified"));
-    QCOMPARE(model.classDescription("110"), QString("semi_110"));
-    QCOMPARE(model.classDescription(" 40 "), QString("truck_40"));
-    QCOMPARE(model.classDescription("77"), QString());
-    QCOMPARE(model.classDescription("x"), QString());
+    QCOMPARE(model.desk()->classDescription("140"), QString("unclassified"));
+    QCOMPARE(model.desk()->classDescription("110"), QString("semi_110"));
+    QCOMPARE(model.desk()->classDescription(" 40 "), QString("truck_40"));
+    QCOMPARE(model.desk()->classDescription("77"), QString());
+    QCOMPARE(model.desk()->classDescription("x"), QString());
 
     QCOMPARE(model.columns()->description(7), QString("GVW \u2014 gross vehicle weight, t"));
     QVERIFY(model.columns()->description(16).endsWith(", m"));
@@ -43,19 +45,19 @@ void TestDesk::find_follows_the_view()
 {
     TableModel model;
     QVERIFY(model.update(fixture("week.swd")));
-    QCOMPARE(model.findRows("2021-05-04"), (QVariantList{3, 4}));
-    QCOMPARE(model.findRows("TRUCK"), (QVariantList{1}));
+    QCOMPARE(model.desk()->findRows("2021-05-04"), (QVariantList{3, 4}));
+    QCOMPARE(model.desk()->findRows("TRUCK"), (QVariantList{1}));
     model.sort(0);
     model.sort(0);  // newest first
-    QCOMPARE(model.findRows("2021-05-04"), (QVariantList{0, 1}));
-    QCOMPARE(model.findRows(""), QVariantList());
+    QCOMPARE(model.desk()->findRows("2021-05-04"), (QVariantList{0, 1}));
+    QCOMPARE(model.desk()->findRows(""), QVariantList());
 }
 
 void TestDesk::copy_gives_a_header_and_one_line_per_row()
 {
     TableModel model;
     QVERIFY(model.update(fixture("week.swd")));
-    const QString text = model.copyRows(2, 1);  // either order
+    const QString text = model.desk()->copyRows(2, 1);  // either order
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith("Time\tLn\tCls\t"));
@@ -65,7 +67,7 @@ void TestDesk::copy_gives_a_header_and_one_line_per_row()
     QVERIFY(lines[2].endsWith("\tsemi"));
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
-    QCOMPARE(model.copyRows(0, 9), QString());
+    QCOMPARE(model.desk()->copyRows(0, 9), QString());
     QVERIFY(!model.lastError().isEmpty());
 }
 
@@ -76,19 +78,19 @@ void TestDesk::save_as_elsewhere_can_take_the_catalogue_along()
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
     const QString target = elsewhere.filePath("copy.swd");
-    QVERIFY(model.catalogueBeside(ws.path("week.swd")));
-    QVERIFY(!model.catalogueBeside(target));
+    QVERIFY(model.desk()->catalogueBeside(ws.path("week.swd")));
+    QVERIFY(!model.desk()->catalogueBeside(target));
 
-    QVERIFY(model.copyCatalogue(target));
+    QVERIFY(model.desk()->copyCatalogue(target));
     QVERIFY(model.save_as(target, false));
     QCOMPARE(read_file(elsewhere.filePath("vehicle_classes.conf")), read_file(fixture("vehicle_classes.conf")));
     TableModel reopened;
     QVERIFY(reopened.update(target));
 
     // The copy's source is the file now open; it has its catalogue, so nothing is refused.
-    QVERIFY(model.copyCatalogue(target));
+    QVERIFY(model.desk()->copyCatalogue(target));
     TableModel none;
-    QVERIFY(!none.copyCatalogue(target));
+    QVERIFY(!none.desk()->copyCatalogue(target));
     QVERIFY(!none.lastError().isEmpty());
 }
 
@@ -96,26 +98,92 @@ void TestDesk::recent_files_are_state_ten_newest_first()
 {
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     TableModel model;
-    QSignalSpy changed(&model, &TableModel::recentFilesChanged);
-    QCOMPARE(model.recentFiles(), QStringList());
-    for (int i = 1; i <= 12; ++i) model.rememberFile(QStringLiteral("/data/day%1.swd").arg(i));
+    QSignalSpy changed(model.desk(), &ModelDesk::recentFilesChanged);
+    QCOMPARE(model.desk()->recentFiles(), QStringList());
+    for (int i = 1; i <= 12; ++i) QVERIFY(model.desk()->rememberFile(QStringLiteral("/data/day%1.swd").arg(i)));
     QCOMPARE(changed.count(), 12);
-    QStringList files = model.recentFiles();
+    QStringList files = model.desk()->recentFiles();
     QCOMPARE(files.size(), 10);
     QCOMPARE(files.front(), QString("/data/day12.swd"));
     QCOMPARE(files.back(), QString("/data/day3.swd"));
 
-    model.rememberFile("file:/data/day5.swd");  // again: to the front, once
-    files = TableModel().recentFiles();         // read back by another instance
+    model.desk()->rememberFile("file:/data/day5.swd");  // again: to the front, once
+    files = TableModel().desk()->recentFiles();         // read back by another instance
     QCOMPARE(files.front(), QString("/data/day5.swd"));
     QCOMPARE(files.count("/data/day5.swd"), 1);
     QCOMPARE(files.size(), 10);
 
-    model.forgetFile("/data/day12.swd");
-    QVERIFY(!model.recentFiles().contains("/data/day12.swd"));
+    QVERIFY(model.desk()->forgetFile("/data/day12.swd"));
+    QVERIFY(!model.desk()->recentFiles().contains("/data/day12.swd"));
     QVERIFY(QFile::exists(state.filePath("wimdesk/recent.conf")));
-    QVERIFY(!model.fileExists("/data/day5.swd"));
-    QVERIFY(model.fileExists(fixture("week.swd")));
+    QVERIFY(!model.desk()->fileExists("/data/day5.swd"));
+    QVERIFY(model.desk()->fileExists(fixture("week.swd")));
+}
+
+// What the scene binds to in place of counting the model's notices itself.
+void TestDesk::the_views_size_and_selection_are_announced_when_they_change_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QStringList>("told");  // the desk's notices, in order
+    QTest::newRow("open another file") << "open" << 5 << true << QStringList{};
+    QTest::newRow("sort") << "sort" << 5 << true << QStringList{};
+    QTest::newRow("filter: three axles or more") << "filter 3" << 3 << true << QStringList{"rows"};
+    QTest::newRow("filter to nothing") << "filter 9" << 0 << false << QStringList{"rows", "selected"};
+    QTest::newRow("divide") << "divide" << 6 << true << QStringList{"rows"};
+    QTest::newRow("undo a division") << "undo divide" << 5 << true << QStringList{"rows"};
+    QTest::newRow("select past the end") << "select" << 5 << false << QStringList{"selected"};
+    QTest::newRow("a failed open keeps the document") << "fail" << 5 << true << QStringList{};
+}
+
+void TestDesk::the_views_size_and_selection_are_announced_when_they_change()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, rows);
+    QFETCH(bool, selected);
+    QFETCH(QStringList, told);
+    Workspace ws;
+    TableModel model;
+    ModelDesk& desk = *model.desk();
+    QVERIFY(!desk.loaded());
+    QCOMPARE(desk.rows(), 0);
+    {
+        QSignalSpy loaded(&desk, &ModelDesk::loadedChanged), counted(&desk, &ModelDesk::rowsChanged);
+        QVERIFY(model.update(ws.path("week.swd")));
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(counted.count(), 1);
+    }
+    QVERIFY(desk.loaded());
+    model.setSelectedRow(2);
+    QVERIFY(desk.rowSelected());
+    if (operation == "undo divide") {
+        model.divideVehicle(5.0);
+        QCOMPARE(model.lastError(), QString());
+    }
+
+    QStringList notices;
+    connect(&desk, &ModelDesk::rowsChanged, [&] { notices << "rows"; });
+    connect(&desk, &ModelDesk::loadedChanged, [&] { notices << "loaded"; });
+    connect(&desk, &ModelDesk::rowSelectedChanged, [&] { notices << "selected"; });
+    if (operation == "open") QVERIFY(model.update(ws.path("week.swd")));
+    if (operation == "sort") model.sort(7);
+    if (operation.startsWith("filter")) {
+        QVariantList limits = no_limits();
+        limits[8] = operation.mid(7);  // at least that many axles
+        model.filter(limits, false);
+    }
+    if (operation == "divide") model.divideVehicle(5.0);
+    if (operation == "undo divide") QVERIFY(model.history()->undo());
+    if (operation == "select") model.setSelectedRow(5);
+    if (operation == "fail") QVERIFY(!model.update(ws.path("nowhere.swd")));
+    if (operation != "fail") QCOMPARE(model.lastError(), QString());
+    QCOMPARE(notices, told);
+    QCOMPARE(desk.rows(), rows);
+    QCOMPARE(desk.rows(), model.rowCount());
+    QCOMPARE(desk.property("rows").toInt(), rows);
+    QVERIFY(desk.loaded());
+    QCOMPARE(desk.rowSelected(), selected);
 }
 
 void TestDesk::the_visible_vehicles_export_as_csv_in_the_background()

@@ -173,7 +173,7 @@ void TestEdits::unreadable_cell_values()
     QVERIFY(err.text().contains(model.lastError()));
     QCOMPARE(notices.take(), QStringList());
     QCOMPARE(cell(model, row, column), shown);
-    QCOMPARE(model.historyPosition(), 0);
+    QCOMPARE(model.history()->historyPosition(), 0);
     QVERIFY(model.save());
     QCOMPARE(read_file(ws.path("week.swd")), before);
 }

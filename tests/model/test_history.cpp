@@ -87,15 +87,15 @@ void TestHistory::undo_and_redo_announce_what_the_correction_announced()
     const QByteArray after = saved_bytes(model, ws);
 
     notices.take();
-    QVERIFY(model.undo());
+    QVERIFY(model.history()->undo());
     QCOMPARE(notices.take(), undo);
     QCOMPARE(saved_bytes(model, ws), before);
     notices.take();
-    QVERIFY(model.redo());
+    QVERIFY(model.history()->redo());
     QCOMPARE(notices.take(), correction);
     QCOMPARE(saved_bytes(model, ws), after);
     notices.take();
-    QVERIFY(!model.redo());
+    QVERIFY(!model.history()->redo());
     QCOMPARE(notices.take(), QStringList());
 }
 
@@ -103,39 +103,42 @@ void TestHistory::properties_say_what_undo_and_redo_will_do()
 {
     Workspace ws;
     TableModel model;
-    QVERIFY(!model.undo());
+    QVERIFY(!model.history()->undo());
     QVERIFY(model.update(ws.path("week.swd")));
-    QSignalSpy can_undo(&model, &TableModel::canUndoChanged), can_redo(&model, &TableModel::canRedoChanged),
-        undo_text(&model, &TableModel::undoTextChanged), redo_text(&model, &TableModel::redoTextChanged);
-    QVERIFY(!model.property("canUndo").toBool());
-    QVERIFY(!model.undo());
-    QVERIFY(!model.redo());
+    QSignalSpy can_undo(model.history(), &ModelHistory::canUndoChanged),
+        can_redo(model.history(), &ModelHistory::canRedoChanged),
+        undo_text(model.history(), &ModelHistory::undoTextChanged),
+        redo_text(model.history(), &ModelHistory::redoTextChanged);
+    QVERIFY(!model.history()->property("canUndo").toBool());
+    QVERIFY(!model.history()->undo());
+    QVERIFY(!model.history()->redo());
     QCOMPARE(can_undo.count(), 0);
 
     QVERIFY(model.setData(model.index(1, W1 + 1), "9.81"));
-    QVERIFY(model.property("canUndo").toBool());
-    QCOMPARE(model.property("undoText").toString(), QString("W2 of 2021-05-03 12:34:56.500 from 10.00 to 9.81 t"));
+    QVERIFY(model.history()->property("canUndo").toBool());
+    QCOMPARE(model.history()->property("undoText").toString(),
+             QString("W2 of 2021-05-03 12:34:56.500 from 10.00 to 9.81 t"));
     QCOMPARE(can_undo.count(), 1);
     QCOMPARE(undo_text.count(), 1);
     model.setSelectedRow(2);
     model.divideVehicle(5.0);
-    QCOMPARE(model.property("undoText").toString(), QString("dividing 2021-05-03 23:59:59.999 at 5 m"));
-    QCOMPARE(model.historyTexts().size(), 2);
-    QCOMPARE(model.historyPosition(), 2);
+    QCOMPARE(model.history()->property("undoText").toString(), QString("dividing 2021-05-03 23:59:59.999 at 5 m"));
+    QCOMPARE(model.history()->historyTexts().size(), 2);
+    QCOMPARE(model.history()->historyPosition(), 2);
 
-    QVERIFY(model.undo());
-    QVERIFY(model.property("canRedo").toBool());
-    QCOMPARE(model.property("redoText").toString(), QString("dividing 2021-05-03 23:59:59.999 at 5 m"));
+    QVERIFY(model.history()->undo());
+    QVERIFY(model.history()->property("canRedo").toBool());
+    QCOMPARE(model.history()->property("redoText").toString(), QString("dividing 2021-05-03 23:59:59.999 at 5 m"));
     QCOMPARE(can_redo.count(), 1);
-    QVERIFY(model.undo());
-    QVERIFY(!model.property("canUndo").toBool());
-    QCOMPARE(model.property("undoText").toString(), QString());
+    QVERIFY(model.history()->undo());
+    QVERIFY(!model.history()->property("canUndo").toBool());
+    QCOMPARE(model.history()->property("undoText").toString(), QString());
     QCOMPARE(can_undo.count(), 2);
     QCOMPARE(redo_text.count(), 2);
     // A new correction drops what could be redone.
     QVERIFY(model.setData(model.index(0, NOTE), "checked"));
-    QVERIFY(!model.property("canRedo").toBool());
-    QCOMPARE(model.historyTexts(), QStringList{"Note of 2021-05-03 00:00:00.000 from first car to checked"});
+    QVERIFY(!model.history()->property("canRedo").toBool());
+    QCOMPARE(model.history()->historyTexts(), QStringList{"Note of 2021-05-03 00:00:00.000 from first car to checked"});
 }
 
 void TestHistory::undo_follows_the_vehicle_through_sort_and_filter()
@@ -153,7 +156,7 @@ void TestHistory::undo_follows_the_vehicle_through_sort_and_filter()
     }();
     QVERIFY(truck >= 0);
     model.setSelectedRow(truck == 0 ? 1 : 0);
-    QVERIFY(model.undo());
+    QVERIFY(model.history()->undo());
     QCOMPARE(cell(model, truck, NOTE), QString("truck"));
     QCOMPARE(model.getSelectedRow(), truck);  // the selection goes to the vehicle put back
 
@@ -162,8 +165,8 @@ void TestHistory::undo_follows_the_vehicle_through_sort_and_filter()
     lane1[2] = "1";
     lane1[3] = "1";
     model.filter(lane1, false);  // the truck is in lane 2
-    QSignalSpy notices(&model, &TableModel::notice);
-    QVERIFY(model.redo());
+    QSignalSpy notices(model.desk(), &ModelDesk::notice);
+    QVERIFY(model.history()->redo());
     QCOMPARE(notices.count(), 1);
     model.filter(no_limits(), false);
     bool found = false;
@@ -178,16 +181,16 @@ void TestHistory::opening_clears_the_history_saving_keeps_it()
     QVERIFY(model.update(ws.path("week.swd")));
     QVERIFY(model.setData(model.index(0, NOTE), "checked"));
     QVERIFY(model.save());
-    QVERIFY(!model.property("modified").toBool());
-    QVERIFY(model.property("canUndo").toBool());
-    QVERIFY(model.undo());  // after a save: the unsaved marker returns
-    QVERIFY(model.property("modified").toBool());
-    QVERIFY(model.redo());
-    QVERIFY(!model.property("modified").toBool());
+    QVERIFY(!model.history()->property("modified").toBool());
+    QVERIFY(model.history()->property("canUndo").toBool());
+    QVERIFY(model.history()->undo());  // after a save: the unsaved marker returns
+    QVERIFY(model.history()->property("modified").toBool());
+    QVERIFY(model.history()->redo());
+    QVERIFY(!model.history()->property("modified").toBool());
     QVERIFY(model.update(ws.path("week.swd")));
-    QVERIFY(!model.property("canUndo").toBool());
-    QVERIFY(!model.property("canRedo").toBool());
-    QCOMPARE(model.historyTexts(), QStringList());
+    QVERIFY(!model.history()->property("canUndo").toBool());
+    QVERIFY(!model.history()->property("canRedo").toBool());
+    QCOMPARE(model.history()->historyTexts(), QStringList());
 }
 
 void TestHistory::modified_follows_the_file_on_disk()
@@ -196,12 +199,12 @@ void TestHistory::modified_follows_the_file_on_disk()
     write_unequal(ws);
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
-    QVERIFY(!model.property("modified").toBool());
-    QSignalSpy modified(&model, &TableModel::modifiedChanged);
+    QVERIFY(!model.history()->property("modified").toBool());
+    QSignalSpy modified(model.history(), &ModelHistory::modifiedChanged);
     QVERIFY(model.setData(model.index(0, NOTE), "checked"));
-    QVERIFY(model.property("modified").toBool());
-    QVERIFY(model.undo());
-    QVERIFY(!model.property("modified").toBool());
+    QVERIFY(model.history()->property("modified").toBool());
+    QVERIFY(model.history()->undo());
+    QVERIFY(!model.history()->property("modified").toBool());
     QCOMPARE(modified.count(), 2);
 
     // Equalisation at opening changed the truck: the document differs from its file at once,
@@ -213,12 +216,12 @@ void TestHistory::modified_follows_the_file_on_disk()
     disconnect(reading);
     QCOMPARE(marks.count(), 1);
     QVERIFY(marks.at(0).at(0).toInt() <= 1 && marks.at(0).at(1).toInt() >= 1);
-    QVERIFY(model.property("modified").toBool());
+    QVERIFY(model.history()->property("modified").toBool());
     QCOMPARE(model.rowMarks(1).value("equalised").toBool(), true);
     QCOMPARE(model.rowMarks(0).value("equalised").toBool(), false);
-    QSignalSpy notices(&model, &TableModel::notice);
+    QSignalSpy notices(model.desk(), &ModelDesk::notice);
     QVERIFY(model.save());
-    QVERIFY(!model.property("modified").toBool());
+    QVERIFY(!model.history()->property("modified").toBool());
     QCOMPARE(notices.count(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
              QString("1 vehicle had unequal weights within an axle group; it is saved with the group mean"));
@@ -234,7 +237,7 @@ void TestHistory::revert_marks_and_values_as_opened()
     const QByteArray opened = saved_bytes(model, ws);
     QVERIFY(model.rowMarks(2).value("cells").toList().isEmpty());
     QVERIFY(!model.rowMarks(2).value("corrected").toBool());
-    QCOMPARE(model.revertVehicle(2), false);  // nothing to put back
+    QCOMPARE(model.history()->revertVehicle(2), false);  // nothing to put back
 
     QSignalSpy marks(&model, &TableModel::rowMarksChanged);
     QVERIFY(model.setData(model.index(2, A1), "3.0"));
@@ -245,7 +248,7 @@ void TestHistory::revert_marks_and_values_as_opened()
     QVERIFY(m.value("cells").toList().contains(A1));
     QVERIFY(!m.value("cells").toList().contains(NOTE));
     QVERIFY(!m.value("axles").toBool());
-    QCOMPARE(model.valueAsOpened(2, A1), QString("3.50"));
+    QCOMPARE(model.history()->valueAsOpened(2, A1), QString("3.50"));
     QCOMPARE(cell(model, 2, A1), QString("3.00"));
 
     model.setSelectedRow(2);
@@ -253,17 +256,17 @@ void TestHistory::revert_marks_and_values_as_opened()
     QVERIFY(model.rowMarks(2).value("divided").toBool());
     QVERIFY(model.rowMarks(2).value("axles").toBool());
     QVERIFY(model.rowMarks(3).value("divided").toBool());
-    QCOMPARE(model.valueAsOpened(3, AX), QString());  // made by division
-    QCOMPARE(model.valueAsOpened(2, AX), QString("5"));
-    QCOMPARE(model.revertVehicle(3), false);
+    QCOMPARE(model.history()->valueAsOpened(3, AX), QString());  // made by division
+    QCOMPARE(model.history()->valueAsOpened(2, AX), QString("5"));
+    QCOMPARE(model.history()->revertVehicle(3), false);
     QVERIFY(model.lastErrorDetail().contains("divided"));
 
-    QVERIFY(model.revertVehicle(2));
+    QVERIFY(model.history()->revertVehicle(2));
     QCOMPARE(model.rowCount(), 5);
     QCOMPARE(saved_bytes(model, ws), opened);
     QVERIFY(!model.rowMarks(2).value("corrected").toBool());
-    QVERIFY(model.undoText().startsWith("reverting 2021-05-03 23:59:59.999"));
-    QVERIFY(model.undo());
+    QVERIFY(model.history()->undoText().startsWith("reverting 2021-05-03 23:59:59.999"));
+    QVERIFY(model.history()->undo());
     QCOMPARE(model.rowCount(), 6);
     QCOMPARE(cell(model, 2, A1), QString("3.00"));
 }
@@ -293,17 +296,17 @@ void TestHistory::second_instance_views_only()
     TableModel second;
     QVERIFY(first->update(ws.path("week.swd")));
     QVERIFY(second.update(ws.path("week.swd")));
-    QCOMPARE(first->correctedElsewhere(), QString());
-    QVERIFY(second.correctedElsewhere().contains(QString("(process %1)").arg(::getpid())));
+    QCOMPARE(first->history()->correctedElsewhere(), QString());
+    QVERIFY(second.history()->correctedElsewhere().contains(QString("(process %1)").arg(::getpid())));
     QCOMPARE(cell(second, 0, NOTE), QString("first car"));
     StderrCapture err;
     QVERIFY(!second.setData(second.index(0, NOTE), "mine"));
-    QVERIFY(second.lastError().contains(second.correctedElsewhere()));
+    QVERIFY(second.lastError().contains(second.history()->correctedElsewhere()));
     QCOMPARE(cell(second, 0, NOTE), QString("first car"));
     QVERIFY(first->setData(first->index(0, NOTE), "mine"));
     first.reset();  // the lock goes with its holder
     QVERIFY(second.update(ws.path("week.swd")));
-    QCOMPARE(second.correctedElsewhere(), QString());
+    QCOMPARE(second.history()->correctedElsewhere(), QString());
 }
 
 // Long random runs through Qt's model tester: corrections, undos, redos, sorting and filtering.
@@ -321,8 +324,8 @@ void TestHistory::random_runs_keep_the_model_consistent()
             const int rows = model.rowCount();
             model.setSelectedRow(rows ? int(random() % unsigned(rows)) : -1);
             switch (random() % 9) {
-            case 0: model.undo(); break;
-            case 1: model.redo(); break;
+            case 0: model.history()->undo(); break;
+            case 1: model.history()->redo(); break;
             case 2: model.sort(int(random() % 8)); break;
             case 3: {
                 QVariantList limits = no_limits();
@@ -334,12 +337,12 @@ void TestHistory::random_runs_keep_the_model_consistent()
             case 4: model.divideVehicle(double(random() % 12)); break;
             case 5: model.deleteAxle(int(random() % 4)); break;
             case 6: model.splitAxle(int(random() % 3)); break;
-            case 7: model.revertVehicle(model.getSelectedRow()); break;
+            case 7: model.history()->revertVehicle(model.getSelectedRow()); break;
             default: model.setData(model.index(model.getSelectedRow(), W1 + int(random() % 3)), "7.5");
             }
             if (QTest::currentTestFailed()) return;
         }
-        while (model.undo()) {}
+        while (model.history()->undo()) {}
         QCOMPARE(saved_bytes(model, ws), opened);
     }
 }

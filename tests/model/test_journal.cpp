@@ -30,7 +30,7 @@ QStringList cells(const TableModel& model)
 // Correction number i of a fixed sequence; each one succeeds on week.swd.
 bool correction(TableModel& model, int i)
 {
-    if (i % 5 == 4) return model.undo();
+    if (i % 5 == 4) return model.history()->undo();
     if (i % 3 == 0) return model.setData(model.index(i % 5, W1), QString::number(1 + i % 9));
     if (i == 7) {
         model.setSelectedRow(2);
@@ -53,6 +53,7 @@ private slots:
     void every_kept_journal_is_offered_oldest_first();
     void a_save_over_the_file_puts_the_undecided_aside_and_says_where();
     void a_restore_refuses_what_changed_since_naming_the_vehicle();
+    void the_checks_see_the_restored_vehicles();
     void recent_files_are_read_within_bounds();
     void settings_files_are_never_written_through_a_link();
 };
@@ -64,39 +65,39 @@ void TestJournal::a_new_session_restores_or_discards()
     {
         TableModel model;
         QVERIFY(model.update(ws.path("week.swd")));
-        QCOMPARE(model.pendingCorrections(), 0);
+        QCOMPARE(model.history()->pendingCorrections(), 0);
         for (int i = 0; i < 12; ++i) QVERIFY2(correction(model, i), qPrintable(QString::number(i)));
         expected = cells(model);
     }
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
-    QCOMPARE(model.pendingCorrections(), 12);
-    QVERIFY(!model.pendingCorrectionsDate().isEmpty());
-    QVERIFY(model.restoreCorrections());
-    QCOMPARE(model.pendingCorrections(), 0);
-    QVERIFY(model.property("modified").toBool());
-    QVERIFY(model.property("canUndo").toBool());
+    QCOMPARE(model.history()->pendingCorrections(), 12);
+    QVERIFY(!model.history()->pendingCorrectionsDate().isEmpty());
+    QVERIFY(model.history()->restoreCorrections());
+    QCOMPARE(model.history()->pendingCorrections(), 0);
+    QVERIFY(model.history()->property("modified").toBool());
+    QVERIFY(model.history()->property("canUndo").toBool());
     QCOMPARE(cells(model), expected);
-    QVERIFY(!model.restoreCorrections());
+    QVERIFY(!model.history()->restoreCorrections());
 
     // Going on in the restored journal; a new session finds all of it once more.
     QVERIFY(model.setData(model.index(0, NOTE), "after the restore"));
     const QStringList more = cells(model);
     QVERIFY(model.update(ws.path("week.swd")));
-    QCOMPARE(model.pendingCorrections(), 13);
-    QVERIFY(model.restoreCorrections());
+    QCOMPARE(model.history()->pendingCorrections(), 13);
+    QVERIFY(model.history()->restoreCorrections());
     QCOMPARE(cells(model), more);
     QVERIFY(model.update(ws.path("week.swd")));
-    QVERIFY(model.discardCorrections());
-    QCOMPARE(model.pendingCorrections(), 0);
+    QVERIFY(model.history()->discardCorrections());
+    QCOMPARE(model.history()->pendingCorrections(), 0);
     QVERIFY(model.update(ws.path("week.swd")));
-    QCOMPARE(model.pendingCorrections(), 0);
+    QCOMPARE(model.history()->pendingCorrections(), 0);
 
     // A whole save ends the journal.
     QVERIFY(model.setData(model.index(0, NOTE), "saved"));
     QVERIFY(model.save());
     QVERIFY(model.update(ws.path("week.swd")));
-    QCOMPARE(model.pendingCorrections(), 0);
+    QCOMPARE(model.history()->pendingCorrections(), 0);
 }
 
 void TestJournal::a_changed_file_keeps_its_journal_aside()
@@ -114,11 +115,11 @@ void TestJournal::a_changed_file_keeps_its_journal_aside()
     }
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
-    QCOMPARE(model.pendingCorrections(), 0);
-    QCOMPARE(model.staleCorrections(), 1);
-    QVERIFY(!model.journalFolder().isEmpty());
+    QCOMPARE(model.history()->pendingCorrections(), 0);
+    QCOMPARE(model.history()->staleCorrections(), 1);
+    QVERIFY(!model.history()->journalFolder().isEmpty());
     StderrCapture err;
-    QVERIFY(!model.restoreCorrections());
+    QVERIFY(!model.history()->restoreCorrections());
 }
 
 // The journal's keys are the vehicles' places in the file written, which a division before the
@@ -146,15 +147,15 @@ void TestJournal::corrections_after_a_save_as_journal_for_the_new_file()
             for (int row : {2, 3, 4}) QVERIFY(model.setData(model.index(row, W1), QString::number(row)));
             // The division undone and done again: the rear part leaves and comes back under
             // its key in the file.
-            for (int i = 0; i < 4; ++i) QVERIFY(model.undo());
-            QVERIFY(model.redo());
+            for (int i = 0; i < 4; ++i) QVERIFY(model.history()->undo());
+            QVERIFY(model.history()->redo());
             QVERIFY(model.setData(model.index(4, W1), "7"));
             expected = cells(model);
         }
         TableModel model;
         QVERIFY(model.update(saved));
-        QCOMPARE(model.pendingCorrections(), 9);
-        QVERIFY(model.restoreCorrections());
+        QCOMPARE(model.history()->pendingCorrections(), 9);
+        QVERIFY(model.history()->restoreCorrections());
         QCOMPARE(cells(model), expected);
     }
 }
@@ -194,11 +195,11 @@ void TestJournal::killed_sessions_lose_nothing_that_returned()
 
         TableModel restored;
         QVERIFY(restored.update(ws.path("week.swd")));
-        const int pending = restored.pendingCorrections();
+        const int pending = restored.history()->pendingCorrections();
         qInfo("round %d: %d returned, %d in the journal", round, returned, pending);
         QVERIFY2(pending >= returned && pending <= returned + 1,
                  qPrintable(QString("%1 returned, %2 in the journal").arg(returned).arg(pending)));
-        if (pending > 0) QVERIFY(restored.restoreCorrections());
+        if (pending > 0) QVERIFY(restored.history()->restoreCorrections());
 
         Workspace fresh;
         TableModel replayed;
@@ -219,7 +220,7 @@ void crashed_session(const QString& file, const QVector<QPair<int, QString>>& no
 {
     TableModel model;
     QVERIFY(model.update(file));
-    while (later && model.pendingCorrections() > 0) QVERIFY(model.keptJournals()->deferCorrections());
+    while (later && model.history()->pendingCorrections() > 0) QVERIFY(model.keptJournals()->deferCorrections());
     for (const auto& [row, text] : notes) QVERIFY(model.setData(model.index(row, NOTE), text));
 }
 
@@ -237,31 +238,31 @@ void TestJournal::every_kept_journal_is_offered_oldest_first()
     const QString as_opened = cell(model, 1, NOTE);
     QCOMPARE(model.keptJournals()->undecidedJournals(), 2);
     QCOMPARE(model.keptJournals()->offeredJournal(), 1);
-    QCOMPARE(model.pendingCorrections(), 1);
+    QCOMPARE(model.history()->pendingCorrections(), 1);
     QVERIFY(model.keptJournals()->deferCorrections());
     QCOMPARE(model.keptJournals()->offeredJournal(), 2);
-    QCOMPARE(model.pendingCorrections(), 2);
+    QCOMPARE(model.history()->pendingCorrections(), 2);
     QVERIFY(model.keptJournals()->deferCorrections());
-    QCOMPARE(model.pendingCorrections(), 0);
+    QCOMPARE(model.history()->pendingCorrections(), 0);
     QCOMPARE(model.keptJournals()->undecidedJournals(), 2);
     QVERIFY(!model.keptJournals()->deferCorrections());
     QVERIFY(model.keptJournals()->offerCorrectionsAgain());
-    QCOMPARE(model.pendingCorrections(), 1);
+    QCOMPARE(model.history()->pendingCorrections(), 1);
 
-    QVERIFY(model.restoreCorrections());
+    QVERIFY(model.history()->restoreCorrections());
     QCOMPARE(cell(model, 0, NOTE), QStringLiteral("older"));
     QCOMPARE(model.keptJournals()->undecidedJournals(), 1);
-    QCOMPARE(model.pendingCorrections(), 2);
-    QVERIFY(model.discardCorrections());
+    QCOMPARE(model.history()->pendingCorrections(), 2);
+    QVERIFY(model.history()->discardCorrections());
     QCOMPARE(cell(model, 1, NOTE), as_opened);
     QCOMPARE(model.keptJournals()->undecidedJournals(), 0);
-    QCOMPARE(model.pendingCorrections(), 0);
-    QVERIFY(model.property("modified").toBool());
+    QCOMPARE(model.history()->pendingCorrections(), 0);
+    QVERIFY(model.history()->property("modified").toBool());
 
     // The restored one lives on in this session's journal; the discarded one is gone.
     QVERIFY(model.update(file));
     QCOMPARE(model.keptJournals()->undecidedJournals(), 1);
-    QCOMPARE(model.pendingCorrections(), 1);
+    QCOMPARE(model.history()->pendingCorrections(), 1);
 }
 
 void TestJournal::a_save_over_the_file_puts_the_undecided_aside_and_says_where()
@@ -273,18 +274,18 @@ void TestJournal::a_save_over_the_file_puts_the_undecided_aside_and_says_where()
     QVERIFY(model.update(file));
     QVERIFY(model.keptJournals()->deferCorrections());
     QVERIFY(model.setData(model.index(2, NOTE), "saved"));
-    QSignalSpy notices(&model, &TableModel::notice);
+    QSignalSpy notices(model.desk(), &ModelDesk::notice);
     QVERIFY(model.save());
     QCOMPARE(notices.size(), 1);
     const QString told = notices.takeFirst().at(0).toString();
     QVERIFY2(told.contains(QStringLiteral("no longer fits the saved file")) &&
-                 told.contains(model.journalFolder() + QStringLiteral("/stale")),
+                 told.contains(model.history()->journalFolder() + QStringLiteral("/stale")),
              qPrintable(told));
     QCOMPARE(model.keptJournals()->undecidedJournals(), 0);
-    QCOMPARE(model.staleCorrections(), 1);
+    QCOMPARE(model.history()->staleCorrections(), 1);
     QVERIFY(model.update(file));
     QCOMPARE(model.keptJournals()->undecidedJournals(), 0);
-    QCOMPARE(model.staleCorrections(), 1);
+    QCOMPARE(model.history()->staleCorrections(), 1);
 }
 
 // Two journals correct the same vehicle: the second one restored finds it changed by the first.
@@ -296,9 +297,9 @@ void TestJournal::a_restore_refuses_what_changed_since_naming_the_vehicle()
     crashed_session(file, {{0, "second journal"}, {4, "second journal"}}, true);
     TableModel model;
     QVERIFY(model.update(file));
-    QVERIFY(model.restoreCorrections());
-    QSignalSpy notices(&model, &TableModel::notice);
-    QVERIFY(model.restoreCorrections());
+    QVERIFY(model.history()->restoreCorrections());
+    QSignalSpy notices(model.desk(), &ModelDesk::notice);
+    QVERIFY(model.history()->restoreCorrections());
     QCOMPARE(notices.size(), 1);
     const QString told = notices.takeFirst().at(0).toString();
     QVERIFY2(told.startsWith(QStringLiteral("1 correction of the journal was refused")) &&
@@ -306,7 +307,7 @@ void TestJournal::a_restore_refuses_what_changed_since_naming_the_vehicle()
              qPrintable(told));
     QCOMPARE(cell(model, 0, NOTE), QStringLiteral("first journal"));
     QCOMPARE(cell(model, 4, NOTE), QStringLiteral("second journal"));
-    QCOMPARE(model.historyPosition(), 2);
+    QCOMPARE(model.history()->historyPosition(), 2);
 }
 
 namespace {
@@ -326,6 +327,31 @@ void write_text(const QString& path, const QByteArray& bytes)
 
 }  // namespace
 
+// The window checks a file as it opens it; what a restore then changes is checked again, as it
+// was when the corrections were made.
+void TestJournal::the_checks_see_the_restored_vehicles()
+{
+    Workspace ws;
+    QVariantList counts;
+    QList<QVariantList> findings;
+    {
+        TableModel model;
+        QVERIFY(model.update(ws.path("week.swd")));
+        const QVariantList opened = model.checkList();
+        for (int i = 0; i < 12; ++i) QVERIFY2(correction(model, i), qPrintable(QString::number(i)));
+        counts = model.checkList();
+        QVERIFY(counts != opened);  // the corrections change what the checks find
+        for (int r = 0; r < model.rowCount(); ++r) findings << model.findings(r);
+    }
+    TableModel model;
+    QVERIFY(model.update(ws.path("week.swd")));
+    model.checkList();
+    QVERIFY(model.history()->restoreCorrections());
+    QCOMPARE(model.checkList(), counts);
+    QCOMPARE(model.rowCount(), findings.size());
+    for (int r = 0; r < model.rowCount(); ++r) QCOMPARE(model.findings(r), findings[r]);
+}
+
 void TestJournal::recent_files_are_read_within_bounds()
 {
     const QString recent = state_file(QStringLiteral("recent.conf"));
@@ -333,18 +359,18 @@ void TestJournal::recent_files_are_read_within_bounds()
     for (int i = 0; i < 20000; ++i) many += "/data/site-" + QByteArray::number(i) + ".swd, ";
     write_text(recent, many + "/data/last.swd\n");
     TableModel model;
-    const QStringList files = model.recentFiles();
+    const QStringList files = model.desk()->recentFiles();
     QCOMPARE(files.size(), 10);
     QCOMPARE(files.first(), QStringLiteral("/data/site-0.swd"));
     QVERIFY2(
         model.stateFiles()->settingsNotes().join(' ').contains(QStringLiteral("lists 20001 files; only the 10 newest")),
         qPrintable(model.stateFiles()->settingsNotes().join(' ')));
-    model.rememberFile(QStringLiteral("/data/new.swd"));
+    model.desk()->rememberFile(QStringLiteral("/data/new.swd"));
     QCOMPARE(QSettings(recent, QSettings::IniFormat).value("recent/files").toStringList().size(), 10);
 
     // Larger than any list wimdesk writes: not parsed at all.
     write_text(recent, "[recent]\nfiles=/data/a.swd\n" + QByteArray(2 << 20, ' '));
-    QVERIFY(model.recentFiles().isEmpty());
+    QVERIFY(model.desk()->recentFiles().isEmpty());
     QVERIFY2(model.stateFiles()->settingsNotes().join(' ').contains(QStringLiteral("is larger than 1024 KiB")),
              qPrintable(model.stateFiles()->settingsNotes().join(' ')));
     QFile::remove(recent);
@@ -362,13 +388,13 @@ void TestJournal::settings_files_are_never_written_through_a_link()
     QVERIFY(QFile::link(precious, recent));
     {
         TableModel model;
-        QSignalSpy notices(&model, &TableModel::notice);
-        model.rememberFile(ws.path("week.swd"));
+        QSignalSpy notices(model.desk(), &ModelDesk::notice);
+        QVERIFY(!model.desk()->rememberFile(ws.path("week.swd")));
         QCOMPARE(read_file(precious), QByteArray("the operator's own notes\n"));
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.at(0).at(0).toString().contains(QStringLiteral("is a symbolic link")),
                  qPrintable(notices.at(0).at(0).toString()));
-        QVERIFY(model.recentFiles().isEmpty());
+        QVERIFY(model.desk()->recentFiles().isEmpty());
     }
     QFile::remove(recent);
 

@@ -209,9 +209,9 @@ void TestSave::view_only_window_writes_no_file()
     QVERIFY(first.update(ws.path("week.swd")));
     TableModel second;
     QVERIFY(second.update(ws.path("week.swd")));
-    const QString other = second.correctedElsewhere();
+    const QString other = second.history()->correctedElsewhere();
     QVERIFY(!other.isEmpty());
-    QVERIFY(second.modified());  // equalised: Save would rewrite the raw weights
+    QVERIFY(second.history()->modified());  // equalised: Save would rewrite the raw weights
 
     StderrCapture err;
     const QString copy = ws.path("copy.swd");
@@ -221,7 +221,7 @@ void TestSave::view_only_window_writes_no_file()
         [&] { return second.save_as(copy, true); },
         [&] { return second.saveInBackground(ws.path("week.swd"), false); },
         [&] { return second.saveInBackground(copy, true); },
-        [&] { return second.copyCatalogue(ws.path("sub/copy.swd")); },
+        [&] { return second.desk()->copyCatalogue(ws.path("sub/copy.swd")); },
     };
     QVERIFY(QDir(ws.folder()).mkdir("sub"));
     for (const auto& save : saves) {
@@ -246,15 +246,15 @@ void TestSave::only_equalisation_pending()
     TableModel model;
     QCOMPARE(model.saveQuestions()->equalisationOnly(), 0);
     QVERIFY(model.update(ws.path("week.swd")));
-    QVERIFY(model.modified());
+    QVERIFY(model.history()->modified());
     QCOMPARE(model.saveQuestions()->equalisationOnly(), 2);
     QVERIFY(model.setData(model.index(0, 23), "checked"));
     QCOMPARE(model.saveQuestions()->equalisationOnly(), 0);  // the operator's own correction is pending
-    QVERIFY(model.undo());
+    QVERIFY(model.history()->undo());
     QCOMPARE(model.saveQuestions()->equalisationOnly(), 2);
     QVERIFY(model.save());
     QCOMPARE(model.saveQuestions()->equalisationOnly(), 0);  // the file holds the means now
-    QVERIFY(!model.modified());
+    QVERIFY(!model.history()->modified());
 
     rewrite(ws.path("week.swd"), unequal, 60);
     QVERIFY(model.update(ws.path("week.swd")));

@@ -118,7 +118,7 @@ Item {
             tryCompare(TableModel, "busy", false)
             tryVerify(function () { return cell() === typed })
             verify(!workspace.notice.visible)
-            verify(TableModel.canUndo)
+            verify(TableModel.history.canUndo)
 
             // A file opened meanwhile takes the document away: the correction is dropped, and said so.
             verify(TableModel.checksInBackground())
@@ -174,7 +174,7 @@ Item {
         function test_recent_files_and_a_missing_one() {
             compare(workspace.recentFiles[0], path)
             var gone = path.replace("week.swd", "gone.swd")
-            TableModel.rememberFile(gone)
+            TableModel.desk.rememberFile(gone)
             compare(workspace.recentFiles[0], gone)
             verify(!workspace.openRecent(gone))
             verify(workspace.notice.visible)

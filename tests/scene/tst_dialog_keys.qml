@@ -109,7 +109,7 @@ Item {
                  dialog: function () { corrected(); w.confirmDiscard(function () { ran++ }); return w.saveQuestion },
                  then: function () {
                      compare(ran, 1)
-                     verify(!TableModel.modified)
+                     verify(!TableModel.history.modified)
                      verify(Fixtures.readText(path).indexOf("checked") >= 0)
                  }},
                 {tag: "unsaved question, Enter on Discard", key: Qt.Key_Return,
@@ -135,7 +135,7 @@ Item {
                      compare(TableModel.data(TableModel.index(0, 23)), "")
                      // kept, undecided, and offered no more in this session
                      compare(TableModel.keptJournals.undecidedJournals(), 1)
-                     compare(TableModel.pendingCorrections(), 0)
+                     compare(TableModel.history.pendingCorrections(), 0)
                  }},
                 {tag: "Save As choice, Enter", key: Qt.Key_Return, dialog: function () { w.requestSaveAs(); return w.saveChoice },
                  then: function () {

@@ -186,6 +186,43 @@ Item {
             compare(workspace.tableTab.rangeFirst, workspace.tableTab.rangeLast)
         }
 
+        // The rows go to the clipboard from the drawing pane as well, as they are after the edit
+        // made there; a text field keeps Ctrl+C for its own text.
+        function test_copy_after_an_axle_edit_copies_the_row_as_it_is_now() {
+            var tab = workspace.tableTab
+            tryVerify(function () { return findChild(tab.tableView, "cell_1_3") !== null })
+            mouseClick(findChild(tab.tableView, "cell_1_3"), 5, 5)
+            compare(TableModel.selectedRow, 1)
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+            compare(pasted()[1].split("\t")[4], "5")
+
+            tryVerify(function () { return findChild(tab.schema.drawing, "axle_0") !== null })
+            mouseClick(findChild(tab.schema.drawing, "axle_0"))
+            mouseClick(tab.schema.splitAxleButton)
+            compare(axles(), 6)
+            verify(!tab.tableView.activeFocus)
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+            var lines = pasted()
+            compare(lines.length, 2)
+            compare(lines[1].split("\t")[4], "6")
+            for (var c = 0; c < TableModel.columnCount(); ++c)
+                compare(lines[1].split("\t")[c], TableModel.data(TableModel.index(1, c), Qt.DisplayRole))
+
+            tab.schema.distanceField.text = "1.25"
+            tab.schema.distanceField.forceActiveFocus()
+            tab.schema.distanceField.selectAll()
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+            pasteTarget.text = ""
+            pasteTarget.paste()
+            compare(pasteTarget.text, "1.25")
+        }
+
+        function pasted() {
+            pasteTarget.text = ""
+            pasteTarget.paste()
+            return pasteTarget.text.split("\n").filter(function (l) { return l !== "" })
+        }
+
         function test_the_time_column_stays_when_the_table_scrolls_right() {
             var tab = workspace.tableTab
             var frozen = findChild(tab, "frozenTime")

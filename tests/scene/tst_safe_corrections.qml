@@ -71,7 +71,7 @@ Item {
             for (var r = 0; r < TableModel.rowCount(); ++r)
                 for (var c = 0; c < TableModel.columnTotal; ++c)
                     all.push(TableModel.data(TableModel.index(r, c)))
-            return JSON.stringify([all, TableModel.historyPosition(), TableModel.modified, TableModel.selectedRow])
+            return JSON.stringify([all, TableModel.history.historyPosition(), TableModel.history.modified, TableModel.selectedRow])
         }
 
         // What an operator might type while a dialog is open, aimed at the table behind it.
@@ -166,7 +166,7 @@ Item {
             keyClick(Qt.Key_Return)                       // keeps the old value
             tryCompare(workspace.plausibilityQuestion, "visible", false)
             compare(stored, 0)
-            compare(TableModel.historyPosition(), 0)
+            compare(TableModel.history.historyPosition(), 0)
         }
 
         function test_implausible_value_asks_and_enter_keeps_the_old_one() {
@@ -216,7 +216,7 @@ Item {
             keyClick(Qt.Key_Y, Qt.ControlModifier)
             compare(TableModel.data(TableModel.index(0, 8)), "3.00")
             keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)   // nothing to redo: nothing happens
-            compare(TableModel.historyPosition(), 1)
+            compare(TableModel.history.historyPosition(), 1)
             mouseClick(workspace.undoButton)
             compare(TableModel.data(TableModel.index(0, 8)), before)
             mouseClick(workspace.redoButton)
@@ -267,7 +267,7 @@ Item {
             compare(TableModel.data(TableModel.index(0, 4)), "2")
             tryCompare(details.openedValue, "visible", false)
             tryCompare(schema, "drawingError", "")
-            verify(TableModel.undoText.indexOf("reverting") === 0)
+            verify(TableModel.history.undoText.indexOf("reverting") === 0)
         }
 
         function test_a_new_session_is_asked_about_the_journal() {
@@ -277,9 +277,9 @@ Item {
                 keyClick("checked".charAt(i))
             keyClick(Qt.Key_Return)
             compare(TableModel.data(TableModel.index(0, 23)), "checked")
-            compare(TableModel.historyPosition(), 1)
+            compare(TableModel.history.historyPosition(), 1)
             open(path)                                    // the same file again, as after a crash
-            compare(TableModel.pendingCorrections(), 1)
+            compare(TableModel.history.pendingCorrections(), 1)
             tryCompare(workspace.restoreQuestion, "opened", true)
             compare(workspace.restoreQuestion.count, 1)
             compare(TableModel.data(TableModel.index(0, 23)), "")
@@ -369,9 +369,9 @@ Item {
             verify(Fixtures.readText(path).indexOf("<note>kept</note>") < 0)
             tryCompare(workspace.notice, "opened", true)
             verify(workspace.notice.text.indexOf("no longer fits the saved file; it is kept aside in "
-                                                 + TableModel.journalFolder() + "/stale") >= 0, workspace.notice.text)
+                                                 + TableModel.history.journalFolder() + "/stale") >= 0, workspace.notice.text)
             compare(TableModel.keptJournals.undecidedJournals(), 0)
-            compare(TableModel.staleCorrections(), 1)
+            compare(TableModel.history.staleCorrections(), 1)
         }
 
         function test_file_dialogs_disable_the_editors() {

@@ -179,7 +179,7 @@ Item {
             verify(Fixtures.correctElsewhere(sample))
             open(sample)
             tryCompare(workspace.notice, "opened", true)
-            var other = TableModel.correctedElsewhere()
+            var other = TableModel.history.correctedElsewhere()
             verify(other !== "")
             workspace.notice.close()
             tryCompare(workspace.notice, "visible", false)
