@@ -269,9 +269,6 @@ private:
     ModelColumns* model_columns = nullptr;
     friend class ModelHistory;
     friend class ModelDesk;
-    KeptJournals* kept_journals = nullptr;
-    SaveQuestions* save_questions = nullptr;
-    StateFiles* state_files = nullptr;
     ModelHistory* model_history = nullptr;
     ModelDesk* desk_part = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
