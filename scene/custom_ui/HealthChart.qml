@@ -6,7 +6,7 @@ import QtCharts 2.15
 ChartView {
     id: chart
 
-    // TableModel.siteHealth()
+    // TableModel.health.siteHealth()
     property var health: ({})
     // the figure's key in each day ("steering"), its flag ("steeringOut") and its band
     property string key
@@ -53,12 +53,11 @@ ChartView {
         axisX.min = new Date(first)
         axisX.max = new Date(last)
         axisX.tickCount = Math.min(8, dates.length + 1)
-        var low = Infinity, high = -Infinity
+        // the values the axis must show: the band's limits and every day's figure
+        var values = []
         function take(v) {
-            if (v === undefined || v === null)
-                return
-            low = Math.min(low, v)
-            high = Math.max(high, v)
+            if (v !== undefined && v !== null)
+                values.push(v)
         }
         var band = health[bandKey] || {}
         take(band.low)
@@ -106,17 +105,13 @@ ChartView {
             for (var o = 0; o < outside.length; ++o)
                 marks.append(outside[o][0], outside[o][1])
         }
-        if (low === Infinity) {
-            low = 0
-            high = 1
-        }
-        var pad = Math.max((high - low) * 0.1, Math.abs(high) * 0.02, 0.01)
-        axisY.min = low - pad
-        axisY.max = high + pad
+        var range = TableModel.health.figureRange(values)
+        axisY.min = range.min
+        axisY.max = range.max
         // ticks on round values, with no more decimals than their step needs
         axisY.applyNiceNumbers()
         var step = (axisY.max - axisY.min) / Math.max(1, axisY.tickCount - 1)
-        axisY.labelFormat = step >= 1 ? "%.0f" : step >= 0.1 ? "%.1f" : "%.2f"
+        axisY.labelFormat = "%." + TableModel.health.labelDecimals(step) + "f"
         // an open side of the band reaches the end of the axis
         if (bandArea) {
             if (bandLimits[1] === null) {

@@ -69,12 +69,16 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<SaveQuestions>("wimdesk", 1, 0, "SaveQuestions",
                                                   "reached as TableModel.saveQuestions");
         qmlRegisterUncreatableType<StateFiles>("wimdesk", 1, 0, "StateFiles", "reached as TableModel.stateFiles");
+        qmlRegisterUncreatableType<ModelChart>("wimdesk", 1, 0, "ModelChart", "reached as TableModel.chart");
+        qmlRegisterUncreatableType<ModelHealth>("wimdesk", 1, 0, "ModelHealth", "reached as TableModel.health");
         return true;
     }();
     (void)registered;
     kept_journals = new KeptJournals(*this);
     save_questions = new SaveQuestions(*this);
     state_files = new StateFiles(*this);
+    chart_part = new ModelChart(*this);
+    health_part = new ModelHealth(*this);
 }
 
 TableModel::~TableModel() = default;

@@ -336,7 +336,7 @@ bool TableModel::chartGridInBackground(const QString& keyX, const QString& keyY,
     // Chart data is read, not changed: an earlier message stays until the task says otherwise.
     return guarded([&] {
         refuse_while_busy();
-        const auto request = chart_request(keyX, keyY, lane, xMin, xMax, yMin, yMax, columns, rows);
+        const auto request = ModelChart::chart_request(keyX, keyY, lane, xMin, xMax, yMin, yMax, columns, rows);
         const wimdesk::SWD& doc = document();
         wimdesk::check_chart_request(request);
         return start_background(
@@ -360,7 +360,7 @@ bool TableModel::chartGridInBackground(const QString& keyX, const QString& keyY,
                 domains.join();
                 return grid;
             },
-            // The points and the grid stay in the document for chartGrid.
+            // The points and the grid stay in the document for chart.chartGrid.
             [](const std::shared_ptr<wimdesk::ChartGrid>&) {});
     });
 }
@@ -408,7 +408,7 @@ bool TableModel::siteHealthInBackground()
                 control.total = doc.vehicles.size();
                 return std::make_shared<wimdesk::SiteHealth>(doc.kept_site_health(settings, &control));
             },
-            // Kept in the document for siteHealth.
+            // Kept in the document for health.siteHealth.
             [](const std::shared_ptr<wimdesk::SiteHealth>&) {});
     });
 }
