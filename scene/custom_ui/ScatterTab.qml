@@ -313,29 +313,10 @@ ScatterTabForm {
         return TableModel.chart.chartGrid(keyX, keyY, lane, NaN, NaN, NaN, NaN, 1, 1)
     }
 
-    // The lanes as whole numbers counted in cells of width one; null when they are not such.
-    function gridLanes(size) {
-        var lo = Math.floor(size.xMin)
-        var hi = Math.ceil(size.xMax)
-        if (!isFinite(lo) || !isFinite(hi) || hi - lo > 1000)
-            return null
-        var g = TableModel.chart.chartGrid("wim/lane", "wim/ts", "All", lo - 0.5, hi + 0.5, NaN, NaN, hi - lo + 1, 1)
-        var counts = g.counts
-        var list = []
-        for (var c = 0; c < counts.length; ++c)
-            if (Number(counts[c]) > 0)
-                list.push(String(lo + c))
-        return list
-    }
-
     function readLanes() {
         var size = extent("wim/lane", "wim/ts", "All")
         fromGrid = !!size && Number(size.total) > gridFrom
-        var list = fromGrid ? gridLanes(size) : null
-        if (list === null) {
-            var found = allData("wim/lane", "wim/ts", "All")
-            list = found.length === 2 ? Conv.distinctSorted(found[0]) : []
-        }
+        var list = TableModel.chart.laneNames(fromGrid)
         var chosen = laneChoice.currentText
         lanes = ["All"].concat(list)
         var again = lanes.indexOf(chosen)

@@ -176,26 +176,6 @@ function xToMetres(x, headsize) {
     return (x - headsize) / pixelPerMeter()
 }
 
-// Distinct texts of a list, in numeric order where they are numbers.
-function distinctSorted(values) {
-    var seen = {}
-    var out = []
-    for (var i = 0; i < values.length; ++i) {
-        var key = String(values[i])
-        if (!seen.hasOwnProperty(key)) {
-            seen[key] = true
-            out.push(key)
-        }
-    }
-    out.sort(function (a, b) {
-        var x = parseFloat(a), y = parseFloat(b)
-        if (isFinite(x) && isFinite(y) && x !== y)
-            return x - y
-        return a < b ? -1 : (a > b ? 1 : 0)
-    })
-    return out
-}
-
 // A count with the system locale's digit grouping ("162,112" in English).
 function grouped(count) {
     return Number(count).toLocaleString(Qt.locale(), "f", 0)

@@ -12,6 +12,7 @@
 #include "chart_picture.h"
 #include "chart_points.h"
 #include "chart_scale.h"
+#include "field_value.h"
 #include "number_text.h"
 #include "utilities.h"
 
@@ -179,6 +180,35 @@ QVariantMap ModelChart::axisRange(const QString& kind, const QVariantList& value
         return range_map(which == 0 ? wimdesk::time_range(low, high) : wimdesk::AxisRange{low, high});
     }
     return range_map(wimdesk::padded_range(numbers_of(values)));
+}
+
+QStringList ModelChart::laneNames(bool binned) const
+{
+    if (!model.dataLoaded()) return {};
+    return model.guarded([&] {
+        const QString lane = QStringLiteral("wim/lane"), time = QStringLiteral("wim/ts"), every = wimdesk::EVERY_LANE;
+        const wimdesk::SWD& doc = model.document();
+        std::vector<std::string> names;
+        std::optional<wimdesk::LaneCells> cells;
+        if (binned) {
+            const auto extent = doc.shared_chart_grid(chart_request(lane, time, every, NAN, NAN, NAN, NAN, 1, 1));
+            cells = wimdesk::lane_cells(extent->x_min, extent->x_max);
+        }
+        if (cells) {
+            const auto grid = doc.shared_chart_grid(
+                chart_request(lane, time, every, cells->low, cells->high, NAN, NAN, cells->count, 1));
+            names = wimdesk::lane_names(*grid, *cells);
+        } else {
+            const wimdesk::ChartSeries points =
+                wimdesk::chart_points(doc, lane.toStdString(), time.toStdString(), wimdesk::EVERY_LANE);
+            names.reserve(points.xs.size());
+            for (const wimdesk::FieldValue& v : points.xs) names.push_back(wimdesk::to_text(v));
+            names = wimdesk::distinct_sorted(std::move(names));
+        }
+        QStringList list;
+        for (const std::string& name : names) list << QString::fromStdString(name);
+        return list;
+    });
 }
 
 double ModelChart::tickStep(double span) const { return wimdesk::tick_step(span); }

@@ -3,6 +3,7 @@
 // TableModel.chart. The data is the whole document's, whatever the view.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -59,6 +60,10 @@ public:
     // a width x height plot area showing range, within reach pixels: {x, y}; empty for none.
     Q_INVOKABLE QVariantMap nearestMark(const QVariantList& sets, const QVariantMap& range, double x, double y,
                                         double width, double height, double reach) const;
+
+    // The lanes of the vehicles with a lane and a time, each once, in numeric order: binned, as
+    // whole numbers from the kept points (no read of every vehicle's texts), else as their texts.
+    Q_INVOKABLE QStringList laneNames(bool binned) const;
 
     // The document's request of a chart's grid; lane "All" is every lane.
     static wimdesk::ChartRequest chart_request(const QString& keyX, const QString& keyY, const QString& lane,

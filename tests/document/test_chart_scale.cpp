@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "chart_scale.h"
@@ -216,6 +217,46 @@ TEST(ChartScale, NearestMark)
         EXPECT_EQ(hit->point, c.hit->second);
     }
     EXPECT_FALSE(nearest_mark(sets, {0, 0, 0, 10}, 50, 50, 100, 100, 12));  // no range to place marks in
+}
+
+TEST(ChartScale, Lanes)
+{
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(distinct_sorted({"2", "10", "1", "2"}), (Texts{"1", "2", "10"}));
+    // numbers before texts; equal numbers by their text; what is no finite number is a text
+    EXPECT_EQ(distinct_sorted({"b", "01", "-3", "1", "a", "nan", "inf", "1e1", "9"}),
+              (Texts{"-3", "01", "1", "9", "1e1", "a", "b", "inf", "nan"}));
+    EXPECT_EQ(distinct_sorted({}), Texts{});
+
+    struct Case {
+        const char* what;
+        double lowest, highest;
+        std::optional<LaneCells> cells;
+    };
+    const Case cases[] = {
+        {"one lane", 2, 2, LaneCells{1.5, 2.5, 1}},
+        {"lanes 1 to 4", 1, 4, LaneCells{0.5, 4.5, 4}},
+        {"lanes that are no whole numbers take the cells around them", 0.5, 2.2, LaneCells{-0.5, 3.5, 4}},
+        {"negative lanes", -2, 1, LaneCells{-2.5, 1.5, 4}},
+        {"a thousand and one lanes", 0, 1000, LaneCells{-0.5, 1000.5, 1001}},
+        {"more", 0, 1001, std::nullopt},
+        {"no extent", NAN, NAN, std::nullopt},
+        {"huge", -1e300, 1e300, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto cells = lane_cells(c.lowest, c.highest);
+        ASSERT_EQ(cells.has_value(), c.cells.has_value());
+        if (!cells) continue;
+        EXPECT_EQ(cells->low, c.cells->low);
+        EXPECT_EQ(cells->high, c.cells->high);
+        EXPECT_EQ(cells->count, c.cells->count);
+    }
+
+    ChartGrid grid;
+    grid.columns = 4, grid.rows = 1;
+    grid.counts = {3, 0, 1, 7};
+    EXPECT_EQ(lane_names(grid, {-2.5, 1.5, 4}), (Texts{"-2", "0", "1"}));
 }
 
 }  // namespace

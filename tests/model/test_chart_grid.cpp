@@ -52,6 +52,7 @@ private slots:
     void chart_pictures_that_cannot_be_made();
     void the_pointer_finds_the_vehicle_of_its_cell();
     void axis_ranges();
+    void lane_names();
 
 private:
     Workspace many_ws;
@@ -384,6 +385,17 @@ void TestChartGrid::axis_ranges()
     QCOMPARE(range("value", {"12.5", "x", 2.5, QVariant()}), (std::pair{2.0, 13.0}));
     QCOMPARE(range("value", {"-270"}), (std::pair{-283.5, -256.5}));
     QCOMPARE(model.chart()->tickStep(38.2), 5.0);
+}
+
+void TestChartGrid::lane_names()
+{
+    TableModel model;
+    QCOMPARE(model.chart()->laneNames(false), QStringList());
+    QVERIFY(model.update(fixture("week.swd")));
+    // as written, in numeric order; binned, lane 01 is lane 1
+    QCOMPARE(model.chart()->laneNames(false), (QStringList{"01", "1", "2", "10"}));
+    QCOMPARE(model.chart()->laneNames(true), (QStringList{"1", "2", "10"}));
+    QCOMPARE(model.lastError(), QString());
 }
 
 QTEST_MAIN(TestChartGrid)

@@ -83,7 +83,6 @@ TestCase {
 
     function test_day_end_and_distinct_lanes() {
         compare(Conv.dayEnd("2021-05-03-00-00-00-000"), "2021-05-03-23-59-59-999")
-        compare(Conv.distinctSorted(["2", "10", "1", "2"]), ["1", "2", "10"])
     }
 
     function test_points_on_the_same_pixels_are_drawn_once() {

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "number_text.h"
+
 namespace wimdesk {
 
 namespace {
@@ -151,6 +153,46 @@ std::optional<MarkHit> nearest_mark(const std::vector<MarkSet>& sets, const Plot
         }
     }
     return best;
+}
+
+std::optional<LaneCells> lane_cells(double lowest, double highest, int most)
+{
+    const double low = std::floor(lowest), high = std::ceil(highest);
+    if (!std::isfinite(low) || !std::isfinite(high) || !(high >= low) || high - low > most) return std::nullopt;
+    return LaneCells{low - 0.5, high + 0.5, static_cast<int>(high - low) + 1};
+}
+
+std::vector<std::string> lane_names(const ChartGrid& grid, const LaneCells& cells)
+{
+    std::vector<std::string> names;
+    const double first = cells.low + 0.5;
+    for (std::size_t c = 0; c < grid.counts.size() && c < static_cast<std::size_t>(cells.count); ++c)
+        if (grid.counts[c] > 0)
+            names.push_back(std::to_string(static_cast<long long>(first) + static_cast<long long>(c)));
+    return names;
+}
+
+std::vector<std::string> distinct_sorted(std::vector<std::string> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    // each key once; numbers that are no finite value sort as texts
+    std::vector<std::pair<std::optional<double>, std::string>> keyed;
+    keyed.reserve(texts.size());
+    for (std::string& text : texts) {
+        auto n = parse_number(text);
+        if (n && !std::isfinite(*n)) n.reset();
+        keyed.emplace_back(n, std::move(text));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first.has_value() != b.first.has_value()) return a.first.has_value();
+        if (a.first && *a.first != *b.first) return *a.first < *b.first;
+        return a.second < b.second;
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(keyed.size());
+    for (auto& k : keyed) sorted.push_back(std::move(k.second));
+    return sorted;
 }
 
 }  // namespace wimdesk

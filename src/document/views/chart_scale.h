@@ -4,6 +4,7 @@
 // area's top left corner; grid rows count from the bottom, as ChartGrid's do.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "chart_grid.h"
@@ -75,5 +76,19 @@ struct MarkHit {
 // pixels; of equally near ones the first (earlier sets first); none when the range is no range.
 std::optional<MarkHit> nearest_mark(const std::vector<MarkSet>& sets, const PlotRange& range, double x, double y,
                                     double width, double height, double reach);
+
+// Lanes read as numbers binned one to a cell: cells of width one centred on the whole numbers
+// from the extent's lowest to its highest lane; none for an extent that is no range of at most
+// `most` lanes.
+struct LaneCells {
+    double low = 0, high = 0;  // the range to bin: half a lane beyond the outer ones
+    int count = 0;
+};
+std::optional<LaneCells> lane_cells(double lowest, double highest, int most = 1000);
+// The lanes of the non-empty cells of a grid binned over lane_cells, as whole numbers.
+std::vector<std::string> lane_names(const ChartGrid& grid, const LaneCells& cells);
+
+// Each text once: numbers in numeric order (equal ones by their text), then the others in text order.
+std::vector<std::string> distinct_sorted(std::vector<std::string> texts);
 
 }  // namespace wimdesk
