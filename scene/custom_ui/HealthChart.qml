@@ -33,11 +33,6 @@ ChartView {
     onHealthChanged: rebuild()
     Component.onCompleted: rebuild()
 
-    function dayTime(day) {
-        var parts = day.split("-")
-        return Date.UTC(Number(parts[0]), Number(parts[1]) - 1, Number(parts[2]), 12)
-    }
-
     readonly property var laneColors: ["#2563eb", "#ea580c", "#7c3aed", "#0d9488", "#db2777", "#65a30d"]
     property var bandArea: null
     property var bandLimits: [null, null]
@@ -47,9 +42,9 @@ ChartView {
         bandArea = null
         var days = health && health.days ? health.days : []
         var dates = health && health.dates ? health.dates : []
-        if (dates.length === 0)
+        if (dates.length === 0 || !health.dayRange)
             return
-        var first = dayTime(dates[0]) - 12 * 3600000, last = dayTime(dates[dates.length - 1]) + 12 * 3600000
+        var first = health.dayRange.min, last = health.dayRange.max
         axisX.min = new Date(first)
         axisX.max = new Date(last)
         axisX.tickCount = Math.min(8, dates.length + 1)
@@ -92,10 +87,10 @@ ChartView {
                 var d = days[i]
                 if (d.lane !== lanes[l] || d[key] === undefined || d[key] === null)
                     continue
-                line.append(dayTime(d.day), d[key])
+                line.append(d.noon, d[key])
                 take(d[key])
                 if (d[outKey])
-                    outside.push([dayTime(d.day), d[key]])
+                    outside.push([d.noon, d[key]])
             }
         }
         if (outside.length > 0) {

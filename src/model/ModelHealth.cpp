@@ -14,10 +14,17 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QVariant number(const std::optional<double>& x) { return x ? QVariant(*x) : QVariant(); }
 
+QVariant noon(const std::string& day)
+{
+    const auto ms = wimdesk::noon_of_day(day);
+    return ms ? QVariant(*ms) : QVariant();
+}
+
 QVariantMap day_map(const wimdesk::SiteDay& d)
 {
     return QVariantMap{{QStringLiteral("lane"), qs(d.lane)},
                        {QStringLiteral("day"), qs(d.day)},
+                       {QStringLiteral("noon"), noon(d.day)},
                        {QStringLiteral("vehicles"), static_cast<int>(d.vehicles)},
                        {QStringLiteral("perHour"), d.per_hour},
                        {QStringLiteral("unclassified"), d.unclassified_percent},
@@ -51,13 +58,23 @@ QVariantMap ModelHealth::siteHealth() const
             if (!dates.contains(qs(d.day))) dates << qs(d.day);
         }
         dates.sort();
-        return QVariantMap{{QStringLiteral("days"), days},
+        QVariantMap result{{QStringLiteral("days"), days},
                            {QStringLiteral("lanes"), lanes},
                            {QStringLiteral("dates"), dates},
                            {QStringLiteral("steering"), band_map(h.steering)},
                            {QStringLiteral("spacing"), band_map(h.spacing)},
                            {QStringLiteral("unclassified"), band_map(h.unclassified)},
                            {QStringLiteral("perHour"), band_map(h.per_hour)}};
+        if (!dates.isEmpty()) {
+            const auto first = wimdesk::noon_of_day(dates.first().toStdString());
+            const auto last = wimdesk::noon_of_day(dates.last().toStdString());
+            if (first && last) {
+                const wimdesk::AxisRange range = wimdesk::days_range(*first, *last);
+                result[QStringLiteral("dayRange")] =
+                    QVariantMap{{QStringLiteral("min"), range.min}, {QStringLiteral("max"), range.max}};
+            }
+        }
+        return result;
     });
 }
 

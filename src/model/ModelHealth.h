@@ -12,8 +12,9 @@ class ModelHealth : public QObject {
 public:
     explicit ModelHealth(TableModel& model);
 
-    // Per lane and day: {days: [{lane, day, vehicles, perHour, unclassified, semis, steering,
-    // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}. Read
+    // Per lane and day: {days: [{lane, day, noon (milliseconds, where the day is drawn), vehicles,
+    // perHour, unclassified, semis, steering, spacing, *Out}], lanes, dates, dayRange ({min, max}:
+    // the days' time axis, none without days), steering/spacing/unclassified/perHour: {low, high}}. Read
     // once per document revision and kept; for a large document TableModel's
     // siteHealthInBackground reads it off the GUI thread first.
     Q_INVOKABLE QVariantMap siteHealth() const;

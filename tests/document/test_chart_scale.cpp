@@ -47,6 +47,15 @@ TEST(ChartScale, TimeAndFigureRanges)
     EXPECT_DOUBLE_EQ(time_range(t, t + 5).min, t);
     EXPECT_DOUBLE_EQ(time_range(t, t + 5).max, t + 5);
 
+    const double noon = 1678104000000;  // 2023-03-06 12:00 UTC
+    EXPECT_EQ(noon_of_day("2023-03-06"), noon);
+    EXPECT_EQ(noon_of_day("1970-01-01"), 12 * 3600000.0);
+    EXPECT_EQ(noon_of_day("2024-02-29"), 1709208000000.0);
+    for (const char* day : {"", "2023-02-29", "2023-3-06", "2023-03-06-00", "06.03.2023", "day"})
+        EXPECT_FALSE(noon_of_day(day)) << day;
+    EXPECT_DOUBLE_EQ(days_range(noon, noon).min, noon - 12 * 3600000);
+    EXPECT_DOUBLE_EQ(days_range(noon, noon + 86400000).max, noon + 86400000 + 12 * 3600000);
+
     struct Case {
         const char* what;
         std::vector<double> values;

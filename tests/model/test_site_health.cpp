@@ -28,6 +28,7 @@ class TestSiteHealth : public QObject {
 
 private slots:
     void keeps_the_event_loop_turning_reads_as_the_synchronous_call_and_cancels();
+    void the_days_are_drawn_at_their_noons();
 
 private:
     Workspace ws{QStringList()};
@@ -96,6 +97,23 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
     QCOMPARE(model.lastError(), QString("Reading site health cancelled"));
     QVERIFY(!model.health()->siteHealthKept());
     QVERIFY(model.setData(model.index(2, 23), "changed"));
+}
+
+void TestSiteHealth::the_days_are_drawn_at_their_noons()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    const QVariantMap health = model.health()->siteHealth();
+    const QStringList dates = health.value("dates").toStringList();
+    QVERIFY(dates.size() >= 2);
+    auto noon = [](const QString& day) {
+        return double(QDateTime(QDate::fromString(day, Qt::ISODate), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    };
+    for (const QVariant& d : health.value("days").toList())
+        QCOMPARE(d.toMap().value("noon").toDouble(), noon(d.toMap().value("day").toString()));
+    const QVariantMap range = health.value("dayRange").toMap();
+    QCOMPARE(range.value("min").toDouble(), noon(dates.first()) - 12 * 3600000.0);
+    QCOMPARE(range.value("max").toDouble(), noon(dates.last()) + 12 * 3600000.0);
 }
 
 QTEST_MAIN(TestSiteHealth)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "number_text.h"
+#include "record_time.h"
 
 namespace wimdesk {
 
@@ -54,6 +55,19 @@ AxisRange time_range(double first_ms, double last_ms)
 {
     if (first_ms == last_ms) return {first_ms - HOUR_MS, last_ms + HOUR_MS};
     return {first_ms, last_ms};
+}
+
+std::optional<double> noon_of_day(const std::string& day)
+{
+    if (day.size() != 10) return std::nullopt;  // four-digit year, two-digit month and day
+    const auto noon = parse_record_time(day + "-12-00-00-0");
+    if (!noon) return std::nullopt;
+    return static_cast<double>(milliseconds_since_epoch(*noon));
+}
+
+AxisRange days_range(double first_noon, double last_noon)
+{
+    return {first_noon - HOUR_MS * 12, last_noon + HOUR_MS * 12};
 }
 
 AxisRange figure_range(const std::vector<double>& values)

@@ -23,6 +23,13 @@ AxisRange padded_range(const std::vector<double>& values);
 // either side.
 AxisRange time_range(double first_ms, double last_ms);
 
+// Noon of a day written 2023-03-06, in milliseconds since 1970 (UTC): where a figure of that
+// day is drawn; none for a text that is no day.
+std::optional<double> noon_of_day(const std::string& day);
+// A time axis over whole days given by their noons: from the first one's midnight to the end of
+// the last one.
+AxisRange days_range(double first_noon, double last_noon);
+
 // A figure's axis around its values and its band: a tenth of their spread on either side, at
 // least a fiftieth of the largest value and at least 0.01, so a flat line does not sit on the frame.
 AxisRange figure_range(const std::vector<double>& values);
