@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         return true;
     });
     measure(watch, model, "site health (synchronous call)", [&] {
-        model.siteHealth();
+        model.health()->siteHealth();
         return true;
     });
     measure(watch, model, "next finding (F3), both ways", [&] {
@@ -206,9 +206,9 @@ int main(int argc, char** argv)
     measure(
         watch, model, "chart grid (background, as the Chart tab)",
         [&] { return model.chartGridInBackground(time, gvw, all, none, none, none, none, 800, 400); }, true,
-        [&] { model.chartGrid(time, gvw, all, none, none, none, none, 800, 400); });
+        [&] { model.chart()->chartGrid(time, gvw, all, none, none, none, none, 800, 400); });
     measure(watch, model, "chart grid (kept)", [&] {
-        model.chartGrid(time, gvw, all, none, none, none, none, 800, 400);
+        model.chart()->chartGrid(time, gvw, all, none, none, none, none, 800, 400);
         return true;
     });
     measure(watch, model, "chart axes domains", [&] {
@@ -234,9 +234,9 @@ int main(int argc, char** argv)
     // The tab's way on a large document: read in the background, then answered from what is kept.
     measure(
         watch, model, "site health (background, as the tab)", [&] { return model.siteHealthInBackground(); }, true,
-        [&] { model.siteHealth(); });
+        [&] { model.health()->siteHealth(); });
     measure(watch, model, "site health (kept)", [&] {
-        model.siteHealth();
+        model.health()->siteHealth();
         return true;
     });
     measure(

@@ -29,7 +29,7 @@ Item {
             health = ({})
             return
         }
-        if (Math.max(totalCount, TableModel.rowCount()) > backgroundFrom && !TableModel.siteHealthKept()) {
+        if (Math.max(totalCount, TableModel.rowCount()) > backgroundFrom && !TableModel.health.siteHealthKept()) {
             health = ({})
             readError = ""
             // A first check the model queued for a large document while answering starts first.
@@ -42,7 +42,7 @@ Item {
             return
         }
         readError = ""
-        health = TableModel.siteHealth()
+        health = TableModel.health.siteHealth()
     }
 
     function startReading() {

@@ -13,7 +13,7 @@ ModelImageProvider::ModelImageProvider(TableModel& table_model)
 QImage ModelImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     if (id.startsWith(QLatin1String("chart/"))) {
-        const auto picture = model.chart_picture(id);
+        const auto picture = model.chart()->chart_picture(id);
         QImage image;
         if (picture && requestedSize.width() > 0 && requestedSize.height() > 0)
             image = paint_chart_picture(*picture, requestedSize);

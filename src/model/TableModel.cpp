@@ -49,6 +49,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<ModelColumns>("wimdesk", 1, 0, "ModelColumns", "reached as TableModel.columns");
         qmlRegisterUncreatableType<ModelHistory>("wimdesk", 1, 0, "ModelHistory", "reached as TableModel.history");
         qmlRegisterUncreatableType<ModelDesk>("wimdesk", 1, 0, "ModelDesk", "reached as TableModel.desk");
+        qmlRegisterUncreatableType<ModelChart>("wimdesk", 1, 0, "ModelChart", "reached as TableModel.chart");
+        qmlRegisterUncreatableType<ModelHealth>("wimdesk", 1, 0, "ModelHealth", "reached as TableModel.health");
         return true;
     }();
     (void)registered;
@@ -58,6 +60,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
     model_columns = new ModelColumns(*this);
     model_history = new ModelHistory(*this);
     desk_part = new ModelDesk(*this);
+    chart_part = new ModelChart(*this);
+    health_part = new ModelHealth(*this);
 }
 
 TableModel::~TableModel() = default;

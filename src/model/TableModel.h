@@ -21,6 +21,8 @@
 #include "ModelColumns.h"
 #include "ModelDesk.h"
 #include "ModelHistory.h"
+#include "ModelChart.h"
+#include "ModelHealth.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
 #include "axis_domains.h"
@@ -43,7 +45,6 @@ struct SavedFile;
 using VehicleId = std::uint64_t;
 }  // namespace wimdesk
 struct CorrectionState;
-struct ChartPicture;
 
 // The one table model the scene binds to: 24 fixed columns over the open SWD document. It keeps
 // no copy of vehicle data; every answer is read from the document when it is asked for.
@@ -74,6 +75,8 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(ModelColumns* columns READ columns CONSTANT)
     Q_PROPERTY(ModelHistory* history READ history CONSTANT)
     Q_PROPERTY(ModelDesk* desk READ desk CONSTANT)
+    Q_PROPERTY(ModelChart* chart READ chart CONSTANT)
+    Q_PROPERTY(ModelHealth* health READ health CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
@@ -82,6 +85,8 @@ public:
     ModelColumns* columns() const { return model_columns; }
     ModelHistory* history() const { return model_history; }
     ModelDesk* desk() const { return desk_part; }
+    ModelChart* chart() const { return chart_part; }
+    ModelHealth* health() const { return health_part; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
 
@@ -124,28 +129,11 @@ public:
     Q_INVOKABLE QVariantList getAxesDomains() const;
     Q_INVOKABLE QVariantList getAllUniqueDates() const;
 
-    // The whole document's (keyX, keyY) points, as getAllDataByKeys reads them, binned into
-    // columns x rows cells over a range (NaN for a bound: the data's own extent). Gives xMin,
-    // xMax, yMin, yMax (the range used), columns, rows, counts (row-major, rows from yMin up),
-    // vehicles (per cell the identity of one vehicle in it, 0 for none) and total (points binned).
-    Q_INVOKABLE QVariantMap chartGrid(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
-                                      double xMax, double yMin, double yMax, int columns, int rows) const;
-    // chartGrid read off the GUI thread as a background task (progress in vehicles). Once
-    // backgroundFinished(true) arrives, the points are kept: chartGrid of the same quantities
+    // chart.chartGrid read off the GUI thread as a background task (progress in vehicles). Once
+    // backgroundFinished(true) arrives, the points are kept: chart.chartGrid of the same quantities
     // answers without reading the tree, with the same arguments at once. A cancel keeps nothing.
     Q_INVOKABLE bool chartGridInBackground(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
                                            double xMax, double yMin, double yMax, int columns, int rows);
-    // True when chartGrid of these quantities (any lane, range and grid) reads no tree.
-    Q_INVOKABLE bool chartDataKept(const QString& keyX, const QString& keyY) const;
-    // The marks of several lanes and the shades of one, binned as chartGrid bins them (over one
-    // range and lattice when the bounds are given; NaN bounds give each its own extent), as a
-    // picture the image provider paints off the GUI thread. request:
-    // keyX, keyY, lanes and colors (one each per set, drawn in order), xMin, xMax, yMin, yMax,
-    // columns, rows, markSize, shadeLane and shadeColor. Gives source (an image URL), marks and
-    // points (per set: non-empty cells, points binned).
-    Q_INVOKABLE QVariantMap chartPicture(const QVariantMap& request);
-    // The picture of an image id "chart/N" (any thread); null once it is dropped.
-    std::shared_ptr<const ChartPicture> chart_picture(const QString& id) const;
 
     // --- axle edits of the selected vehicle ---
     Q_INVOKABLE QVariantList getAxleDistances() const;
@@ -203,15 +191,10 @@ public:
     Q_INVOKABLE int filterWithFindings(const QVariantList& filters, bool reverse, bool onlyFindings);
     // Why the settings file could not be read, "" when it could.
     Q_INVOKABLE QString checksError() const;
-    // Per lane and day: {days: [{lane, day, vehicles, perHour, unclassified, semis, steering,
-    // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}.
-    Q_INVOKABLE QVariantMap siteHealth() const;
-    // siteHealth read off the GUI thread as a background task (progress in vehicles); once
-    // backgroundFinished(true) arrives it is kept, and siteHealth answers without reading the
+    // health.siteHealth read off the GUI thread as a background task (progress in vehicles); once
+    // backgroundFinished(true) arrives it is kept, and health.siteHealth answers without reading the
     // tree until the document or the settings change. A cancel keeps nothing.
     Q_INVOKABLE bool siteHealthInBackground();
-    // True when siteHealth answers without reading the tree.
-    Q_INVOKABLE bool siteHealthKept() const;
     int findingsRevision() const;
     // The findings cover the whole document; false while its first check has not run to the end
     // (it runs, was cancelled, or could not start beside another task): checksInBackground()
@@ -263,14 +246,18 @@ private:
     friend class SaveQuestions;
     friend class StateFiles;
     friend class ModelColumns;
+    friend class ModelHistory;
+    friend class ModelDesk;
+    friend class ModelChart;
+    friend class ModelHealth;
     KeptJournals* kept_journals = nullptr;
     SaveQuestions* save_questions = nullptr;
     StateFiles* state_files = nullptr;
     ModelColumns* model_columns = nullptr;
-    friend class ModelHistory;
-    friend class ModelDesk;
     ModelHistory* model_history = nullptr;
     ModelDesk* desk_part = nullptr;
+    ModelChart* chart_part = nullptr;
+    ModelHealth* health_part = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
     // TableModel_preferences.cpp).
     bool deferCorrections();
@@ -365,10 +352,6 @@ private:
                           const std::optional<wimdesk::FileStamp>& stamp);
     void after_save_as(const QString& filename, bool filtered, const std::shared_ptr<wimdesk::SavedFile>& made = {});
     int apply_plan(wimdesk::ViewPlan plan);
-    static wimdesk::ChartRequest chart_request(const QString& keyX, const QString& keyY, const QString& lane,
-                                               double xMin, double xMax, double yMin, double yMax, int columns,
-                                               int rows);
-    static QVariantMap grid_map(const wimdesk::ChartGrid& grid);
     void refuse_while_reading() const;  // throws while a task reads the tree
     void refuse_while_busy() const;     // throws while any task runs
     struct Background;
@@ -387,9 +370,6 @@ private:
     // What a new document or a new check replaced, freed off the GUI thread.
     std::unique_ptr<wimdesk::FreeLater> freeing;
     std::vector<long long> found;  // the matches of the last background find (ModelDesk reads them)
-    struct ChartPictures;
-    static std::shared_ptr<ChartPictures> new_chart_pictures();
-    std::shared_ptr<ChartPictures> pictures = new_chart_pictures();  // read by the image provider's thread
     // While a task's result is put in place, before its backgroundFinished: a task started from
     // a notice then would be taken for the one ending.
     QString finishing;

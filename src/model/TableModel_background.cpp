@@ -359,7 +359,7 @@ bool TableModel::chartGridInBackground(const QString& keyX, const QString& keyY,
     // Chart data is read, not changed: an earlier message stays until the task says otherwise.
     return guarded([&] {
         refuse_while_busy();
-        const auto request = chart_request(keyX, keyY, lane, xMin, xMax, yMin, yMax, columns, rows);
+        const auto request = ModelChart::chart_request(keyX, keyY, lane, xMin, xMax, yMin, yMax, columns, rows);
         const wimdesk::SWD& doc = document();
         wimdesk::check_chart_request(request);
         return start_background(

@@ -28,6 +28,7 @@ class TestSiteHealth : public QObject {
 
 private slots:
     void keeps_the_event_loop_turning_reads_as_the_synchronous_call_and_cancels();
+    void the_days_are_drawn_at_their_noons();
 
 private:
     Workspace ws{QStringList()};
@@ -38,7 +39,7 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
     TableModel direct, model;
     QVERIFY(!model.siteHealthInBackground());
     QCOMPARE(model.lastError(), QString("No file is open"));
-    QVERIFY(!model.siteHealthKept());
+    QVERIFY(!model.health()->siteHealthKept());
     const QString many = write_many(ws, VEHICLES, APART);
     // A copy: one window corrects a file at a time.
     const QString copy = ws.path("many_copy.swd");
@@ -48,13 +49,13 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
     model.setChecksInBackgroundFrom(VEHICLES / 3);
     QVERIFY(direct.update(copy));
     QVERIFY(model.update(many));
-    const QVariantMap expected = direct.siteHealth();
+    const QVariantMap expected = direct.health()->siteHealth();
     QCOMPARE(expected.value("days").toList().size(), 6);  // three lanes on two days
     QVERIFY(expected.value("steering").toMap().value("low").isValid());
 
     QSignalSpy finished(&model, &TableModel::backgroundFinished);
     QSignalSpy progress(&model, &TableModel::backgroundProgress);
-    QVERIFY(!model.siteHealthKept());
+    QVERIFY(!model.health()->siteHealthKept());
     PointLatch read("reading site health done");
     QVERIFY(model.siteHealthInBackground());
     QVERIFY(model.backgroundText().startsWith("Reading site health"));
@@ -68,21 +69,21 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
     QVERIFY(!progress.isEmpty());
-    QVERIFY(model.siteHealthKept());
-    QCOMPARE(model.siteHealth(), expected);
+    QVERIFY(model.health()->siteHealthKept());
+    QCOMPARE(model.health()->siteHealth(), expected);
 
     // A kept read answers as a task too, and a correction asks for a new read.
     QVERIFY(model.siteHealthInBackground());
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
     QVERIFY(model.setData(model.index(0, 23), "changed"));
-    QVERIFY(!model.siteHealthKept());
+    QVERIFY(!model.health()->siteHealthKept());
     QVERIFY(idle(direct));
     QVERIFY(direct.setData(direct.index(0, 23), "changed"));
     QVERIFY(model.siteHealthInBackground());
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QCOMPARE(model.siteHealth(), direct.siteHealth());
+    QCOMPARE(model.health()->siteHealth(), direct.health()->siteHealth());
 
     // A cancelled read keeps nothing, and the tree is free again.
     QVERIFY(model.setData(model.index(1, 23), "changed"));
@@ -94,8 +95,25 @@ void TestSiteHealth::keeps_the_event_loop_turning_reads_as_the_synchronous_call_
     QVERIFY(finished.wait(WAIT_MS));
     QCOMPARE(finished.takeFirst(), QVariantList{false});
     QCOMPARE(model.lastError(), QString("Reading site health cancelled"));
-    QVERIFY(!model.siteHealthKept());
+    QVERIFY(!model.health()->siteHealthKept());
     QVERIFY(model.setData(model.index(2, 23), "changed"));
+}
+
+void TestSiteHealth::the_days_are_drawn_at_their_noons()
+{
+    TableModel model;
+    QVERIFY(model.update(fixture("week.swd")));
+    const QVariantMap health = model.health()->siteHealth();
+    const QStringList dates = health.value("dates").toStringList();
+    QVERIFY(dates.size() >= 2);
+    auto noon = [](const QString& day) {
+        return double(QDateTime(QDate::fromString(day, Qt::ISODate), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    };
+    for (const QVariant& d : health.value("days").toList())
+        QCOMPARE(d.toMap().value("noon").toDouble(), noon(d.toMap().value("day").toString()));
+    const QVariantMap range = health.value("dayRange").toMap();
+    QCOMPARE(range.value("min").toDouble(), noon(dates.first()) - 12 * 3600000.0);
+    QCOMPARE(range.value("max").toDouble(), noon(dates.last()) + 12 * 3600000.0);
 }
 
 QTEST_MAIN(TestSiteHealth)

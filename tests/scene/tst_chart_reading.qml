@@ -36,8 +36,8 @@ Item {
             verify(TableModel.backgroundText.indexOf("Reading chart data") === 0, TableModel.backgroundText)
             tryVerify(function () { return !scatter.reading && scatter.drawing === null })
             // the lanes were read first, then the chosen quantities
-            verify(TableModel.chartDataKept("wim/lane", "wim/ts"))
-            verify(TableModel.chartDataKept("wim/ts", "wim/gvw"))
+            verify(TableModel.chart.chartDataKept("wim/lane", "wim/ts"))
+            verify(TableModel.chart.chartDataKept("wim/ts", "wim/gvw"))
             compare(scatter.points, 12)
             verify(scatter.chart.count > 0)
             verify(!findChild(scatter, "chartProgress").visible)
@@ -72,7 +72,7 @@ Item {
             tryVerify(function () {
                 return !scatter.waitingForTask && !scatter.reading && scatter.drawing === null && scatter.chart.count > 0
             })
-            verify(TableModel.chartDataKept("wim/ts", "1"))
+            verify(TableModel.chart.chartDataKept("wim/ts", "1"))
         }
     }
 }

@@ -41,16 +41,16 @@ Item {
         }
 
         function test_the_read_runs_then_the_figures_are_shown() {
-            verify(!TableModel.siteHealthKept())
+            verify(!TableModel.health.siteHealthKept())
             tab.visible = true
             verify(tab.reading)
             verify(findChild(tab, "healthProgress").visible)
             verify(!findChild(tab, "steeringChart").visible)
             verify(TableModel.backgroundText.indexOf("Reading site health") === 0, TableModel.backgroundText)
             tryVerify(function () { return tab.shown })
-            verify(TableModel.siteHealthKept())
+            verify(TableModel.health.siteHealthKept())
             verify(tab.health.days.length > 0)
-            same(tab.health, TableModel.siteHealth())
+            same(tab.health, TableModel.health.siteHealth())
             verify(findChild(tab, "steeringChart").visible)
             verify(!findChild(tab, "healthProgress").visible)
             // kept: shown again at once, and after a new view of the same document
@@ -59,7 +59,7 @@ Item {
             verify(tab.shown && !TableModel.busy)
             TableModel.sort(7)
             verify(tab.shown && !TableModel.busy)
-            same(tab.health, TableModel.siteHealth())
+            same(tab.health, TableModel.health.siteHealth())
         }
 
         function test_a_document_arriving_while_shown_is_read_in_the_background() {
@@ -107,7 +107,7 @@ Item {
             compare(findChild(tab, "readingLabel").text, "The site's health is read once the running task is done.")
             tryVerify(function () { return tab.shown })
             verify(!TableModel.busy)
-            verify(TableModel.siteHealthKept())
+            verify(TableModel.health.siteHealthKept())
             verify(tab.health.days.length > 0)
         }
 
