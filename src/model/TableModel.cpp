@@ -17,6 +17,7 @@
 #include "error.h"
 #include "field_value.h"
 #include "free_later.h"
+#include "leave_at_exit.h"
 #include "replacing_file.h"
 #include "utilities.h"
 
@@ -69,15 +70,19 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<SaveQuestions>("wimdesk", 1, 0, "SaveQuestions",
                                                   "reached as TableModel.saveQuestions");
         qmlRegisterUncreatableType<StateFiles>("wimdesk", 1, 0, "StateFiles", "reached as TableModel.stateFiles");
+        qmlRegisterUncreatableType<ModelTasks>("wimdesk", 1, 0, "ModelTasks", "reached as TableModel.tasks");
+        qmlRegisterUncreatableType<Task>("wimdesk", 1, 0, "Task", "given by TableModel.tasks");
         return true;
     }();
     (void)registered;
     kept_journals = new KeptJournals(*this);
     save_questions = new SaveQuestions(*this);
     state_files = new StateFiles(*this);
+    model_tasks = new ModelTasks(*this);
 }
 
-TableModel::~TableModel() = default;
+// The worker of a task ends before what it reads goes.
+TableModel::~TableModel() { model_tasks->stop(); }
 
 unsigned TableModel::column_ops(int column) { return COLUMNS[column].ops; }
 
@@ -365,4 +370,20 @@ QString TableModel::getDataBykey(const QString& key_path) const
         const auto value = document().get_text(selected_row, {key_path.toStdString(), CONVERTED | FORMATTED});
         return QString::fromStdString(wimdesk::to_text(value));
     });
+}
+
+void TableModel::refuse_while_reading() const { model_tasks->refuse_while_reading(); }
+
+void TableModel::refuse_while_busy() const { model_tasks->refuse_while_busy(); }
+
+void TableModel::leaveDocumentAtExit()
+{
+    model_tasks->stop();
+    safety.reset();
+#ifdef WIMDESK_FREE_AT_EXIT
+    freeing->wait();
+#else
+    freeing->abandon();  // a document still being freed goes with the process
+#endif
+    wimdesk::leave_at_exit(datatable);
 }

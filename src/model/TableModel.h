@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "KeptJournals.h"
+#include "ModelTasks.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
 #include "error.h"
@@ -57,23 +58,17 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(bool modified READ modified NOTIFY modifiedChanged)
     // Grows whenever findings, their counts or the ticked checks change.
     Q_PROPERTY(int findingsRevision READ findingsRevision NOTIFY findingsChanged)
-    // A background task runs: corrections are refused and the tools wait (TableModel_background.cpp).
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString backgroundText READ backgroundText NOTIFY backgroundProgress)
-    // The task that runs is a check of the whole document.
-    Q_PROPERTY(bool checking READ checking NOTIFY busyChanged)
-    // From this many vehicles on, the first check of a document runs in the background.
-    Q_PROPERTY(
-        int checksInBackgroundFrom READ checksInBackgroundFrom WRITE setChecksInBackgroundFrom NOTIFY findingsChanged)
     // The window's abilities beside the contract, one object each.
     Q_PROPERTY(KeptJournals* keptJournals READ keptJournals CONSTANT)
     Q_PROPERTY(SaveQuestions* saveQuestions READ saveQuestions CONSTANT)
     Q_PROPERTY(StateFiles* stateFiles READ stateFiles CONSTANT)
+    Q_PROPERTY(ModelTasks* tasks READ tasks CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
     SaveQuestions* saveQuestions() const { return save_questions; }
     StateFiles* stateFiles() const { return state_files; }
+    ModelTasks* tasks() const { return model_tasks; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
 
@@ -122,11 +117,6 @@ public:
     // vehicles (per cell the identity of one vehicle in it, 0 for none) and total (points binned).
     Q_INVOKABLE QVariantMap chartGrid(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
                                       double xMax, double yMin, double yMax, int columns, int rows) const;
-    // chartGrid read off the GUI thread as a background task (progress in vehicles). Once
-    // backgroundFinished(true) arrives, the points are kept: chartGrid of the same quantities
-    // answers without reading the tree, with the same arguments at once. A cancel keeps nothing.
-    Q_INVOKABLE bool chartGridInBackground(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
-                                           double xMax, double yMin, double yMax, int columns, int rows);
     // True when chartGrid of these quantities (any lane, range and grid) reads no tree.
     Q_INVOKABLE bool chartDataKept(const QString& keyX, const QString& keyY) const;
     // The marks of several lanes and the shades of one, binned as chartGrid bins them (over one
@@ -177,11 +167,9 @@ public:
     // --- find and copy ---
     // Rows of the view, in view order, whose time begins with text or whose plate or note holds it.
     Q_INVOKABLE QVariantList findRows(const QString& text) const;
-    // findRows off the GUI thread, on the pattern of the long work below. The matches are kept
-    // until the view or a vehicle changes: their count, the index among them of a row (-1 when
-    // the row is none), the next match after a row in view order (before it, backwards; round
-    // the view; -1 for none) and all of them.
-    Q_INVOKABLE bool findInBackground(const QString& text);
+    // The matches of tasks.find, kept until the view or a vehicle changes: their count, the index
+    // among them of a row (-1 when the row is none), the next match after a row in view order
+    // (before it, backwards; round the view; -1 for none) and all of them.
     Q_INVOKABLE int foundCount() const;
     Q_INVOKABLE int foundIndex(int row) const;
     Q_INVOKABLE int nextFound(int row, bool backwards) const;
@@ -226,7 +214,7 @@ public:
     Q_INVOKABLE int staleCorrections() const;  // journals kept aside because their file changed
     Q_INVOKABLE QString journalFolder() const;
     // Another instance corrects the open file ("host (process N)"); "" when none does. This
-    // window then views it only: save, save_as and saveInBackground refuse, naming the other.
+    // window then views it only: save, save_as and tasks.save refuse, naming the other.
     Q_INVOKABLE QString correctedElsewhere() const;
 
     // The reason a value typed into a cell is not physically plausible, "" when it is.
@@ -260,54 +248,19 @@ public:
     // Per lane and day: {days: [{lane, day, vehicles, perHour, unclassified, semis, steering,
     // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}.
     Q_INVOKABLE QVariantMap siteHealth() const;
-    // siteHealth read off the GUI thread as a background task (progress in vehicles); once
-    // backgroundFinished(true) arrives it is kept, and siteHealth answers without reading the
-    // tree until the document or the settings change. A cancel keeps nothing.
-    Q_INVOKABLE bool siteHealthInBackground();
-    // True when siteHealth answers without reading the tree.
+    // True when siteHealth answers without reading the tree (after tasks.siteHealth, until the
+    // document or the settings change).
     Q_INVOKABLE bool siteHealthKept() const;
     int findingsRevision() const;
     // The findings cover the whole document; false while its first check has not run to the end
-    // (it runs, was cancelled, or could not start beside another task): checksInBackground()
-    // completes them.
+    // (it runs, was cancelled, or could not start beside another task): tasks.check() completes
+    // them.
     Q_INVOKABLE bool findingsComplete() const;
-    int checksInBackgroundFrom() const;
-    void setChecksInBackgroundFrom(int vehicles);
-    // --- long work off the GUI thread, one task at a time ---
-    // Each gives true when the task has started; false, with nothing changed and lastError()
-    // saying why, when another task runs or the request is refused. backgroundFinished(ok)
-    // follows; when ok, the document and the view are as the synchronous call leaves them. A
-    // cancelled task leaves everything as it was.
-    Q_INVOKABLE bool openInBackground(const QString& path);
-    Q_INVOKABLE bool saveInBackground(const QString& path, bool filtered);
-    Q_INVOKABLE bool sortInBackground(int column);
-    Q_INVOKABLE bool filterInBackground(const QVariantList& filters, bool reverse);
-    // filterWithFindings off the GUI thread; a document not yet checked is checked first.
-    Q_INVOKABLE bool filterWithFindingsInBackground(const QVariantList& filters, bool reverse, bool onlyFindings);
-    Q_INVOKABLE void cancelBackground();
-    // Checks the whole document off the GUI thread (progress in vehicles); the findings follow
-    // with findingsChanged and rowMarksChanged. A cancelled check keeps the earlier findings.
-    Q_INVOKABLE bool checksInBackground();
-    bool checking() const;
-    bool busy() const;
-    // "Sorting: 312,000 of 1,000,000 vehicles" (the locale's digit grouping); "" when idle.
-    QString backgroundText() const;
     // Hands the tree to the operating system at exit instead of freeing it (see leave_at_exit).
     void leaveDocumentAtExit();
 
-    // --- the visible vehicles as CSV, in the background ---
-    // Writes the view to a temporary SWD file and has swdtool (beside the program) export it to
-    // path, as `swdtool export` does; returns at once. exportFinished tells the outcome.
-    Q_INVOKABLE bool exportVisibleCsv(const QString& path);
-    Q_INVOKABLE void cancelExport();
-
 signals:
-    // Vehicles or bytes; total 0 while unknown.
-    void backgroundProgress(qint64 done, qint64 total);
-    void backgroundFinished(bool ok);
-    void busyChanged();
     void selectedRowChanged();
-    void exportFinished(bool ok, const QString& message);
     void findingsChanged();
     void canUndoChanged();
     void canRedoChanged();
@@ -326,9 +279,11 @@ private:
     friend class KeptJournals;
     friend class SaveQuestions;
     friend class StateFiles;
+    friend class ModelTasks;
     KeptJournals* kept_journals = nullptr;
     SaveQuestions* save_questions = nullptr;
     StateFiles* state_files = nullptr;
+    ModelTasks* model_tasks = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
     // TableModel_recent.cpp).
     bool deferCorrections();
@@ -391,7 +346,7 @@ private:
     std::unique_ptr<wimdesk::DocumentChecks> drop_checks();  // hands back the findings, to be freed
     void checks_saved();
     // Computed on first use for the open document; for a large one, unless `settled`, the
-    // first use starts checksInBackground and gets no findings until it is done.
+    // first use starts tasks.check() and gets no findings until it is done.
     wimdesk::DocumentChecks& checks(bool settled = false) const;
     std::unique_ptr<wimdesk::DocumentChecks> unchecked_checks(QString& error) const;
     void install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error);
@@ -408,12 +363,11 @@ private:
     QStringList columns_data;
     std::vector<std::string> key_names;
     int selected_row = -1;
-    QObject* export_task = nullptr;  // the running export, a child of the model
     mutable QString last_error;
     mutable QString last_error_detail;
     std::unique_ptr<CorrectionState> safety;  // after datatable: goes before it
 
-    // Long work (TableModel_background.cpp).
+    // What the long work puts in place (ModelTasks_requests.cpp).
     struct OpenRequest {
         QString path;
         std::string file, catalogue;
@@ -430,13 +384,6 @@ private:
     static QVariantMap grid_map(const wimdesk::ChartGrid& grid);
     void refuse_while_reading() const;  // throws while a task reads the tree
     void refuse_while_busy() const;     // throws while any task runs
-    struct Background;
-    template <typename Work, typename Finish>
-    bool start_background(const QString& verb, bool reads_tree, Work&& work, Finish&& finish);
-    void finish_background();
-    struct BackgroundEnd {
-        void operator()(Background* task) const;  // waits for its worker
-    };
     // The file that save writes as this window last read or wrote it, and whether that was the
     // opening (TableModel_saving.cpp).
     std::optional<wimdesk::FileStamp> disk_stamp;
@@ -445,15 +392,11 @@ private:
     void refuse_view_only_write() const;        // throws in a window that views the file only
     // What a new document or a new check replaced, freed off the GUI thread.
     std::unique_ptr<wimdesk::FreeLater> freeing;
-    std::vector<long long> found;  // the matches of the last background find
+    std::vector<long long> found;  // the matches of the last find task
     void connect_find();
     struct ChartPictures;
     static std::shared_ptr<ChartPictures> new_chart_pictures();
     std::shared_ptr<ChartPictures> pictures = new_chart_pictures();  // read by the image provider's thread
-    // While a task's result is put in place, before its backgroundFinished: a task started from
-    // a notice then would be taken for the one ending.
-    QString finishing;
-    std::unique_ptr<Background, BackgroundEnd> background;  // last: its worker ends before what it reads
 };
 
 template <typename F>

@@ -1,5 +1,5 @@
 // The site's health as the Site health tab reads it: read once per document revision and kept, on
-// the GUI thread for a small document, off it (siteHealthInBackground) for a large one.
+// the GUI thread for a small document, off it (tasks.siteHealth) for a large one.
 #include <QVariantMap>
 
 #include "TableModel.h"
