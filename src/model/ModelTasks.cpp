@@ -30,7 +30,7 @@ struct Kind {
     size_t background_from;
 };
 constexpr Kind KINDS[] = {
-    {"open", "Opening", 0},  // the file's size is known only once it is read
+    {"open", "Opening", 0},  // the vehicles of the file to open are not known before it is read
     {"save", "Saving", 100000},
     {"sort", "Sorting", 100000},
     {"filter", "Filtering", 100000},
@@ -38,7 +38,7 @@ constexpr Kind KINDS[] = {
     {"chart", "Reading chart data", 5000},  // 0.1 s from about 15,000 on
     {"health", "Reading site health", 20000},
     {"find", "Finding", 100000},
-    {"export", "Exporting", 0},  // another program writes the CSV
+    {"export", "Exporting", 0},  // always: another program writes the CSV
 };
 
 size_t kind_index(const QString& kind)

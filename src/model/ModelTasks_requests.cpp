@@ -39,6 +39,7 @@ void check_in_task(wimdesk::DocumentChecks& checks, wimdesk::TaskControl& contro
 
 Task* ModelTasks::open(const QString& path)
 {
+    if (!in_background("open")) return at_once("open", [&] { model.update(path); });
     Task* task = model.changing([&]() -> Task* {
         refuse_while_busy();
         auto request = model.open_request(path);
