@@ -3,7 +3,6 @@
 // waited for it.
 #include "ModelTasks.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -165,7 +164,7 @@ Task* ModelTasks::launch(const char* kind, bool reads_tree,
     running = std::move(made);
     r->timer.start();
     task->start();
-    QPointer<ModelTasks> self(this);
+    ModelTasks* self = this;
     // The worker owns what it makes until the GUI thread takes it in finish().
     r->worker = std::thread([self, r, work = std::move(work)]() mutable {
         wimdesk::TaskControl& control = r->task->control;
@@ -185,8 +184,9 @@ Task* ModelTasks::launch(const char* kind, bool reads_tree,
             r->failure = "Unexpected failure";
         }
         work = nullptr;  // what it holds goes here too
-        QMetaObject::invokeMethod(
-            self.data(), [self] { self->finish(); }, Qt::QueuedConnection);
+        // By name: the GUI thread reads nothing this thread made but Qt's own queued call. This
+        // object joins the worker before it goes, and Qt drops a call queued for one that went.
+        QMetaObject::invokeMethod(self, "finish", Qt::QueuedConnection);
     });
     emit busyChanged();
     return task;

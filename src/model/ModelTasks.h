@@ -75,6 +75,9 @@ signals:
     // A correction typed during a task that could not be written when it ended, and why.
     void correctionRefused(const QString& message, const QString& detail);
 
+private slots:
+    void finish();  // on the GUI thread once the worker is done
+
 private:
     friend class TableModel;
     TableModel& model;
@@ -111,7 +114,6 @@ private:
                       });
     }
     Task* launch(const char* kind, bool reads_tree, std::function<std::function<void()>(wimdesk::TaskControl&)> work);
-    void finish();
     void ended(Task* task);
     void apply_waiting();
 

@@ -60,9 +60,10 @@ Task* ModelTasks::open(const QString& path)
                 opened->index_vehicles();
                 return std::make_shared<std::unique_ptr<wimdesk::SWD>>(std::move(opened));
             },
-            [this, path = request->path,
+            // The path as a standard string: what the task held is freed off the GUI thread.
+            [this, path = request->path.toStdString(),
              stamp = request->stamp](const std::shared_ptr<std::unique_ptr<wimdesk::SWD>>& opened) {
-                model.install_document(std::move(*opened), path, stamp);
+                model.install_document(std::move(*opened), QString::fromStdString(path), stamp);
             });
     });
     return task ? task : refused("open");
@@ -140,10 +141,10 @@ Task* ModelTasks::filter(const QVariantList& filters, bool reverse, bool onlyFin
                 },
                 [this](const std::shared_ptr<wimdesk::ViewPlan>& plan) { model.apply_plan(std::move(*plan)); });
         const wimdesk::DocumentChecks* known = model.known_checks();
-        auto error = std::make_shared<QString>();
+        QString unread;
         // The first check, when there was none yet, is made by the task and installed with its view.
         auto made = std::make_shared<std::unique_ptr<wimdesk::DocumentChecks>>(known ? nullptr
-                                                                                     : model.unchecked_checks(*error));
+                                                                                     : model.unchecked_checks(unread));
         return start(
             "filter", true,
             [&doc, limits, reverse, known, made, excluded = model.excluded_checks()](wimdesk::TaskControl& control) {
@@ -156,8 +157,9 @@ Task* ModelTasks::filter(const QVariantList& filters, bool reverse, bool onlyFin
                 plan->view = checks.with_findings(plan->view, excluded, &control);
                 return plan;
             },
-            [this, made, error](const std::shared_ptr<wimdesk::ViewPlan>& plan) {
-                if (*made) model.install_checks(std::move(*made), *error);
+            // The settings' error as a standard string: what the task held is freed off the GUI thread.
+            [this, made, error = unread.toStdString()](const std::shared_ptr<wimdesk::ViewPlan>& plan) {
+                if (*made) model.install_checks(std::move(*made), QString::fromStdString(error));
                 model.apply_plan(std::move(*plan));
             });
     });
@@ -178,16 +180,17 @@ Task* ModelTasks::check()
     Task* task = model.changing([&] {
         refuse_while_busy();
         const size_t total = model.document().vehicles.size();
-        auto error = std::make_shared<QString>();
-        auto made = std::make_shared<std::unique_ptr<wimdesk::DocumentChecks>>(model.unchecked_checks(*error));
+        QString unread;
+        auto made = std::make_shared<std::unique_ptr<wimdesk::DocumentChecks>>(model.unchecked_checks(unread));
         return start(
             "check", true,
             [made, total](wimdesk::TaskControl& control) {
                 check_in_task(**made, control, total);
                 return made;
             },
-            [this, error](const std::shared_ptr<std::unique_ptr<wimdesk::DocumentChecks>>& checked) {
-                model.install_checks(std::move(*checked), *error);
+            [this,
+             error = unread.toStdString()](const std::shared_ptr<std::unique_ptr<wimdesk::DocumentChecks>>& checked) {
+                model.install_checks(std::move(*checked), QString::fromStdString(error));
             });
     });
     return task ? task : refused("check");
