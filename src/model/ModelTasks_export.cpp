@@ -76,6 +76,49 @@ std::string positions_as_opened(const wimdesk::SWD& doc)
     return lines;
 }
 
+// On the worker: the view as an SWD file, and the side list of its positions.
+void write_visible(const wimdesk::SWD& doc, const std::string& visible, const std::string& positions,
+                   wimdesk::TaskControl& control)
+{
+    control.total = doc.length();
+    wimdesk::write_file_replacing(visible, [&](const wimdesk::ChunkSink& sink) {
+        doc.get_swd_generator(
+            [&](std::string_view chunk) {
+                wimdesk::check_cancel(&control);
+                sink(chunk);
+                if (control.done < control.total) wimdesk::add_done(&control, 1);
+            },
+            true);
+    });
+    wimdesk::write_file_replacing(positions, [&](const wimdesk::ChunkSink& sink) { sink(positions_as_opened(doc)); });
+}
+
+// Then swdtool writes the CSV while the window goes on; its end is the task's.
+void run_swdtool(Task& task, Export& e, const QString& source, const QString& positions, const QString& visible)
+{
+    QObject::connect(&e.process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &task,
+                     [&task, &e](int code, QProcess::ExitStatus status) {
+                         const bool ok = status == QProcess::NormalExit && code == 0 && !e.cancelled;
+                         QString message;
+                         if (ok)
+                             message = QStringLiteral("%1 vehicles exported to %2").arg(e.vehicles).arg(e.target);
+                         else if (e.cancelled)
+                             message = QStringLiteral("The export was cancelled; %1 is as it was").arg(e.target);
+                         else
+                             message = QString::fromUtf8(e.process.readAllStandardError()).trimmed();
+                         if (!ok && message.isEmpty()) message = QStringLiteral("swdtool export failed");
+                         task.end(ok, e.cancelled, message);
+                     });
+    QObject::connect(&e.process, &QProcess::errorOccurred, &task, [&task, &e](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) task.end(false, false, e.process.errorString());
+    });
+    // The target joined to its option and the input after "--": no name is read as an option.
+    e.process.start(swdtool_path(),
+                    {QStringLiteral("export"), QStringLiteral("--output=") + e.target, QStringLiteral("--format"),
+                     QStringLiteral("csv"), QStringLiteral("--source-name=") + source,
+                     QStringLiteral("--positions=") + positions, QStringLiteral("--"), visible});
+}
+
 }  // namespace
 
 Task* ModelTasks::exportVisible(const QString& path)
@@ -102,46 +145,14 @@ Task* ModelTasks::exportVisible(const QString& path)
             // A million vehicles take half a second to write: not on the GUI thread.
             [&doc, visible = QFile::encodeName(visible).toStdString(),
              positions = QFile::encodeName(positions).toStdString()](wimdesk::TaskControl& control) {
-                control.total = doc.length();
-                wimdesk::write_file_replacing(visible, [&](const wimdesk::ChunkSink& sink) {
-                    doc.get_swd_generator(
-                        [&](std::string_view chunk) {
-                            wimdesk::check_cancel(&control);
-                            sink(chunk);
-                            if (control.done < control.total) wimdesk::add_done(&control, 1);
-                        },
-                        true);
-                });
-                wimdesk::write_file_replacing(positions,
-                                              [&](const wimdesk::ChunkSink& sink) { sink(positions_as_opened(doc)); });
+                write_visible(doc, visible, positions, control);
                 return std::make_shared<bool>(true);
             },
             // Standard strings: what the worker holds is freed on its thread.
             [this, e, visible = visible.toStdString(), positions = positions.toStdString(),
              source = model.opened_swd_xml.toStdString()](const std::shared_ptr<bool>&) {
-                Task* task = exporting;
-                connect(&e->process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), task,
-                        [task, e](int code, QProcess::ExitStatus status) {
-                            const bool ok = status == QProcess::NormalExit && code == 0 && !e->cancelled;
-                            QString message;
-                            if (ok)
-                                message = QStringLiteral("%1 vehicles exported to %2").arg(e->vehicles).arg(e->target);
-                            else if (e->cancelled)
-                                message = QStringLiteral("The export was cancelled; %1 is as it was").arg(e->target);
-                            else
-                                message = QString::fromUtf8(e->process.readAllStandardError()).trimmed();
-                            if (!ok && message.isEmpty()) message = QStringLiteral("swdtool export failed");
-                            task->end(ok, e->cancelled, message);
-                        });
-                connect(&e->process, &QProcess::errorOccurred, task, [task, e](QProcess::ProcessError error) {
-                    if (error == QProcess::FailedToStart) task->end(false, false, e->process.errorString());
-                });
-                // The target joined to its option and the input after "--": no name is read as an option.
-                e->process.start(swdtool_path(), {QStringLiteral("export"), QStringLiteral("--output=") + e->target,
-                                                  QStringLiteral("--format"), QStringLiteral("csv"),
-                                                  QStringLiteral("--source-name=") + QString::fromStdString(source),
-                                                  QStringLiteral("--positions=") + QString::fromStdString(positions),
-                                                  QStringLiteral("--"), QString::fromStdString(visible)});
+                run_swdtool(*exporting, *e, QString::fromStdString(source), QString::fromStdString(positions),
+                            QString::fromStdString(visible));
             });
         job.release()->setParent(started);
         exporting = started;
