@@ -3,6 +3,7 @@
 // waited for it.
 #include "ModelTasks.h"
 
+#include <QQmlEngine>
 #include <QTimer>
 
 #include <algorithm>
@@ -124,6 +125,8 @@ void ModelTasks::refuse_while_busy() const
 Task* ModelTasks::make(const char* kind)
 {
     auto* task = new Task(this, QLatin1String(kind), QLatin1String(KINDS[kind_index(QLatin1String(kind))].verb));
+    // Handed to the scene, it stays the model's: the scene's collector never deletes it.
+    QQmlEngine::setObjectOwnership(task, QQmlEngine::CppOwnership);
     // Connected first: the corrections that waited are written before anyone else hears the end.
     connect(task, &Task::finished, this, [this, task] { ended(task); });
     return task;
