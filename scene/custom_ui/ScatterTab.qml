@@ -181,10 +181,9 @@ ScatterTabForm {
 
     onVisibleChanged: if (visible) reload()
 
-    // Above this many vehicles (the chart draws from the binned grid there anyway) the chart's
-    // data is read off the GUI thread first (read at once it holds the window for 0.1 s from
-    // about 15,000 on); once kept, every grid of it answers at once.
-    property int backgroundFrom: 5000
+    // For a large document (the model says from what size; the chart draws from the binned grid
+    // there anyway) the chart's data is read off the GUI thread first; once kept, every grid of
+    // it answers at once.
     property bool reading: false         // this tab's read of chart data runs
     property bool waitingForTask: false  // another task runs; the read starts when it ends
     property string readError: ""        // why the last read ended without data
@@ -192,7 +191,7 @@ ScatterTabForm {
     // True when the data of the current choice is kept or small enough to read at once;
     // otherwise starts (or waits for) its read, which draws the chart when it ends.
     function dataReady() {
-        if (totalCount <= backgroundFrom)
+        if (!TableModel.tasks.inBackground("chart"))
             return true
         var wanted = [["wim/lane", "wim/ts"], [quantities[xChoice.currentIndex].path, yQuantities[yChoice.currentIndex].path]]
         for (var i = 0; i < wanted.length; ++i) {
@@ -209,28 +208,32 @@ ScatterTabForm {
         if (reading)
             return      // its end draws again, for the choice made by then
         readError = ""
-        waitingForTask = TableModel.busy
+        waitingForTask = TableModel.tasks.busy
         if (waitingForTask)
             return
-        reading = TableModel.chartGridInBackground(keyX, keyY, "All", NaN, NaN, NaN, NaN, 1, 1)
-        if (!reading)
-            readError = TableModel.lastError()
-    }
-
-    Connections {
-        target: TableModel
-        function onBackgroundFinished(ok) {
-            var ours = root.reading
+        var task = TableModel.tasks.chartData(keyX, keyY, "All", NaN, NaN, NaN, NaN, 1, 1)
+        reading = task.running
+        task.finished.connect(function (ok, cancelled, message) {
             root.reading = false
-            if (ours && !ok) {
-                root.readError = TableModel.lastError()
+            if (!ok) {
+                root.readError = message
                 return
             }
-            if (ours || root.waitingForTask) {
-                root.waitingForTask = false
-                if (root.visible)
-                    root.reload()
-            }
+            if (root.visible)
+                root.reload()
+        })
+    }
+
+    // another task ran: read once it has ended
+    Connections {
+        target: TableModel.tasks
+        enabled: root.waitingForTask
+        function onBusyChanged() {
+            if (TableModel.tasks.busy)
+                return
+            root.waitingForTask = false
+            if (root.visible)
+                root.reload()
         }
     }
     chartProgress.visible: reading
@@ -469,9 +472,9 @@ ScatterTabForm {
     // what the last drawing was made of, for drawing it again after a zoom
     property var shown: null
 
-    // Marks drawn as series are made in slices of about sliceMs each above backgroundFrom
-    // vehicles, so that they never hold the window, and at once below (with the usual bounds a
-    // view that large draws from the grid instead). A new drawing drops the one under way.
+    // Marks drawn as series are made in slices of about sliceMs each for a document whose chart
+    // data is read in the background, so that they never hold the window, and at once for a
+    // smaller one (with the usual bounds a view that large draws from the grid instead). A new drawing drops the one under way.
     readonly property int sliceMs: 40
     property var drawing: null
     Timer {
@@ -559,7 +562,7 @@ ScatterTabForm {
         if (!d)
             return
         var start = Date.now()
-        var sliced = totalCount > backgroundFrom
+        var sliced = TableModel.tasks.inBackground("chart")
         while (!sliced || Date.now() - start < sliceMs) {
             if (d.chosen === null) {
                 // the marks of all sets, sampled once all are known

@@ -23,6 +23,7 @@
 #include "ModelHistory.h"
 #include "ModelChart.h"
 #include "ModelHealth.h"
+#include "ModelTasks.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
 #include "axis_domains.h"
@@ -60,14 +61,6 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(int axleDistanceColumns READ axleDistanceColumns CONSTANT)
     // Grows whenever findings, their counts or the ticked checks change.
     Q_PROPERTY(int findingsRevision READ findingsRevision NOTIFY findingsChanged)
-    // A background task runs: corrections are refused and the tools wait (TableModel_background.cpp).
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString backgroundText READ backgroundText NOTIFY backgroundProgress)
-    // The task that runs is a check of the whole document.
-    Q_PROPERTY(bool checking READ checking NOTIFY busyChanged)
-    // From this many vehicles on, the first check of a document runs in the background.
-    Q_PROPERTY(
-        int checksInBackgroundFrom READ checksInBackgroundFrom WRITE setChecksInBackgroundFrom NOTIFY findingsChanged)
     // The window's abilities beside the contract, one object each.
     Q_PROPERTY(KeptJournals* keptJournals READ keptJournals CONSTANT)
     Q_PROPERTY(SaveQuestions* saveQuestions READ saveQuestions CONSTANT)
@@ -77,6 +70,7 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(ModelDesk* desk READ desk CONSTANT)
     Q_PROPERTY(ModelChart* chart READ chart CONSTANT)
     Q_PROPERTY(ModelHealth* health READ health CONSTANT)
+    Q_PROPERTY(ModelTasks* tasks READ tasks CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
@@ -87,6 +81,7 @@ public:
     ModelDesk* desk() const { return desk_part; }
     ModelChart* chart() const { return chart_part; }
     ModelHealth* health() const { return health_part; }
+    ModelTasks* tasks() const { return model_tasks; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
 
@@ -129,11 +124,6 @@ public:
     Q_INVOKABLE QVariantList getAxesDomains() const;
     Q_INVOKABLE QVariantList getAllUniqueDates() const;
 
-    // chart.chartGrid read off the GUI thread as a background task (progress in vehicles). Once
-    // backgroundFinished(true) arrives, the points are kept: chart.chartGrid of the same quantities
-    // answers without reading the tree, with the same arguments at once. A cancel keeps nothing.
-    Q_INVOKABLE bool chartGridInBackground(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
-                                           double xMax, double yMin, double yMax, int columns, int rows);
 
     // --- axle edits of the selected vehicle ---
     Q_INVOKABLE QVariantList getAxleDistances() const;
@@ -159,9 +149,6 @@ public:
     Q_INVOKABLE int rowOfVehicle(double id) const;     // -1 when the view hides it or there is none
     Q_INVOKABLE double vehicleIdOfRow(int row) const;  // 0 when the row names no vehicle
 
-    // desk.findRows off the GUI thread, on the pattern of the long work below; the matches are
-    // kept for desk.foundCount and the others until the view or a vehicle changes.
-    Q_INVOKABLE bool findInBackground(const QString& text);
 
     // Before anything reads the preferences: when their file is no file of wimdesk's own (a
     // link in its place), they go to a folder of this run's own; gives the sentence that says so.
@@ -191,52 +178,16 @@ public:
     Q_INVOKABLE int filterWithFindings(const QVariantList& filters, bool reverse, bool onlyFindings);
     // Why the settings file could not be read, "" when it could.
     Q_INVOKABLE QString checksError() const;
-    // health.siteHealth read off the GUI thread as a background task (progress in vehicles); once
-    // backgroundFinished(true) arrives it is kept, and health.siteHealth answers without reading the
-    // tree until the document or the settings change. A cancel keeps nothing.
-    Q_INVOKABLE bool siteHealthInBackground();
     int findingsRevision() const;
     // The findings cover the whole document; false while its first check has not run to the end
-    // (it runs, was cancelled, or could not start beside another task): checksInBackground()
-    // completes them.
+    // (it runs, was cancelled, or could not start beside another task): tasks.check() completes
+    // them.
     Q_INVOKABLE bool findingsComplete() const;
-    int checksInBackgroundFrom() const;
-    void setChecksInBackgroundFrom(int vehicles);
-    // --- long work off the GUI thread, one task at a time ---
-    // Each gives true when the task has started; false, with nothing changed and lastError()
-    // saying why, when another task runs or the request is refused. backgroundFinished(ok)
-    // follows; when ok, the document and the view are as the synchronous call leaves them. A
-    // cancelled task leaves everything as it was.
-    Q_INVOKABLE bool openInBackground(const QString& path);
-    Q_INVOKABLE bool saveInBackground(const QString& path, bool filtered);
-    Q_INVOKABLE bool sortInBackground(int column);
-    Q_INVOKABLE bool filterInBackground(const QVariantList& filters, bool reverse);
-    // filterWithFindings off the GUI thread; a document not yet checked is checked first.
-    Q_INVOKABLE bool filterWithFindingsInBackground(const QVariantList& filters, bool reverse, bool onlyFindings);
-    Q_INVOKABLE void cancelBackground();
-    // Checks the whole document off the GUI thread (progress in vehicles); the findings follow
-    // with findingsChanged and rowMarksChanged. A cancelled check keeps the earlier findings.
-    Q_INVOKABLE bool checksInBackground();
-    bool checking() const;
-    bool busy() const;
-    // "Sorting: 312,000 of 1,000,000 vehicles" (the locale's digit grouping); "" when idle.
-    QString backgroundText() const;
     // Hands the tree to the operating system at exit instead of freeing it (see leave_at_exit).
     void leaveDocumentAtExit();
 
-    // --- the visible vehicles as CSV, in the background ---
-    // Writes the view to a temporary SWD file and has swdtool (beside the program) export it to
-    // path, as `swdtool export` does; returns at once. exportFinished tells the outcome.
-    Q_INVOKABLE bool exportVisibleCsv(const QString& path);
-    Q_INVOKABLE void cancelExport();
-
 signals:
-    // Vehicles or bytes; total 0 while unknown.
-    void backgroundProgress(qint64 done, qint64 total);
-    void backgroundFinished(bool ok);
-    void busyChanged();
     void selectedRowChanged();
-    void exportFinished(bool ok, const QString& message);
     void findingsChanged();
     void rowMarksChanged(int first, int last);
 
@@ -250,6 +201,7 @@ private:
     friend class ModelDesk;
     friend class ModelChart;
     friend class ModelHealth;
+    friend class ModelTasks;
     KeptJournals* kept_journals = nullptr;
     SaveQuestions* save_questions = nullptr;
     StateFiles* state_files = nullptr;
@@ -258,6 +210,7 @@ private:
     ModelDesk* desk_part = nullptr;
     ModelChart* chart_part = nullptr;
     ModelHealth* health_part = nullptr;
+    ModelTasks* model_tasks = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
     // TableModel_preferences.cpp).
     bool deferCorrections();
@@ -319,7 +272,7 @@ private:
     std::unique_ptr<wimdesk::DocumentChecks> drop_checks();  // hands back the findings, to be freed
     void checks_saved();
     // Computed on first use for the open document; for a large one, unless `settled`, the
-    // first use starts checksInBackground and gets no findings until it is done.
+    // first use starts tasks.check() and gets no findings until it is done.
     wimdesk::DocumentChecks& checks(bool settled = false) const;
     std::unique_ptr<wimdesk::DocumentChecks> unchecked_checks(QString& error) const;
     void install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error);
@@ -336,12 +289,11 @@ private:
     QStringList columns_data;
     std::vector<std::string> key_names;
     int selected_row = -1;
-    QObject* export_task = nullptr;  // the running export, a child of the model
     mutable QString last_error;
     mutable QString last_error_detail;
     std::unique_ptr<CorrectionState> safety;  // after datatable: goes before it
 
-    // Long work (TableModel_background.cpp).
+    // What the long work puts in place (ModelTasks_requests.cpp).
     struct OpenRequest {
         QString path;
         std::string file, catalogue;
@@ -354,13 +306,6 @@ private:
     int apply_plan(wimdesk::ViewPlan plan);
     void refuse_while_reading() const;  // throws while a task reads the tree
     void refuse_while_busy() const;     // throws while any task runs
-    struct Background;
-    template <typename Work, typename Finish>
-    bool start_background(const QString& verb, bool reads_tree, Work&& work, Finish&& finish);
-    void finish_background();
-    struct BackgroundEnd {
-        void operator()(Background* task) const;  // waits for its worker
-    };
     // The file that save writes as this window last read or wrote it, and whether that was the
     // opening (TableModel_saving.cpp).
     std::optional<wimdesk::FileStamp> disk_stamp;
@@ -369,18 +314,14 @@ private:
     void refuse_view_only_write() const;        // throws in a window that views the file only
     // What a new document or a new check replaced, freed off the GUI thread.
     std::unique_ptr<wimdesk::FreeLater> freeing;
-    std::vector<long long> found;  // the matches of the last background find (ModelDesk reads them)
-    // While a task's result is put in place, before its backgroundFinished: a task started from
-    // a notice then would be taken for the one ending.
-    QString finishing;
-    // What the model keeps of the document, for the revision it read it at; a task's workers read
-    // them too, so they go after the task (declared before it).
+    std::vector<long long> found;  // the matches of the last find task (ModelDesk reads them)
+    // What the model keeps of the document, for the revision it read it at; the tasks' workers
+    // read them too, and the destructor ends the tasks first.
     mutable wimdesk::SortKeyCache sort_key_cache;
     mutable wimdesk::ChartCache chart_cache;
     mutable wimdesk::AxisDomainCache axis_domain_cache;
     mutable wimdesk::RecordingDayCache recording_day_cache;
     mutable wimdesk::SiteHealthCache site_health_cache;
-    std::unique_ptr<Background, BackgroundEnd> background;  // last: its worker ends before what it reads
 };
 
 template <typename F>

@@ -187,24 +187,23 @@ void TestChartGrid::rows_and_identities()
 void TestChartGrid::in_the_background_the_loop_turns_and_the_grid_is_the_synchronous_one()
 {
     TableModel& model = large;
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
-    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    TaskEnds finished(model);
     PointLatch latch("reading chart data done");
     QVERIFY(!model.chart()->chartDataKept("wim/ts", "2"));
-    QVERIFY(model.chartGridInBackground("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30));
-    QVERIFY(model.busy());
-    QVERIFY(model.backgroundText().startsWith("Reading chart data"));
+    QVERIFY(finished(model.tasks()->chartData("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30)));
+    QVERIFY(model.tasks()->busy());
+    QVERIFY(progress_text(model).startsWith("Reading chart data"));
     // The tree is being read: corrections and other tasks wait.
     QVERIFY(!model.setData(model.index(0, 23), "changed"));
-    QVERIFY(!model.sortInBackground(7));
+    QVERIFY(!finished(model.tasks()->sort(7)));
     QCOMPARE(model.lastError(), QString("Wait until reading chart data is done"));
     QVERIFY(turns_while_held(latch, finished));
     // Every vehicle read, its progress shown.
-    QCOMPARE(model.backgroundText(), QString("Reading chart data: 300 of 300 vehicles"));
+    QCOMPARE(progress_text(model), QString("Reading chart data: 300 of 300 vehicles"));
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY(!progress.isEmpty());
+    QCOMPARE(finished.takeFirst().ok, true);
+    QVERIFY(finished.progressed > 0);
     QVERIFY(model.chart()->chartDataKept("wim/ts", "2"));
 
     // Every lane is served by that one read, and each is what a read of the points finds.
@@ -228,16 +227,16 @@ void TestChartGrid::a_cancelled_chart_read_keeps_nothing()
     model.sort(7);
     model.setSelectedRow(3);
     const QVariant selected = model.vehicleIdOfRow(3);
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
     PointLatch latch("reading chart data");  // before the read
-    QVERIFY(model.chartGridInBackground("wim/ts", "wim/gvw", "1", NONE, NONE, NONE, NONE, 10, 10));
+    QVERIFY(finished(model.tasks()->chartData("wim/ts", "wim/gvw", "1", NONE, NONE, NONE, NONE, 10, 10)));
     QVERIFY(turns_while_held(latch, finished));
-    model.cancelBackground();
+    model.tasks()->cancel();
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(finished.takeFirst().ok, false);
     QCOMPARE(model.lastError(), QString("Reading chart data cancelled"));
-    QVERIFY(!model.busy());
+    QVERIFY(!model.tasks()->busy());
     QVERIFY(!model.chart()->chartDataKept("wim/ts", "wim/gvw"));
     QCOMPARE(model.rowCount(), VEHICLES);
     QCOMPARE(model.sortedColumn(), QString("wim/gvw"));
@@ -249,14 +248,15 @@ void TestChartGrid::chart_reads_that_do_not_start()
 {
     StderrCapture err;
     TableModel model;
-    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1));
+    TaskEnds finished(model);
+    QVERIFY(!finished(model.tasks()->chartData("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1)));
     QCOMPARE(model.lastError(), QString("No file is open"));
     QVERIFY(!model.chart()->chartDataKept("wim/ts", "wim/gvw"));
     QVERIFY(model.update(fixture("week.swd")));
-    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 0, 1));
+    QVERIFY(!finished(model.tasks()->chartData("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 0, 1)));
     QVERIFY(model.lastError().startsWith("A chart grid needs"));
-    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1));
-    QVERIFY(!model.busy());
+    QVERIFY(!finished(model.tasks()->chartData("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1)));
+    QVERIFY(!model.tasks()->busy());
 }
 
 namespace {

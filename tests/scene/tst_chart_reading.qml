@@ -15,7 +15,6 @@ Item {
         id: scatter
         anchors.fill: parent
         gridFrom: 5
-        backgroundFrom: 5
         totalCount: 12
     }
 
@@ -24,16 +23,17 @@ Item {
         when: windowShown
 
         function init() {
+            TableModel.tasks.setBackgroundFrom("chart", 5)
             verify(TableModel.update(Fixtures.freshCopy()))
         }
 
         function test_the_read_runs_then_the_chart_is_drawn() {
             scatter.preset("wim/ts", "wim/gvw", false)
             verify(scatter.reading)
-            verify(TableModel.busy)
+            verify(TableModel.tasks.busy)
             compare(scatter.chart.count, 0)
             verify(findChild(scatter, "chartProgress").visible)
-            verify(TableModel.backgroundText.indexOf("Reading chart data") === 0, TableModel.backgroundText)
+            verify(TableModel.tasks.current.text.indexOf("Reading chart data") === 0, TableModel.tasks.current.text)
             tryVerify(function () { return !scatter.reading && scatter.drawing === null })
             // the lanes were read first, then the chosen quantities
             verify(TableModel.chart.chartDataKept("wim/lane", "wim/ts"))
@@ -51,7 +51,7 @@ Item {
         function test_a_cancelled_read_is_offered_again() {
             scatter.preset("wim/ts", "wim/v", false)
             verify(scatter.reading)
-            TableModel.cancelBackground()
+            TableModel.tasks.cancel()
             tryCompare(scatter, "reading", false)
             compare(scatter.readError, "Reading chart data cancelled")
             compare(scatter.chart.count, 0)
@@ -65,7 +65,9 @@ Item {
         }
 
         function test_another_task_is_waited_for() {
-            verify(TableModel.sortInBackground(7))
+            TableModel.tasks.setBackgroundFrom("sort", 5)
+            verify(TableModel.tasks.sort(7).running)
+            TableModel.tasks.setBackgroundFrom("sort", 100000)
             scatter.preset("wim/ts", "1", false)
             verify(scatter.waitingForTask)
             verify(!scatter.reading)
