@@ -698,10 +698,6 @@
         <translation>Wählen…</translation>
     </message>
     <message>
-        <source>Weights %1 t · distances %2 m</source>
-        <translation>Lasten %1 t · Abstände %2 m</translation>
-    </message>
-    <message>
         <source>Click an axle to choose it for Delete or Split; click between axles to choose a place (0 to %1 m behind the first axle) for Add or Divide. With this pane in focus (F6): ← → choose an axle, Delete, S split, A add, D divide.</source>
         <translation>Ein Klick auf eine Achse wählt sie zum Löschen oder Teilen; ein Klick zwischen die Achsen wählt eine Stelle (0 bis %1 m hinter der ersten Achse) zum Hinzufügen oder Trennen. Hat dieser Bereich den Fokus (F6): ← → Achse wählen, Entf löschen, S teilen, A hinzufügen, D trennen.</translation>
     </message>
@@ -1011,7 +1007,7 @@
     </message>
     <message>
         <source>Groups equalised, not saved</source>
-        <translation>Gruppen ausgeglichen, nicht gespeichert</translation>
+        <translation>Gemittelt, nicht gespeichert</translation>
     </message>
     <message>
         <source>Unsaved corrections</source>
@@ -1162,7 +1158,7 @@
     </message>
     <message>
         <source>Site health</source>
-        <translation>Messstellenzustand</translation>
+        <translation>Messstelle</translation>
     </message>
     <message>
         <source>Cancel</source>
