@@ -84,6 +84,8 @@ public:
     ModelTasks* tasks() const { return model_tasks; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
+    // The row's schematic as the scene shows it, zoom times its size (null when it cannot be drawn).
+    QImage shown_schematic(int row, int zoom) const;
 
     explicit TableModel(QObject* parent = nullptr);
     ~TableModel() override;
