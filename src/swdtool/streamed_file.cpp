@@ -1,0 +1,254 @@
+#include "streamed_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "error.h"
+#include "standard_input.h"
+#include "tag_path.h"
+#include "vehicle_bytes.h"
+#include "vehicle_windows.h"
+#include "xml_text.h"
+
+namespace wimdesk {
+
+namespace {
+
+// A few hundred vehicles: their tree is a few MB, and the windows in flight stay far below the
+// memory a whole tree takes.
+constexpr size_t WINDOW_BYTES = size_t(256) << 10;
+
+size_t worker_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 12); }
+
+void add_folder(const std::filesystem::path& folder, std::vector<std::string>& out)
+{
+    std::vector<std::filesystem::path> entries;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) entries.push_back(e.path());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+    for (const auto& e : entries) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(e, ec)) {
+            add_folder(e, out);
+            continue;
+        }
+        const std::string name = e.filename().string();
+        auto ends = [&](std::string_view end) {
+            return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+        };
+        if (ends(".swd") || ends(".swd.gz")) out.push_back(e.string());
+    }
+}
+
+// The bytes of a file, plain or through zlib.
+class FileBytes {
+public:
+    explicit FileBytes(const std::string& path) : input_(path), name_(path)
+    {
+        const int fd = ::open(input_.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw Error(path + ": cannot open: " + std::strerror(errno));
+        if (!is_compressed(path)) {
+            fd_ = fd;
+            return;
+        }
+        gz_ = gzdopen(fd, "rb");
+        if (!gz_) {
+            ::close(fd);
+            throw std::bad_alloc();
+        }
+        gzbuffer(gz_, 1 << 17);
+    }
+    ~FileBytes()
+    {
+        if (gz_) gzclose(gz_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    size_t read(char* buffer, size_t size)
+    {
+        if (gz_) {
+            const int n = gzread(gz_, buffer, unsigned(std::min<size_t>(size, 1u << 30)));
+            if (n < 0) {
+                int code = 0;
+                const char* why = gzerror(gz_, &code);
+                throw Error(name_ + ": cannot decompress: " + (why ? why : "zlib failed"));
+            }
+            return size_t(n);
+        }
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0) return size_t(n);
+            if (errno != EINTR) throw Error(name_ + ": cannot read: " + std::strerror(errno));
+        }
+    }
+
+private:
+    InputFile input_;
+    std::string name_;
+    int fd_ = -1;
+    gzFile gz_ = nullptr;
+};
+
+std::optional<std::string> site_of(const SWD& doc)
+{
+    if (!doc.xml || std::string_view(reinterpret_cast<const char*>(doc.xml->name)) != "swd") return std::nullopt;
+    return find_text(doc.xml, "site/name");
+}
+
+}  // namespace
+
+bool is_compressed(const std::string& path) { return path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0; }
+
+std::vector<std::string> expand_inputs(const std::vector<std::string>& given)
+{
+    std::vector<std::string> files;
+    for (const std::string& g : given) {
+        std::error_code ec;
+        if (g != "-" && std::filesystem::is_directory(g, ec))
+            add_folder(g, files);
+        else
+            files.push_back(g);
+    }
+    return files;
+}
+
+std::string catalogue_for(const std::string& command, const std::string& path, const std::string& given)
+{
+    std::error_code ec;
+    if (!given.empty()) {
+        if (!std::filesystem::is_regular_file(given, ec)) throw Error(command + ": cannot read the catalogue " + given);
+        return given;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string classes = (folder.empty() ? std::string(".") : folder) + "/vehicle_classes.conf";
+    if (!std::filesystem::is_regular_file(classes, ec))
+        throw Error(command + ": " + path + " has no vehicle_classes.conf beside it (" + classes + " not found)");
+    return classes;
+}
+
+std::unique_ptr<SWD> read_whole(const std::string& path, const std::string& catalogue)
+{
+    if (!is_compressed(path)) {
+        const InputFile input(path);
+        return std::make_unique<SWD>(input.path(), catalogue);
+    }
+    FileBytes file(path);
+    std::string bytes;
+    for (;;) {
+        const size_t had = bytes.size();
+        bytes.resize(had + (size_t(1) << 20));
+        const size_t n = file.read(bytes.data() + had, size_t(1) << 20);
+        bytes.resize(had + n);
+        if (n == 0) break;
+    }
+    LoadOptions options;
+    options.bytes = &bytes;
+    return std::make_unique<SWD>(path, catalogue, options);
+}
+
+bool read_in_windows(const std::string& path, const std::string& catalogue, const WindowWork& work, StreamedFile& out,
+                     const std::function<void(size_t done)>& progress)
+{
+    out = {};
+    std::unique_ptr<FileBytes> file;
+    try {
+        file = std::make_unique<FileBytes>(path);
+    } catch (const Error&) {
+        return false;  // the whole read names it
+    }
+    VehicleWindows windows([&](char* buffer, size_t size) { return file->read(buffer, size); }, WINDOW_BYTES);
+    VehicleFrame frame{path, {}, catalogue};
+    prepare_document_parser();
+
+    // Each window's document is read and worked on on a worker; the results are taken in order.
+    using Taken = std::function<void()>;
+    std::deque<std::future<Taken>> flight;
+    const size_t most = 2 * worker_threads();
+    bool failed = false;
+    size_t done = 0;
+    auto take_front = [&] {
+        Taken take;
+        try {
+            take = flight.front().get();
+        } catch (const Error&) {
+            failed = true;  // the window does not read as the file does: the whole read decides
+        }
+        flight.pop_front();
+        if (!failed) take();
+    };
+    // A fault of the file or its source makes the whole read decide; a failure of the work or of
+    // taking its result (a write) is the caller's.
+    auto next = [&](VehicleWindow& w) {
+        try {
+            return windows.next(w);
+        } catch (const Error&) {
+            failed = true;
+            return false;
+        }
+    };
+    VehicleWindow window;
+    try {
+        while (!failed && next(window)) {
+            if (frame.head.empty()) frame.head = windows.head();
+            done += window.count;
+            flight.push_back(std::async(std::launch::async,
+                                        [&frame, &work, bytes = std::move(window.bytes), first = window.first,
+                                         count = window.count]() -> Taken {
+                                            const std::unique_ptr<SWD> doc =
+                                                read_vehicles_from_bytes(frame, bytes, count);
+                                            return work(WindowPart{*doc, first});
+                                        }));
+            window = {};
+            while (!failed && flight.size() >= most) take_front();
+            if (progress) progress(done);
+        }
+        while (!failed && !flight.empty()) take_front();
+    } catch (...) {
+        flight.clear();  // waits for the workers
+        throw;
+    }
+    flight.clear();
+    if (failed || windows.vehicles() == 0) return false;
+    try {
+        if (frame.head.empty()) frame.head = windows.head();
+        const std::unique_ptr<SWD> rest = read_frame(frame, windows.tail());
+        out.site = site_of(*rest);
+    } catch (const Error&) {
+        return false;
+    }
+    out.vehicles = windows.vehicles();
+    return true;
+}
+
+bool for_each_file(const std::vector<std::string>& files, const std::string& prefix,
+                   const std::function<void(const std::string& file)>& each)
+{
+    if (files.size() == 1) {
+        each(files.front());
+        return true;
+    }
+    bool all = true;
+    for (const std::string& file : files) {
+        try {
+            each(file);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s%s\n", prefix.c_str(), escape_controls(e.what()).c_str());
+            all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace wimdesk

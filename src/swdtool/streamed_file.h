@@ -1,0 +1,59 @@
+#pragma once
+// The vehicles of one input file (.swd, or .swd.gz through zlib) read window by window on the
+// cores, each window a small document of its vehicles: memory holds the windows in flight, never
+// the whole file. A file that the windows cannot stand for (a fault of the file, or a shape they
+// do not take) is read whole instead, as the window opens it, and so fails with the same message.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "utilities.h"
+
+namespace wimdesk {
+
+// The files and folders of the command line as files: a folder gives its *.swd and *.swd.gz,
+// recursively, in name order; a name that is neither is kept (its read names the fault).
+std::vector<std::string> expand_inputs(const std::vector<std::string>& given);
+
+// Whether the name ends in ".gz".
+bool is_compressed(const std::string& path);
+
+// The catalogue of a file: `given`, else vehicle_classes.conf beside it. Throws Error("COMMAND:
+// ...") as the commands have always named a missing one.
+std::string catalogue_for(const std::string& command, const std::string& path, const std::string& given);
+
+// The whole document, as the window opens it (a .gz decompressed first).
+std::unique_ptr<SWD> read_whole(const std::string& path, const std::string& catalogue);
+
+// What a window's work is given: its small document and where its vehicles stand in the file.
+struct WindowPart {
+    const SWD& doc;
+    size_t first;  // 0-based file position of doc.vehicles[0]
+};
+
+// What a pass learnt of the file besides its windows.
+struct StreamedFile {
+    std::optional<std::string> site;  // site/name, none without one
+    size_t vehicles = 0;
+};
+
+// On a worker, a window's work; it hands back what to do with its result, which runs on the
+// calling thread in file order.
+using WindowWork = std::function<std::function<void()>(const WindowPart&)>;
+
+// The work of every window on the cores, the results in file order to `take`. Throws the
+// failure of work or take. The file's site and count in `out`. False when the file must be
+// read whole (a fault, or a shape the windows do not take): `take` has then been given the
+// results of the windows before the fault.
+bool read_in_windows(const std::string& path, const std::string& catalogue, const WindowWork& work, StreamedFile& out,
+                     const std::function<void(size_t done)>& progress = {});
+
+// Runs `each` for every file in order. With one file its failure is thrown, as it always was;
+// with more, a file that fails is named on standard error (`prefix` and the message, escaped)
+// and the others go on. True when every file succeeded.
+bool for_each_file(const std::vector<std::string>& files, const std::string& prefix,
+                   const std::function<void(const std::string& file)>& each);
+
+}  // namespace wimdesk
