@@ -389,8 +389,16 @@ int run_check(const std::vector<std::string>& args)
                 const std::string classes = catalogue_for("check", path, o.catalogue);
                 const CheckSettings settings =
                     load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
-                const std::unique_ptr<SWD> doc = read_whole(path, classes);
-                print_site_health(site_health(*doc, settings.site), o.format,
+                SiteHealthSums sums;
+                StreamedFile file;
+                const auto work = [&](const WindowPart& part) -> std::function<void()> {
+                    auto window =
+                        std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
+                    return [&sums, window] { sums.append(std::move(*window)); };
+                };
+                if (!read_in_windows(path, classes, work, file))
+                    sums = site_health_sums(*read_whole(path, classes), settings.site);
+                print_site_health(site_health(sums, settings.site), o.format,
                                   [&](const std::string& text) { put(text); });
                 return;
             }

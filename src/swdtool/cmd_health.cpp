@@ -33,6 +33,7 @@
 #include "site_health.h"
 #include "site_table.h"
 #include "standard_input.h"
+#include "streamed_file.h"
 #include "tag_path.h"
 #include "utilities.h"
 #include "warning_channel.h"
@@ -105,11 +106,21 @@ size_t read_file(const std::string& path, const Options& o, std::vector<Site>& s
         throw Error("health: cannot read the catalogue " + classes);
     }
     const CheckSettings settings = load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
-    const InputFile input(path);
-    const SWD doc(input.path(), classes);
-    std::string name;
-    if (std::string_view(reinterpret_cast<const char*>(doc.xml->name)) == "swd")
-        name = find_text(doc.xml, "site/name").value_or("");
+    // Window by window; the file's sums join its site's only once the whole file has read.
+    SiteHealthSums sums;
+    StreamedFile file;
+    const auto work = [&](const WindowPart& part) -> std::function<void()> {
+        auto window = std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
+        return [&sums, window] { sums.append(std::move(*window)); };
+    };
+    if (!read_in_windows(path, classes, work, file)) {
+        const std::unique_ptr<SWD> doc = read_whole(path, classes);
+        if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd")
+            file.site = find_text(doc->xml, "site/name");
+        file.vehicles = doc->vehicles.size();
+        sums = site_health_sums(*doc, settings.site);
+    }
+    const std::string name = file.site.value_or("");
     auto site = std::find_if(sites.begin(), sites.end(), [&](const Site& s) { return s.name == name; });
     if (site == sites.end()) {
         sites.push_back(Site{name, settings.site, {}, {}});
@@ -120,8 +131,8 @@ size_t read_file(const std::string& path, const Options& o, std::vector<Site>& s
                      "first file's hold\n",
                      escape_controls(path).c_str());
     }
-    site->sums.append(site_health_sums(doc, settings.site));
-    return doc.vehicles.size();
+    site->sums.append(std::move(sums));
+    return file.vehicles;
 }
 
 // A quantity of a day: its value, its band, whether it is outside, and how many vehicles made it.
@@ -408,7 +419,7 @@ int run_health(const std::vector<std::string>& args)
     std::vector<Site> sites;
     Progress progress("read", o.progress, o.quiet);
     size_t vehicles = 0;
-    for (const std::string& file : o.files) {
+    for (const std::string& file : expand_inputs(o.files)) {
         vehicles += read_file(file, o, sites);
         progress.update(vehicles);
     }
