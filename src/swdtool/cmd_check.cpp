@@ -227,23 +227,71 @@ struct Passages {
     }
 };
 
+// A vehicle's axle texts in a few bytes: held for every vehicle that may be a duplicate.
+std::string packed(const PassageAxles& a)
+{
+    std::string out{char(a.has_acws), char(a.has_ads)};
+    for (const auto* list : {&a.weights, &a.distances}) {
+        out += std::to_string(list->size()) + ':';
+        for (const auto& t : *list) out += t ? std::to_string(t->size()) + '=' + *t : std::string("-");
+    }
+    return out;
+}
+
+PassageAxles unpacked(std::string_view bytes)
+{
+    PassageAxles a;
+    a.has_acws = bytes[0] != 0;
+    a.has_ads = bytes[1] != 0;
+    bytes.remove_prefix(2);
+    auto number = [&bytes](char end) {
+        const size_t at = bytes.find(end);
+        const size_t n = std::stoul(std::string(bytes.substr(0, at)));
+        bytes.remove_prefix(at + 1);
+        return n;
+    };
+    for (auto* list : {&a.weights, &a.distances}) {
+        for (size_t k = number(':'); k > 0; --k) {
+            if (bytes.front() == '-') {
+                bytes.remove_prefix(1);
+                list->emplace_back();
+                continue;
+            }
+            const size_t n = number('=');
+            list->emplace_back(std::string(bytes.substr(0, n)));
+            bytes.remove_prefix(n);
+        }
+    }
+    return a;
+}
+
+using PackedAxles = std::vector<std::pair<size_t, std::string>>;  // by position
+
+const std::string* axles_of(const PackedAxles& axles, size_t position)
+{
+    auto it =
+        std::lower_bound(axles.begin(), axles.end(), position, [](const auto& e, size_t p) { return e.first < p; });
+    return it != axles.end() && it->first == position ? &it->second : nullptr;
+}
+
 // The duplicate findings of a file by position, from its passages and the axles of those with a
 // neighbour close enough: only they are compared, as the document compares them.
-std::map<size_t, Finding> duplicates(const Passages& passages, const std::map<size_t, PassageAxles>& axles,
+std::map<size_t, Finding> duplicates(const Passages& passages, const PackedAxles& axles,
                                      const CheckThresholds& thresholds)
 {
     std::map<size_t, Finding> found;
     const std::vector<Passage>& p = passages.sorted;
     const long long window = std::llround(thresholds.duplicate_window_s * 1e6);
     for (size_t i = 0; i < p.size(); ++i) {
-        auto it = axles.find(p[i].position);
-        if (it == axles.end()) continue;
+        const std::string* own = axles_of(axles, p[i].position);
+        if (!own) continue;
+        const PassageAxles mine = unpacked(*own);
         const Passage* nearest = nullptr;
         for (auto n = std::lower_bound(p.begin(), p.end(), Passage{p[i].lane, p[i].us - window, 0});
              n != p.end() && n->lane == p[i].lane && n->us <= p[i].us + window; ++n) {
             if (n->position == p[i].position) continue;
-            auto other = axles.find(n->position);
-            if (other == axles.end() || !same_passage(it->second, other->second, thresholds)) continue;
+            const std::string* other = axles_of(axles, n->position);
+            if (!other || !same_passage(mine, unpacked(*other), thresholds)) continue;
             if (!nearest || std::llabs(n->us - p[i].us) < std::llabs(nearest->us - p[i].us)) nearest = &*n;
         }
         if (nearest)
@@ -254,14 +302,15 @@ std::map<size_t, Finding> duplicates(const Passages& passages, const std::map<si
 }
 
 // The positions whose passage has another of its lane within the window.
-std::set<size_t> close_passages(const Passages& passages, const CheckThresholds& thresholds)
+std::vector<size_t> close_passages(const Passages& passages, const CheckThresholds& thresholds)
 {
     const std::vector<Passage>& p = passages.sorted;
     const long long window = std::llround(thresholds.duplicate_window_s * 1e6);
     auto close = [&](size_t a, size_t b) { return p[a].lane == p[b].lane && p[b].us - p[a].us <= window; };
-    std::set<size_t> out;
+    std::vector<size_t> out;
     for (size_t i = 0; i < p.size(); ++i)
-        if ((i > 0 && close(i - 1, i)) || (i + 1 < p.size() && close(i, i + 1))) out.insert(p[i].position);
+        if ((i > 0 && close(i - 1, i)) || (i + 1 < p.size() && close(i, i + 1))) out.push_back(p[i].position);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -291,7 +340,7 @@ bool check_file(const std::string& path, const Options& o, const ChunkSink& put,
     const auto progress_of = [&](size_t) { return [&](size_t done) { progress.update(read = before + done, 0); }; };
 
     Passages passages;
-    std::map<size_t, PassageAxles> axles;
+    PackedAxles axles;
     StreamedFile file;
     bool streamed = true;
     if (want_duplicates) {
@@ -307,17 +356,17 @@ bool check_file(const std::string& path, const Options& o, const ChunkSink& put,
             },
             file, progress_of(0));
         passages.sort();
-        const std::set<size_t> close = close_passages(passages, settings.thresholds);
+        const std::vector<size_t> close = close_passages(passages, settings.thresholds);
         if (streamed && !close.empty())
             streamed = read_in_windows(
                 path, classes,
                 [&](const WindowPart& part) -> std::function<void()> {
-                    auto found = std::make_shared<std::vector<std::pair<size_t, PassageAxles>>>();
+                    auto found = std::make_shared<PackedAxles>();
                     for (size_t i = 0; i < part.doc.vehicles.size(); ++i)
-                        if (close.count(part.first + i + 1))
-                            found->emplace_back(part.first + i + 1, passage_axles(part.doc.vehicles[i]));
+                        if (std::binary_search(close.begin(), close.end(), part.first + i + 1))
+                            found->emplace_back(part.first + i + 1, packed(passage_axles(part.doc.vehicles[i])));
                     return [&axles, found] {
-                        for (auto& [position, a] : *found) axles.emplace(position, std::move(a));
+                        for (auto& e : *found) axles.push_back(std::move(e));
                     };
                 },
                 file, progress_of(1));
