@@ -16,6 +16,7 @@
 #include "progress.h"
 #include "replacing_file.h"
 #include "standard_input.h"
+#include "streamed_file.h"
 #include "swd.h"
 #include "swd_batches.h"
 #include "warning_channel.h"
@@ -25,11 +26,12 @@ namespace wimdesk {
 namespace {
 
 constexpr const char* USAGE =
-    "export IN [-o OUT] [--format csv|jsonl] [--source-name NAME] [--positions FILE] [-q] [--progress]";
+    "export IN... [-o OUT] [--format csv|jsonl] [--source-name NAME] [--positions FILE] [-q] [--progress]";
 constexpr double G = 9.81;
 
 struct ExportArgs {
-    std::string in, out, format = "csv", source_name, positions;
+    std::vector<std::string> ins;
+    std::string out, format = "csv", source_name, positions;
     bool quiet = false;
     int progress = 0;
 };
@@ -38,7 +40,10 @@ struct ExportArgs {
 bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
 {
     CommandLine line("export", USAGE, "The flat records of an SWD file as CSV or JSON lines, one row per vehicle.");
-    line.argument("IN", parsed.in, "the SWD file (- for the standard input)");
+    line.app()
+        .add_option("IN", parsed.ins, "the SWD files or folders (- for the standard input)")
+        ->required()
+        ->type_name("");
     line.output(parsed.out);
     line.format(parsed.format, {"csv", "jsonl"});
     line.quiet(parsed.quiet);
@@ -51,7 +56,13 @@ bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
                     "the position and part columns' texts, one line per vehicle in file order: POSITION or "
                     "POSITION<tab>PART (default: 1, 2, ... and no part)")
         ->type_name("FILE");
-    return line.parse(args);
+    if (!line.parse(args)) return false;
+    parsed.ins = expand_inputs(parsed.ins);
+    if (parsed.ins.size() > 1 && (!parsed.source_name.empty() || !parsed.positions.empty()))
+        line.refuse("--source-name and --positions name the rows of one file");
+    if (std::count(parsed.ins.begin(), parsed.ins.end(), "-") > 1)
+        line.refuse("the standard input can be read only once");
+    return true;
 }
 
 // What every row of the file says in the identity columns before the record.
@@ -178,48 +189,68 @@ std::vector<std::string> read_positions(const std::string& path)
     return lines;
 }
 
-// Every vehicle is read twice, the second time batch by batch as the rows are written, so that
-// memory does not grow with the number of vehicles; a file that cannot be read fails in the
-// first pass, before anything is written.
+// One input made ready for its rows: read once, so that a vehicle that cannot be read fails
+// before any row of the file is written.
+struct Prepared {
+    std::unique_ptr<ReadableInput> input;
+    std::unique_ptr<SwdVehicles> vehicles;
+    std::unique_ptr<Table> rows_of;
+};
+
+Prepared prepare(const std::string& in, const ExportArgs& parsed)
+{
+    Prepared p;
+    p.input = std::make_unique<ReadableInput>(in);
+    Identity identity;
+    identity.source_file = parsed.source_name.empty() ? in : parsed.source_name;
+    if (!parsed.positions.empty()) identity.positions = read_positions(parsed.positions);
+    try {
+        p.vehicles = std::make_unique<SwdVehicles>(p.input->path());
+        p.vehicles->read<int>(
+            G, [](std::vector<VehicleRecord>&, size_t) { return 0; }, [](int&, size_t) {});
+    } catch (const VehicleReadError& e) {
+        throw Error(e.where() + ": " + e.what());
+    }
+    if (!identity.positions.empty() && identity.positions.size() != p.vehicles->size())
+        throw Error("The positions " + parsed.positions + " give " + std::to_string(identity.positions.size()) +
+                    " lines for " + std::to_string(p.vehicles->size()) + " vehicles");
+    try {
+        identity.site = get_site_name(p.input->path());
+    } catch (const Error&) {
+        // a file without a site name has an empty site column
+    }
+    p.vehicles->keep_stored_texts();
+    p.rows_of = std::make_unique<Table>(std::move(identity), parsed.format == "csv");
+    return p;
+}
+
+// Each file's vehicles are read twice, the second time batch by batch as the rows are written,
+// so that memory does not grow with the number of vehicles. One file that cannot be read fails
+// before anything is written; of many, it is named and the others are written.
 int run_export(const std::vector<std::string>& args)
 {
     ExportArgs parsed;
     if (!parse_export_args(args, parsed)) return 0;
     std::optional<SilencedWarnings> silenced;
     if (parsed.quiet) silenced.emplace();
-    const InputFile input(parsed.in);
-    std::unique_ptr<SwdVehicles> vehicles;
-    Identity identity;
-    identity.source_file = parsed.source_name.empty() ? parsed.in : parsed.source_name;
-    if (!parsed.positions.empty()) identity.positions = read_positions(parsed.positions);
-    try {
-        vehicles = std::make_unique<SwdVehicles>(input.path());
-        // Read once before anything is written, so that a vehicle that cannot be read leaves no output.
-        vehicles->read<int>(
-            G, [](std::vector<VehicleRecord>&, size_t) { return 0; }, [](int&, size_t) {});
-    } catch (const VehicleReadError& e) {
-        throw Error(e.where() + ": " + e.what());
-    }
-    if (!identity.positions.empty() && identity.positions.size() != vehicles->size())
-        throw Error("The positions " + parsed.positions + " give " + std::to_string(identity.positions.size()) +
-                    " lines for " + std::to_string(vehicles->size()) + " vehicles");
-    try {
-        identity.site = get_site_name(input.path());
-    } catch (const Error&) {
-        // a file without a site name has an empty site column
-    }
-    vehicles->keep_stored_texts();
-    const Table rows_of(std::move(identity), parsed.format == "csv");
+    std::optional<Prepared> only;
+    if (parsed.ins.size() == 1) only = prepare(parsed.ins.front(), parsed);
+    bool all = true;
     auto table = [&](const ChunkSink& write) {
-        if (const std::string head = rows_of.head(); !head.empty()) write(head);
-        // The codec's warnings were all heard in the first pass.
-        const SilencedWarnings heard;
+        if (const std::string head = Table(Identity{}, parsed.format == "csv").head(); !head.empty()) write(head);
         Progress progress("exported", parsed.progress, parsed.quiet);
-        vehicles->read<std::string>(
-            G, [&](std::vector<VehicleRecord>& records, size_t first) { return rows_of.rows(records, first); },
-            [&](std::string& rows, size_t) { write(rows); },
-            [&](size_t done, size_t total) { progress.update(done, total); });
-        progress.finish(vehicles->size());
+        size_t before = 0;
+        all = for_each_file(parsed.ins, "", [&](const std::string& in) {
+            Prepared p = only ? std::move(*only) : prepare(in, parsed);
+            // The codec's warnings were all heard in the first pass.
+            const SilencedWarnings heard;
+            p.vehicles->read<std::string>(
+                G, [&](std::vector<VehicleRecord>& records, size_t first) { return p.rows_of->rows(records, first); },
+                [&](std::string& rows, size_t) { write(rows); },
+                [&](size_t done, size_t total) { progress.update(before + done, parsed.ins.size() == 1 ? total : 0); });
+            before += p.vehicles->size();
+        });
+        progress.finish(before);
     };
     try {
         if (!parsed.out.empty() && parsed.out != "-") {
@@ -235,7 +266,7 @@ int run_export(const std::vector<std::string>& args)
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());  // the file changed between the passes
     }
-    return 0;
+    return all ? 0 : 1;
 }
 
 const bool registered = register_command("export", USAGE, run_export);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -136,6 +137,43 @@ std::string catalogue_for(const std::string& command, const std::string& path, c
     if (!std::filesystem::is_regular_file(classes, ec))
         throw Error(command + ": " + path + " has no vehicle_classes.conf beside it (" + classes + " not found)");
     return classes;
+}
+
+ReadableInput::ReadableInput(const std::string& given)
+{
+    if (!is_compressed(given)) {
+        path_ = InputFile(given).path();
+        return;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp && *tmp ? tmp : "/tmp";
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        std::string name = folder + "/swdtool-gz-XXXXXX";
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0) throw Error("Cannot decompress " + given + " into " + folder + ": " + std::strerror(errno));
+        ::unlink(name.c_str());
+    }
+    try {
+        FileBytes file(given);
+        std::vector<char> buffer(size_t(1) << 20);
+        for (size_t n; (n = file.read(buffer.data(), buffer.size())) > 0;)
+            for (size_t done = 0; done < n;) {
+                const ssize_t w = ::write(fd_, buffer.data() + done, n - done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w < 0) throw Error("Cannot decompress " + given + " into " + folder + ": " + std::strerror(errno));
+                done += size_t(w);
+            }
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+}
+
+ReadableInput::~ReadableInput()
+{
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::unique_ptr<SWD> read_whole(const std::string& path, const std::string& catalogue)

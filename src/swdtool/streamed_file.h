@@ -24,6 +24,21 @@ bool is_compressed(const std::string& path);
 // ...") as the commands have always named a missing one.
 std::string catalogue_for(const std::string& command, const std::string& path, const std::string& given);
 
+// A file the codec can map: the file itself (or the standard input's copy), or for a .gz its
+// bytes decompressed into a file of the temporary folder that has no name, gone with it.
+class ReadableInput {
+public:
+    explicit ReadableInput(const std::string& given);
+    ~ReadableInput();
+    ReadableInput(const ReadableInput&) = delete;
+    ReadableInput& operator=(const ReadableInput&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
 // The whole document, as the window opens it (a .gz decompressed first).
 std::unique_ptr<SWD> read_whole(const std::string& path, const std::string& catalogue);
 
