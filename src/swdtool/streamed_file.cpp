@@ -14,6 +14,7 @@
 #include <future>
 #include <thread>
 
+#include "document_load.h"
 #include "error.h"
 #include "standard_input.h"
 #include "tag_path.h"
@@ -196,8 +197,19 @@ std::unique_ptr<SWD> read_whole(const std::string& path, const std::string& cata
     return std::make_unique<SWD>(path, catalogue, options);
 }
 
-bool read_in_windows(const std::string& path, const std::string& catalogue, const WindowWork& work, StreamedFile& out,
-                     const std::function<void(size_t done)>& progress)
+namespace {
+
+using Taken = std::function<void()>;
+// A window's task on a worker: its document made and worked on.
+using WindowTask =
+    std::function<Taken(const VehicleFrame& frame, const std::string& bytes, size_t first, size_t count)>;
+
+// The windows of the file on the workers, their results taken in file order; the file's frame
+// read at the end (`frame_site` gives its site). False when the whole read must decide.
+bool run_windows(
+    const std::string& path, VehicleFrame frame, const WindowTask& task, StreamedFile& out,
+    const std::function<std::optional<std::string>(const VehicleFrame&, std::string_view tail)>& frame_site,
+    const std::function<void(size_t done)>& progress)
 {
     out = {};
     std::unique_ptr<FileBytes> file;
@@ -207,11 +219,8 @@ bool read_in_windows(const std::string& path, const std::string& catalogue, cons
         return false;  // the whole read names it
     }
     VehicleWindows windows([&](char* buffer, size_t size) { return file->read(buffer, size); }, WINDOW_BYTES);
-    VehicleFrame frame{path, {}, catalogue};
     prepare_document_parser();
 
-    // Each window's document is read and worked on on a worker; the results are taken in order.
-    using Taken = std::function<void()>;
     std::deque<std::future<Taken>> flight;
     const size_t most = 2 * worker_threads();
     bool failed = false;
@@ -241,13 +250,9 @@ bool read_in_windows(const std::string& path, const std::string& catalogue, cons
         while (!failed && next(window)) {
             if (frame.head.empty()) frame.head = windows.head();
             done += window.count;
-            flight.push_back(std::async(std::launch::async,
-                                        [&frame, &work, bytes = std::move(window.bytes), first = window.first,
-                                         count = window.count]() -> Taken {
-                                            const std::unique_ptr<SWD> doc =
-                                                read_vehicles_from_bytes(frame, bytes, count);
-                                            return work(WindowPart{*doc, first});
-                                        }));
+            flight.push_back(
+                std::async(std::launch::async, [&frame, &task, bytes = std::move(window.bytes), first = window.first,
+                                                count = window.count] { return task(frame, bytes, first, count); }));
             window = {};
             while (!failed && flight.size() >= most) take_front();
             if (progress) progress(done);
@@ -261,13 +266,54 @@ bool read_in_windows(const std::string& path, const std::string& catalogue, cons
     if (failed || windows.vehicles() == 0) return false;
     try {
         if (frame.head.empty()) frame.head = windows.head();
-        const std::unique_ptr<SWD> rest = read_frame(frame, windows.tail());
-        out.site = site_of(*rest);
+        out.site = frame_site(frame, windows.tail());
     } catch (const Error&) {
         return false;
     }
     out.vehicles = windows.vehicles();
     return true;
+}
+
+struct DocFree {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
+std::optional<std::string> tree_site(xmlDocPtr doc)
+{
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (!root || std::string_view(reinterpret_cast<const char*>(root->name)) != "swd") return std::nullopt;
+    return find_text(root, "site/name");
+}
+
+}  // namespace
+
+bool read_in_windows(const std::string& path, const std::string& catalogue, const WindowWork& work, StreamedFile& out,
+                     const std::function<void(size_t done)>& progress)
+{
+    return run_windows(
+        path, VehicleFrame{path, {}, catalogue},
+        [&work](const VehicleFrame& frame, const std::string& bytes, size_t first, size_t count) {
+            const std::unique_ptr<SWD> doc = read_vehicles_from_bytes(frame, bytes, count);
+            return work(WindowPart{*doc, first});
+        },
+        out, [](const VehicleFrame& frame, std::string_view tail) { return site_of(*read_frame(frame, tail)); },
+        progress);
+}
+
+bool read_trees_in_windows(const std::string& path, bool equalise, const TreeWork& work, StreamedFile& out)
+{
+    return run_windows(
+        path, VehicleFrame{path, {}, {}},
+        [&work, equalise](const VehicleFrame& frame, const std::string& bytes, size_t first, size_t count) {
+            const std::unique_ptr<xmlDoc, DocFree> doc(parse_vehicles_from_bytes(frame, bytes, count, equalise));
+            return work(select_elements(xmlDocGetRootElement(doc.get()), "site/vehicles/vehicle"), first);
+        },
+        out,
+        [](const VehicleFrame& frame, std::string_view tail) {
+            const std::unique_ptr<xmlDoc, DocFree> doc(parse_frame(frame, tail));
+            return tree_site(doc.get());
+        },
+        {});
 }
 
 bool for_each_file(const std::vector<std::string>& files, const std::string& prefix,

@@ -71,4 +71,9 @@ bool read_in_windows(const std::string& path, const std::string& catalogue, cons
 bool for_each_file(const std::vector<std::string>& files, const std::string& prefix,
                    const std::function<void(const std::string& file)>& each);
 
+// The same over bare trees of the vehicles (no catalogue needed), weights as stored unless
+// `equalise`: the work gets each window's vehicle elements and the file position of the first.
+using TreeWork = std::function<std::function<void()>(const std::vector<xmlNodePtr>& vehicles, size_t first)>;
+bool read_trees_in_windows(const std::string& path, bool equalise, const TreeWork& work, StreamedFile& out);
+
 }  // namespace wimdesk

@@ -25,8 +25,14 @@ struct VehicleFrame {
 // `count` vehicles of the list there: the whole file's parse names the fault then.
 std::unique_ptr<SWD> read_vehicles_from_bytes(const VehicleFrame& frame, std::string_view vehicles, size_t count);
 
+// The same as a bare tree, without the catalogue a document needs: the caller frees it. Weights
+// stay as stored unless `equalise`, as parse_swd_file's option says.
+xmlDocPtr parse_vehicles_from_bytes(const VehicleFrame& frame, std::string_view vehicles, size_t count, bool equalise);
+
 // The head and the end of the file after its last vehicle, read as one document without
 // vehicles: the site and everything outside the list. Throws Error as above.
 std::unique_ptr<SWD> read_frame(const VehicleFrame& frame, std::string_view tail);
+// The same as a bare tree (the caller frees it).
+xmlDocPtr parse_frame(const VehicleFrame& frame, std::string_view tail);
 
 }  // namespace wimdesk
