@@ -1,5 +1,6 @@
 // swdtool check FILE: the findings of the checks, one line each (docs/swdtool-check.md).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -39,12 +40,11 @@ constexpr const char* USAGE =
 
 struct Options {
     std::vector<std::string> given, files;
-    std::string path, format = "text", output, catalogue, checks;
+    std::string format = "text", output, catalogue, checks;
     std::set<std::string> only;
     std::optional<std::set<std::string>> fail_on;
     bool site = false, quiet = false;
     int progress = 0;
-    mutable bool head_written = false;  // the CSV head, or a file's part of the text
 };
 
 [[noreturn]] void unknown_check(const CommandLine& line, const std::string& id)
@@ -157,12 +157,7 @@ class FindingPrinter {
 public:
     FindingPrinter(const Options& o, const CheckSettings& settings, const ChunkSink& out) : o_(o), out_(out)
     {
-        // A table of many files has one head; the text of each of many files starts with its name.
-        if (o.format == "csv" && !o.head_written)
-            out("site,source_file,position,part,time,lane,class,check,reason,suggestion\n");
-        if (o.format == "text" && o.files.size() > 1)
-            out((o.head_written ? "\nfile: " : "file: ") + escape_controls(o.path) + "\n");
-        o.head_written = true;
+        out("");  // the file has an answer, findings or not: its prologue stands before it
         for (const CheckInfo& c : check_table())
             if ((o.only.empty() || o.only.count(c.id)) && settings.enabled(c.id)) counts_[c.id] = 0;
     }
@@ -329,7 +324,8 @@ VehicleTexts texts_of(const std::string& site, const std::string& path, size_t p
 // One file's findings, read window by window: a first pass for the passages (and the axles of
 // those that may be duplicates), then the checks of each window, printed in file order. The
 // whole file when the windows cannot stand for it.
-bool check_file(const std::string& path, const Options& o, const ChunkSink& put, Progress& progress, size_t& read)
+bool check_file(const std::string& path, const Options& o, const ChunkSink& put, Progress* progress,
+                std::atomic<size_t>& read)
 {
     const std::string classes = catalogue_for("check", path, o.catalogue);
     const CheckSettings settings = load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
@@ -337,7 +333,11 @@ bool check_file(const std::string& path, const Options& o, const ChunkSink& put,
     CheckSettings passage_only = settings;
     for (const CheckInfo& c : check_table()) passage_only.disabled.insert(c.id);
     const size_t before = read;
-    const auto progress_of = [&](size_t) { return [&](size_t done) { progress.update(read = before + done, 0); }; };
+    const auto progress_of = [&](size_t) {
+        return [&](size_t done) {
+            if (progress) progress->update(before + done, 0);
+        };
+    };
 
     Passages passages;
     PackedAxles axles;
@@ -376,7 +376,11 @@ bool check_file(const std::string& path, const Options& o, const ChunkSink& put,
     if (streamed && !want_duplicates)
         streamed = read_in_windows(
             path, classes, [](const WindowPart&) { return std::function<void()>([] {}); }, file, progress_of(0));
-    if (!streamed) return check_whole(path, classes, settings, o, put);
+    if (!streamed) {
+        const bool found = check_whole(path, classes, settings, o, put);
+        read += file.vehicles;
+        return found;
+    }
     const std::string site = site_name(file.site);
 
     FindingPrinter printer(o, settings, put);
@@ -398,7 +402,7 @@ bool check_file(const std::string& path, const Options& o, const ChunkSink& put,
         },
         last, progress_of(2));
     if (!again) throw Error(path + ": the file changed while it was read");
-    read = before + last.vehicles;
+    read += last.vehicles;
     return printer.finish();
 }
 
@@ -416,7 +420,7 @@ bool check_whole(const std::string& path, const std::string& classes, const Chec
         const VehicleId id = SWD::id_of(v);
         const auto& findings = checks.findings(id);
         if (findings.empty()) continue;
-        printer.vehicle(texts_of(site, o.path, *doc->position_in_file(id), v), findings);
+        printer.vehicle(texts_of(site, path, *doc->position_in_file(id), v), findings);
     }
     leave_at_exit(doc);
     return printer.finish();
@@ -428,31 +432,46 @@ int run_check(const std::vector<std::string>& args)
     if (!parse_options(args, o)) return 0;
     std::optional<SilencedWarnings> silenced;
     if (o.quiet) silenced.emplace();
-    bool failed = false, all = true;
+    std::atomic<bool> failed{false};
+    bool all = true;
     Progress progress("checked", o.progress, o.quiet);
-    size_t read = 0;
+    std::atomic<size_t> read{0};
+    // A table of many files has one head; the text of each of many files starts with its name.
+    bool headed = false;
+    const auto prologue = [&](const std::string& path) {
+        std::string text;
+        if (o.format == "csv" && !o.site && !headed)
+            text = "site,source_file,position,part,time,lane,class,check,reason,suggestion\n";
+        if (o.format == "text" && o.files.size() > 1)
+            text = (headed ? "\nfile: " : "file: ") + escape_controls(path) + "\n";
+        headed = true;
+        return text;
+    };
     write_output(o.output.empty() ? "-" : o.output, [&](const ChunkSink& put) {
-        all = for_each_file(o.files, "", [&](const std::string& path) {
-            o.path = path;
-            if (o.site) {
-                const std::string classes = catalogue_for("check", path, o.catalogue);
-                const CheckSettings settings =
-                    load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
-                SiteHealthSums sums;
-                StreamedFile file;
-                const auto work = [&](const WindowPart& part) -> std::function<void()> {
-                    auto window =
-                        std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
-                    return [&sums, window] { sums.append(std::move(*window)); };
-                };
-                if (!read_in_windows(path, classes, work, file))
-                    sums = site_health_sums(*read_whole(path, classes), settings.site);
-                print_site_health(site_health(sums, settings.site), o.format,
-                                  [&](const std::string& text) { put(text); });
-                return;
-            }
-            failed = check_file(path, o, put, progress, read) || failed;
-        });
+        all = answer_files(
+            o.files, "",
+            [&](const std::string& path, const ChunkSink& out, bool on_caller) {
+                if (o.site) {
+                    const std::string classes = catalogue_for("check", path, o.catalogue);
+                    const CheckSettings settings =
+                        load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
+                    SiteHealthSums sums;
+                    StreamedFile file;
+                    const auto work = [&](const WindowPart& part) -> std::function<void()> {
+                        auto window =
+                            std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
+                        return [&sums, window] { sums.append(std::move(*window)); };
+                    };
+                    if (!read_in_windows(path, classes, work, file))
+                        sums = site_health_sums(*read_whole(path, classes), settings.site);
+                    out("");
+                    print_site_health(site_health(sums, settings.site), o.format,
+                                      [&](const std::string& text) { out(text); });
+                    return;
+                }
+                if (check_file(path, o, out, on_caller ? &progress : nullptr, read)) failed = true;
+            },
+            put, prologue);
     });
     progress.finish(read);
     if (!all) return o.fail_on ? 2 : 1;  // each failure was named

@@ -1,5 +1,6 @@
 // swdtool info FILE...: summarises SWD files, each read window by window as the application opens it.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -145,7 +146,7 @@ std::string json_summary(const std::string& path, const std::optional<std::strin
 // The file's summary, its windows read on the cores; the whole file when the windows cannot
 // stand for it.
 std::string summary_of(const std::string& path, const std::string& format, const std::string& catalogue,
-                       Progress& progress, size_t& read)
+                       Progress* progress, std::atomic<size_t>& read)
 {
     const std::string classes = catalogue_for("swdtool info", path, catalogue);
     Summary summary;
@@ -155,7 +156,10 @@ std::string summary_of(const std::string& path, const std::string& format, const
         return [&summary, window] { summary.append(std::move(*window)); };
     };
     const size_t before = read;
-    if (!read_in_windows(path, classes, work, file, [&](size_t done) { progress.update(read = before + done); })) {
+    const auto shown = [&](size_t done) {
+        if (progress) progress->update(before + done);
+    };
+    if (!read_in_windows(path, classes, work, file, shown)) {
         std::unique_ptr<SWD> doc;
         try {
             doc = read_whole(path, classes);
@@ -168,7 +172,7 @@ std::string summary_of(const std::string& path, const std::string& format, const
             file.site = find_text(doc->xml, "site/name");
         leave_at_exit(doc);
     }
-    read = before + file.vehicles;
+    read += file.vehicles;
     return format == "json" ? json_summary(path, file.site, file.vehicles, summary)
                             : text_summary(path, file.site, file.vehicles, summary);
 }
@@ -198,11 +202,15 @@ int run_info(const std::vector<std::string>& args)
     if (std::count(files.begin(), files.end(), "-") > 1) line.refuse("the standard input can be read only once");
 
     Progress progress("read", progress_wanted, quiet);
-    size_t read = 0;
+    std::atomic<size_t> read{0};
     bool all = true;
     write_output(output.empty() ? "-" : output, [&](const ChunkSink& put) {
-        all = for_each_file(files, "",
-                            [&](const std::string& path) { put(summary_of(path, format, catalogue, progress, read)); });
+        all = answer_files(
+            files, "",
+            [&](const std::string& path, const ChunkSink& out, bool on_caller) {
+                out(summary_of(path, format, catalogue, on_caller ? &progress : nullptr, read));
+            },
+            put);
     });
     progress.finish(read);
     return all ? 0 : 1;

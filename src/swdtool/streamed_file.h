@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "replacing_file.h"
 #include "utilities.h"
 
 namespace wimdesk {
@@ -75,5 +76,19 @@ bool for_each_file(const std::vector<std::string>& files, const std::string& pre
 // `equalise`: the work gets each window's vehicle elements and the file position of the first.
 using TreeWork = std::function<std::function<void()>(const std::vector<xmlNodePtr>& vehicles, size_t first)>;
 bool read_trees_in_windows(const std::string& path, bool equalise, const TreeWork& work, StreamedFile& out);
+
+// A file's answer written to `put` (which may be a buffer); `on_caller` says whether it runs on
+// the calling thread (then it may report progress).
+using FileAnswer = std::function<void(const std::string& file, const ChunkSink& put, bool on_caller)>;
+// What stands before a file's answer in the output once the file has one (a head line, its
+// name); asked on the calling thread, in file order.
+using Prologue = std::function<std::string(const std::string& file)>;
+
+// The answers of the files in their order, as for_each_file gives them: small files several at
+// once on the cores, each answer kept until those before it are written; a large file alone, its
+// windows on the cores and its answer streamed. The prologue goes before the first piece an
+// answer writes (an answer that writes nothing, as a file that fails, has none).
+bool answer_files(const std::vector<std::string>& files, const std::string& prefix, const FileAnswer& answer,
+                  const ChunkSink& put, const Prologue& prologue = {});
 
 }  // namespace wimdesk

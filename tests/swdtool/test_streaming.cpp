@@ -159,6 +159,11 @@ TEST_F(Streaming, FolderGivesItsFilesInNameOrder)
             EXPECT_NE(folder.out.find(base + "/a/b.swd.gz"), std::string::npos) << command[0];
         }
     }
+    // Small files are answered side by side, large ones alone: the summaries stand as one call
+    // per file gives them.
+    std::string one_by_one;
+    for (const std::string& file : in_order) one_by_one += run({"info", file, "--catalogue", catalogue}).out;
+    EXPECT_EQ(run({"info", base, "--catalogue", catalogue}).out, one_by_one);
     // The compressed file answers as the plain one.
     const ToolRun plain = run({"info", base + "/b.swd", "--catalogue", catalogue});
     const ToolRun packed = run({"info", base + "/a/b.swd.gz", "--catalogue", catalogue});
