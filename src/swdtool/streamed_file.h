@@ -59,23 +59,23 @@ struct StreamedFile {
 // calling thread in file order.
 using WindowWork = std::function<std::function<void()>(const WindowPart&)>;
 
-// The work of every window on the cores, the results in file order to `take`. Throws the
-// failure of work or take. The file's site and count in `out`. False when the file must be
-// read whole (a fault, or a shape the windows do not take): `take` has then been given the
-// results of the windows before the fault.
+// The work of every window on the cores, what it hands back run in file order. Throws the
+// failure of the work or of what it handed back. The file's site and count in `out`. False when
+// the file must be read whole (a fault, or a shape the windows do not take, or no vehicle at
+// all): the results of the windows before the fault may have been taken then.
 bool read_in_windows(const std::string& path, const std::string& catalogue, const WindowWork& work, StreamedFile& out,
                      const std::function<void(size_t done)>& progress = {});
+
+// The same over bare trees of the vehicles (no catalogue needed), weights as stored unless
+// `equalise`: the work gets each window's vehicle elements and the file position of the first.
+using TreeWork = std::function<std::function<void()>(const std::vector<xmlNodePtr>& vehicles, size_t first)>;
+bool read_trees_in_windows(const std::string& path, bool equalise, const TreeWork& work, StreamedFile& out);
 
 // Runs `each` for every file in order. With one file its failure is thrown, as it always was;
 // with more, a file that fails is named on standard error (`prefix` and the message, escaped)
 // and the others go on. True when every file succeeded.
 bool for_each_file(const std::vector<std::string>& files, const std::string& prefix,
                    const std::function<void(const std::string& file)>& each);
-
-// The same over bare trees of the vehicles (no catalogue needed), weights as stored unless
-// `equalise`: the work gets each window's vehicle elements and the file position of the first.
-using TreeWork = std::function<std::function<void()>(const std::vector<xmlNodePtr>& vehicles, size_t first)>;
-bool read_trees_in_windows(const std::string& path, bool equalise, const TreeWork& work, StreamedFile& out);
 
 // A file's answer written to `put` (which may be a buffer); `on_caller` says whether it runs on
 // the calling thread (then it may report progress).
