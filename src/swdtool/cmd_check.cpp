@@ -260,14 +260,16 @@ PassageAxles unpacked(std::string_view bytes)
     return a;
 }
 
-using PackedAxles = std::vector<std::pair<size_t, std::string>>;  // by position
-
-const std::string* axles_of(const PackedAxles& axles, size_t position)
-{
-    auto it =
-        std::lower_bound(axles.begin(), axles.end(), position, [](const auto& e, size_t p) { return e.first < p; });
-    return it != axles.end() && it->first == position ? &it->second : nullptr;
-}
+// Every vehicle's packed axles in one buffer, by position: a few dozen bytes each, where the
+// vehicle's tree would take kilobytes.
+struct PackedAxles {
+    std::string bytes;
+    std::vector<uint64_t> starts{0};
+    std::string_view of(size_t position) const
+    {
+        return std::string_view(bytes).substr(starts[position - 1], starts[position] - starts[position - 1]);
+    }
+};
 
 // The duplicate findings of a file by position, from its passages and the axles of those with a
 // neighbour close enough: only they are compared, as the document compares them.
@@ -277,16 +279,17 @@ std::map<size_t, Finding> duplicates(const Passages& passages, const PackedAxles
     std::map<size_t, Finding> found;
     const std::vector<Passage>& p = passages.sorted;
     const long long window = std::llround(thresholds.duplicate_window_s * 1e6);
+    // Most passages have no neighbour of their lane within the window: only those that do are
+    // looked at closely.
+    auto close = [&](size_t a, size_t b) { return p[a].lane == p[b].lane && p[b].us - p[a].us <= window; };
     for (size_t i = 0; i < p.size(); ++i) {
-        const std::string* own = axles_of(axles, p[i].position);
-        if (!own) continue;
-        const PassageAxles mine = unpacked(*own);
+        if (!(i > 0 && close(i - 1, i)) && !(i + 1 < p.size() && close(i, i + 1))) continue;
+        const PassageAxles mine = unpacked(axles.of(p[i].position));
         const Passage* nearest = nullptr;
         for (auto n = std::lower_bound(p.begin(), p.end(), Passage{p[i].lane, p[i].us - window, 0});
              n != p.end() && n->lane == p[i].lane && n->us <= p[i].us + window; ++n) {
             if (n->position == p[i].position) continue;
-            const std::string* other = axles_of(axles, n->position);
-            if (!other || !same_passage(mine, unpacked(*other), thresholds)) continue;
+            if (!same_passage(mine, unpacked(axles.of(n->position)), thresholds)) continue;
             if (!nearest || std::llabs(n->us - p[i].us) < std::llabs(nearest->us - p[i].us)) nearest = &*n;
         }
         if (nearest)
@@ -294,19 +297,6 @@ std::map<size_t, Finding> duplicates(const Passages& passages, const PackedAxles
                           duplicate_finding("record " + std::to_string(nearest->position), nearest->us - p[i].us));
     }
     return found;
-}
-
-// The positions whose passage has another of its lane within the window.
-std::vector<size_t> close_passages(const Passages& passages, const CheckThresholds& thresholds)
-{
-    const std::vector<Passage>& p = passages.sorted;
-    const long long window = std::llround(thresholds.duplicate_window_s * 1e6);
-    auto close = [&](size_t a, size_t b) { return p[a].lane == p[b].lane && p[b].us - p[a].us <= window; };
-    std::vector<size_t> out;
-    for (size_t i = 0; i < p.size(); ++i)
-        if ((i > 0 && close(i - 1, i)) || (i + 1 < p.size() && close(i, i + 1))) out.push_back(p[i].position);
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 std::string site_name(const std::optional<std::string>& site) { return site.value_or(""); }
@@ -321,9 +311,9 @@ VehicleTexts texts_of(const std::string& site, const std::string& path, size_t p
             find_text(v, "wim/cls")};
 }
 
-// One file's findings, read window by window: a first pass for the passages (and the axles of
-// those that may be duplicates), then the checks of each window, printed in file order. The
-// whole file when the windows cannot stand for it.
+// One file's findings, read window by window: a first pass for the passages and the axles of
+// every vehicle, packed, from which the duplicates are found; then the checks of each window,
+// printed in file order. The whole file when the windows cannot stand for it.
 bool check_file(const std::string& path, const Options& o, const ChunkSink& put, Progress* progress,
                 std::atomic<size_t>& read)
 {
@@ -347,29 +337,23 @@ bool check_file(const std::string& path, const Options& o, const ChunkSink& put,
         streamed = read_in_windows(
             path, classes,
             [&](const WindowPart& part) -> std::function<void()> {
-                auto texts = std::make_shared<std::vector<PassageText>>(part.doc.vehicles.size());
-                for (size_t i = 0; i < part.doc.vehicles.size(); ++i)
+                const size_t n = part.doc.vehicles.size();
+                auto texts = std::make_shared<std::vector<PassageText>>(n);
+                auto packs = std::make_shared<std::vector<std::string>>(n);
+                for (size_t i = 0; i < n; ++i) {
                     check_vehicle(part.doc, part.doc.vehicles[i], passage_only, false, &(*texts)[i]);
-                return [&passages, texts, first = part.first] {
-                    for (size_t i = 0; i < texts->size(); ++i) passages.add((*texts)[i], first + i + 1);
+                    (*packs)[i] = packed(passage_axles(part.doc.vehicles[i]));
+                }
+                return [&passages, &axles, texts, packs, first = part.first] {
+                    for (size_t i = 0; i < texts->size(); ++i) {
+                        passages.add((*texts)[i], first + i + 1);
+                        axles.bytes += (*packs)[i];
+                        axles.starts.push_back(axles.bytes.size());
+                    }
                 };
             },
             file, progress_of(0));
         passages.sort();
-        const std::vector<size_t> close = close_passages(passages, settings.thresholds);
-        if (streamed && !close.empty())
-            streamed = read_in_windows(
-                path, classes,
-                [&](const WindowPart& part) -> std::function<void()> {
-                    auto found = std::make_shared<PackedAxles>();
-                    for (size_t i = 0; i < part.doc.vehicles.size(); ++i)
-                        if (std::binary_search(close.begin(), close.end(), part.first + i + 1))
-                            found->emplace_back(part.first + i + 1, packed(passage_axles(part.doc.vehicles[i])));
-                    return [&axles, found] {
-                        for (auto& e : *found) axles.push_back(std::move(e));
-                    };
-                },
-                file, progress_of(1));
     }
     const std::map<size_t, Finding> twice = duplicates(passages, axles, settings.thresholds);
     // Nothing is printed before the file is known to read: a fault leaves no findings of it.
