@@ -39,6 +39,8 @@ namespace {
 // by itself with its windows.
 constexpr uint64_t SMALL_FILE = uint64_t(1) << 20;
 
+}  // namespace
+
 bool small_file(const std::string& path)
 {
     std::error_code ec;
@@ -46,6 +48,8 @@ bool small_file(const std::string& path)
     const uint64_t size = std::filesystem::file_size(path, ec);
     return !ec && size * (is_compressed(path) ? 8 : 1) < SMALL_FILE;
 }
+
+namespace {
 
 // What a file answered: its text, or the failure.
 struct Answered {

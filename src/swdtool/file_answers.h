@@ -15,6 +15,10 @@ namespace wimdesk {
 bool for_each_file(const std::vector<std::string>& files, const std::string& prefix,
                    const std::function<void(const std::string& file)>& each);
 
+// Whether the file is small enough to be answered beside others (a regular file under 1 MiB, a
+// .gz under an eighth of that): a larger one fills the cores by itself with its windows.
+bool small_file(const std::string& path);
+
 // A file's answer written to `put` (which may be a buffer); `on_caller` says whether it runs on
 // the calling thread (then it may report progress).
 using FileAnswer = std::function<void(const std::string& file, const ChunkSink& put, bool on_caller)>;
