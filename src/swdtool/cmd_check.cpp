@@ -316,62 +316,45 @@ VehicleTexts texts_of(const std::string& site, const std::string& path, size_t p
 // One file's findings, read window by window: a first pass for the passages and the axles of
 // every vehicle, packed, from which the duplicates are found; then the checks of each window,
 // printed in file order. The whole file when the windows cannot stand for it.
-bool check_file(const std::string& path, const Options& o, const ChunkSink& put, Progress* progress,
-                std::atomic<size_t>& read)
+// The first pass: every vehicle's passage, and its axles packed; false when the windows cannot
+// stand for the file.
+bool read_passages(const std::string& path, const std::string& classes, const CheckSettings& settings,
+                   Passages& passages, PackedAxles& axles, StreamedFile& file,
+                   const std::function<void(size_t)>& progress)
 {
-    const std::string classes = catalogue_for("check", path, o.catalogue);
-    const CheckSettings settings = load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
-    const bool want_duplicates = settings.enabled("duplicate") && (o.only.empty() || o.only.count("duplicate"));
     CheckSettings passage_only = settings;
     for (const CheckInfo& c : check_table()) passage_only.disabled.insert(c.id);
-    const size_t before = read;
-    const auto progress_of = [&](size_t) {
-        return [&](size_t done) {
-            if (progress) progress->update(before + done, 0);
-        };
-    };
-
-    Passages passages;
-    PackedAxles axles;
-    StreamedFile file;
-    bool streamed = true;
-    if (want_duplicates) {
-        streamed = read_in_windows(
-            path, classes,
-            [&](const WindowPart& part) -> std::function<void()> {
-                const size_t n = part.doc.vehicles.size();
-                auto texts = std::make_shared<std::vector<PassageText>>(n);
-                auto packs = std::make_shared<std::vector<std::string>>(n);
-                for (size_t i = 0; i < n; ++i) {
-                    check_vehicle(part.doc, part.doc.vehicles[i], passage_only, false, &(*texts)[i]);
-                    (*packs)[i] = packed(passage_axles(part.doc.vehicles[i]));
+    const bool streamed = read_in_windows(
+        path, classes,
+        [&](const WindowPart& part) -> std::function<void()> {
+            const size_t n = part.doc.vehicles.size();
+            auto texts = std::make_shared<std::vector<PassageText>>(n);
+            auto packs = std::make_shared<std::vector<std::string>>(n);
+            for (size_t i = 0; i < n; ++i) {
+                check_vehicle(part.doc, part.doc.vehicles[i], passage_only, false, &(*texts)[i]);
+                (*packs)[i] = packed(passage_axles(part.doc.vehicles[i]));
+            }
+            return [&passages, &axles, texts, packs, first = part.first] {
+                for (size_t i = 0; i < texts->size(); ++i) {
+                    passages.add((*texts)[i], first + i + 1);
+                    axles.bytes += (*packs)[i];
+                    axles.starts.push_back(axles.bytes.size());
                 }
-                return [&passages, &axles, texts, packs, first = part.first] {
-                    for (size_t i = 0; i < texts->size(); ++i) {
-                        passages.add((*texts)[i], first + i + 1);
-                        axles.bytes += (*packs)[i];
-                        axles.starts.push_back(axles.bytes.size());
-                    }
-                };
-            },
-            file, progress_of(0));
-        passages.sort();
-    }
-    const std::map<size_t, Finding> twice = duplicates(passages, axles, settings.thresholds);
-    // Nothing is printed before the file is known to read: a fault leaves no findings of it.
-    if (streamed && !want_duplicates)
-        streamed = read_in_windows(
-            path, classes, [](const WindowPart&) { return std::function<void()>([] {}); }, file, progress_of(0));
-    if (!streamed) {
-        const bool found = check_whole(path, classes, settings, o, put);
-        read += file.vehicles;
-        return found;
-    }
-    const std::string site = site_name(file.site);
+            };
+        },
+        file, progress);
+    passages.sort();
+    return streamed;
+}
 
-    FindingPrinter printer(o, settings, put);
+// The last pass: the findings of each window, the duplicates among them, printed in file order.
+// Gives the vehicles read.
+size_t print_in_windows(const std::string& path, const std::string& classes, const CheckSettings& settings,
+                        const std::string& site, const std::map<size_t, Finding>& twice, FindingPrinter& printer,
+                        const std::function<void(size_t)>& progress)
+{
     StreamedFile last;
-    const bool again = read_in_windows(
+    const bool read = read_in_windows(
         path, classes,
         [&](const WindowPart& part) -> std::function<void()> {
             auto lines = std::make_shared<std::vector<std::pair<VehicleTexts, std::vector<Finding>>>>();
@@ -386,9 +369,35 @@ bool check_file(const std::string& path, const Options& o, const ChunkSink& put,
                 for (const auto& [texts, findings] : *lines) printer.vehicle(texts, findings);
             };
         },
-        last, progress_of(2));
-    if (!again) throw Error(path + ": the file changed while it was read");
-    read += last.vehicles;
+        last, progress);
+    if (!read) throw Error(path + ": the file changed while it was read");
+    return last.vehicles;
+}
+
+bool check_file(const std::string& path, const Options& o, const ChunkSink& put, Progress* progress,
+                std::atomic<size_t>& read)
+{
+    const std::string classes = catalogue_for("check", path, o.catalogue);
+    const CheckSettings settings = load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
+    const bool want_duplicates = settings.enabled("duplicate") && (o.only.empty() || o.only.count("duplicate"));
+    const size_t before = read;
+    const auto shown = [&](size_t done) {
+        if (progress) progress->update(before + done, 0);
+    };
+
+    Passages passages;
+    PackedAxles axles;
+    StreamedFile file;
+    // Nothing is printed before the file is known to read: a fault leaves no findings of it.
+    const bool streamed =
+        want_duplicates
+            ? read_passages(path, classes, settings, passages, axles, file, shown)
+            : read_in_windows(
+                  path, classes, [](const WindowPart&) { return std::function<void()>([] {}); }, file, shown);
+    if (!streamed) return check_whole(path, classes, settings, o, put);
+    const std::map<size_t, Finding> twice = duplicates(passages, axles, settings.thresholds);
+    FindingPrinter printer(o, settings, put);
+    read += print_in_windows(path, classes, settings, site_name(file.site), twice, printer, shown);
     return printer.finish();
 }
 
@@ -410,6 +419,22 @@ bool check_whole(const std::string& path, const std::string& classes, const Chec
     }
     leave_at_exit(doc);
     return printer.finish();
+}
+
+// The site-health table of one file (--site), its windows' sums joined in order.
+void site_answer(const std::string& path, const Options& o, const ChunkSink& out)
+{
+    const std::string classes = catalogue_for("check", path, o.catalogue);
+    const CheckSettings settings = load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
+    SiteHealthSums sums;
+    StreamedFile file;
+    const auto work = [&](const WindowPart& part) -> std::function<void()> {
+        auto window = std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
+        return [&sums, window] { sums.append(std::move(*window)); };
+    };
+    if (!read_in_windows(path, classes, work, file)) sums = site_health_sums(*read_whole(path, classes), settings.site);
+    out("");
+    print_site_health(site_health(sums, settings.site), o.format, [&](const std::string& text) { out(text); });
 }
 
 int run_check(const std::vector<std::string>& args)
@@ -437,24 +462,7 @@ int run_check(const std::vector<std::string>& args)
         all = answer_files(
             o.files, "",
             [&](const std::string& path, const ChunkSink& out, bool on_caller) {
-                if (o.site) {
-                    const std::string classes = catalogue_for("check", path, o.catalogue);
-                    const CheckSettings settings =
-                        load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
-                    SiteHealthSums sums;
-                    StreamedFile file;
-                    const auto work = [&](const WindowPart& part) -> std::function<void()> {
-                        auto window =
-                            std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
-                        return [&sums, window] { sums.append(std::move(*window)); };
-                    };
-                    if (!read_in_windows(path, classes, work, file))
-                        sums = site_health_sums(*read_whole(path, classes), settings.site);
-                    out("");
-                    print_site_health(site_health(sums, settings.site), o.format,
-                                      [&](const std::string& text) { out(text); });
-                    return;
-                }
+                if (o.site) return site_answer(path, o, out);
                 if (check_file(path, o, out, on_caller ? &progress : nullptr, read)) failed = true;
             },
             put, prologue);

@@ -396,18 +396,15 @@ Matches match_keys(const KeyedFile& original, const KeyedFile& corrected)
     return m;
 }
 
-// The report in bounded memory; false when a file is no plain list the windows can read.
-bool compare_in_windows(const DiffOptions& o, const ChunkSink& out, int& status)
+// The flattened values of the corrected records that differ from their original or are parts of
+// a division, read in a pass over the corrected file; `matched` marks every record an original
+// takes.
+std::unordered_map<uint32_t, std::string> differing_values(const DiffOptions& o, const KeyedFile& original,
+                                                           const KeyedFile& corrected, const Matches& m,
+                                                           std::vector<bool>& matched)
 {
-    KeyedFile original, corrected;
-    if (!read_keys(o.files[0], o.equalise, original) || !read_keys(o.files[1], o.equalise, corrected)) return false;
-    if (original.size() > UINT32_MAX || corrected.size() > UINT32_MAX) return false;
-    const Matches m = match_keys(original, corrected);
-    original.keys.shrink_to_fit();
-
-    // The corrected records that differ from their original, or are parts of a division.
     std::vector<uint32_t> wanted;
-    std::vector<bool> matched(corrected.size(), false);
+    matched.assign(corrected.size(), false);
     for (size_t i = 0; i < original.size(); ++i)
         for (size_t p = m.starts[i]; p < m.starts[i + 1]; ++p) {
             const size_t j = m.records[p];
@@ -415,63 +412,79 @@ bool compare_in_windows(const DiffOptions& o, const ChunkSink& out, int& status)
             if (m.count(i) != 1 || corrected.digests[j] != original.digests[i]) wanted.push_back(uint32_t(j));
         }
     std::sort(wanted.begin(), wanted.end());
-    std::unordered_map<uint32_t, std::string> values;  // flattened, as put_values writes them
+    std::unordered_map<uint32_t, std::string> values;
+    if (wanted.empty()) return values;
     StreamedFile file;
-    if (!wanted.empty() && !read_trees_in_windows(
-                               o.files[1], o.equalise,
-                               [&](const std::vector<xmlNodePtr>& vehicles, size_t first) -> std::function<void()> {
-                                   auto found = std::make_shared<std::vector<std::pair<uint32_t, std::string>>>();
-                                   auto it = std::lower_bound(wanted.begin(), wanted.end(), uint32_t(first));
-                                   for (; it != wanted.end() && *it < first + vehicles.size(); ++it) {
-                                       std::string flat;
-                                       put_values(flat, vehicles[*it - first]);
-                                       found->emplace_back(*it, std::move(flat));
-                                   }
-                                   return [&values, found] {
-                                       for (auto& [j, flat] : *found) values.emplace(j, std::move(flat));
-                                   };
-                               },
-                               file))
-        throw Error(o.files[1] + ": the file changed while it was read");
+    const bool read = read_trees_in_windows(
+        o.files[1], o.equalise,
+        [&](const std::vector<xmlNodePtr>& vehicles, size_t first) -> std::function<void()> {
+            auto found = std::make_shared<std::vector<std::pair<uint32_t, std::string>>>();
+            auto it = std::lower_bound(wanted.begin(), wanted.end(), uint32_t(first));
+            for (; it != wanted.end() && *it < first + vehicles.size(); ++it) {
+                std::string flat;
+                put_values(flat, vehicles[*it - first]);
+                found->emplace_back(*it, std::move(flat));
+            }
+            return [&values, found] {
+                for (auto& [j, flat] : *found) values.emplace(j, std::move(flat));
+            };
+        },
+        file);
+    if (!read) throw Error(o.files[1] + ": the file changed while it was read");
+    return values;
+}
+
+// An original's changes against each corrected record it takes that differs: (original, part,
+// changes), in order.
+using ChangeLines = std::vector<std::tuple<size_t, size_t, std::vector<Change>>>;
+
+ChangeLines window_changes(const std::vector<xmlNodePtr>& vehicles, size_t first, const Matches& m,
+                           const std::unordered_map<uint32_t, std::string>& values)
+{
+    ChangeLines lines;
+    std::string flat;
+    for (size_t k = 0; k < vehicles.size(); ++k) {
+        const size_t i = first + k;
+        std::optional<ElementValues> mine;  // read only when a record differs
+        for (size_t p = 0; p < m.count(i); ++p) {
+            const auto it = values.find(uint32_t(m.records[m.starts[i] + p]));
+            if (it == values.end()) continue;  // unchanged
+            if (!mine) {
+                flat.clear();
+                put_values(flat, vehicles[k]);
+                mine = get_values(flat);
+            }
+            lines.emplace_back(i, p, changes(*mine, get_values(it->second)));
+        }
+    }
+    return lines;
+}
+
+// The report in bounded memory; false when a file is no plain list the windows can read.
+bool compare_in_windows(const DiffOptions& o, const ChunkSink& out, int& status)
+{
+    KeyedFile original, corrected;
+    if (!read_keys(o.files[0], o.equalise, original) || !read_keys(o.files[1], o.equalise, corrected)) return false;
+    if (original.size() > UINT32_MAX || corrected.size() > UINT32_MAX) return false;
+    const Matches m = match_keys(original, corrected);
+    std::vector<bool> matched;
+    const std::unordered_map<uint32_t, std::string> values = differing_values(o, original, corrected, m, matched);
 
     Report report(o.jsonl, out);
     std::vector<size_t> removed;
+    StreamedFile file;
     const bool read = read_trees_in_windows(
         o.files[0], o.equalise,
         [&](const std::vector<xmlNodePtr>& vehicles, size_t first) -> std::function<void()> {
-            // The changes of each original of the window that has any, made on the worker.
-            using Lines = std::vector<std::tuple<size_t, size_t, std::vector<Change>>>;
-            auto lines = std::make_shared<Lines>();
-            std::string flat;
-            for (size_t k = 0; k < vehicles.size(); ++k) {
-                const size_t i = first + k, parts = m.count(i);
-                bool read_values = false;
-                ElementValues mine;
-                for (size_t p = 0; p < parts; ++p) {
-                    const size_t j = m.records[m.starts[i] + p];
-                    const auto it = values.find(uint32_t(j));
-                    if (it == values.end()) continue;  // unchanged
-                    if (!read_values) {
-                        flat.clear();
-                        put_values(flat, vehicles[k]);
-                        mine = get_values(flat);
-                        read_values = true;
-                    }
-                    lines->emplace_back(i, p, changes(mine, get_values(it->second)));
-                }
-            }
+            auto lines = std::make_shared<ChangeLines>(window_changes(vehicles, first, m, values));
             return [&, lines, first, n = vehicles.size()] {
-                size_t next = 0;
-                for (size_t i = first; i < first + n; ++i) {
-                    const size_t parts = m.count(i);
-                    if (parts == 0) removed.push_back(i);
-                    for (; next < lines->size() && std::get<0>((*lines)[next]) == i; ++next) {
-                        const auto& [at, p, cs] = (*lines)[next];
-                        if (parts > 1)
-                            report.vehicle("divided", original.time(i), original.lane(i), int(p + 1), cs);
-                        else if (!cs.empty())
-                            report.vehicle("changed", original.time(i), original.lane(i), 0, cs);
-                    }
+                for (size_t i = first; i < first + n; ++i)
+                    if (m.count(i) == 0) removed.push_back(i);
+                for (const auto& [i, p, cs] : *lines) {
+                    if (m.count(i) > 1)
+                        report.vehicle("divided", original.time(i), original.lane(i), int(p + 1), cs);
+                    else if (!cs.empty())
+                        report.vehicle("changed", original.time(i), original.lane(i), 0, cs);
                 }
             };
         },

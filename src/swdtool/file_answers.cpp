@@ -4,6 +4,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <future>
 
 #include "error.h"
@@ -58,25 +59,45 @@ struct Answered {
     std::exception_ptr failure;
 };
 
+// The answer of a file on a worker, kept.
+Answered answered(const FileAnswer& answer, const std::string& file)
+{
+    Answered a;
+    try {
+        answer(
+            file,
+            [&a](std::string_view text) {
+                a.wrote = true;
+                a.text += text;
+            },
+            false);
+    } catch (const Error&) {
+        a.failure = std::current_exception();
+    }
+    return a;
+}
+
+// The answer streamed, its prologue before its first piece.
+void answer_directly(const FileAnswer& answer, const std::string& file, const ChunkSink& put, const Prologue& prologue)
+{
+    bool wrote = false;
+    answer(
+        file,
+        [&](std::string_view text) {
+            if (!wrote && prologue) put(prologue(file));
+            wrote = true;
+            put(text);
+        },
+        true);
+}
+
 }  // namespace
 
 bool answer_files(const std::vector<std::string>& files, const std::string& prefix, const FileAnswer& answer,
                   const ChunkSink& put, const Prologue& prologue)
 {
-    // The answer streamed, its prologue before its first piece.
-    auto direct = [&](const std::string& file) {
-        bool wrote = false;
-        answer(
-            file,
-            [&](std::string_view text) {
-                if (!wrote && prologue) put(prologue(file));
-                wrote = true;
-                put(text);
-            },
-            true);
-    };
     if (files.size() == 1) {
-        direct(files.front());
+        answer_directly(answer, files.front(), put, prologue);
         return true;
     }
     bool all = true;
@@ -99,31 +120,17 @@ bool answer_files(const std::vector<std::string>& files, const std::string& pref
     };
     try {
         for (const std::string& file : files) {
-            if (!small_file(file)) {
-                while (!flight.empty()) take_front();
-                try {
-                    direct(file);
-                } catch (const Error&) {
-                    failed(std::current_exception());
-                }
+            if (small_file(file)) {
+                flight.emplace_back(file, std::async(std::launch::async, answered, std::cref(answer), file));
+                while (flight.size() >= worker_threads()) take_front();
                 continue;
             }
-            flight.emplace_back(file, std::async(std::launch::async, [&answer, file] {
-                                    Answered a;
-                                    try {
-                                        answer(
-                                            file,
-                                            [&a](std::string_view text) {
-                                                a.wrote = true;
-                                                a.text += text;
-                                            },
-                                            false);
-                                    } catch (const Error&) {
-                                        a.failure = std::current_exception();
-                                    }
-                                    return a;
-                                }));
-            while (flight.size() >= worker_threads()) take_front();
+            while (!flight.empty()) take_front();
+            try {
+                answer_directly(answer, file, put, prologue);
+            } catch (const Error&) {
+                failed(std::current_exception());
+            }
         }
         while (!flight.empty()) take_front();
     } catch (...) {

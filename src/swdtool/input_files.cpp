@@ -100,11 +100,26 @@ std::string catalogue_for(const std::string& command, const std::string& path, c
         return given;
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    const std::string classes = (folder.empty() ? std::string(".") : folder) + "/vehicle_classes.conf";
+    std::string classes = (folder.empty() ? std::string(".") : folder) + "/vehicle_classes.conf";
     if (!std::filesystem::is_regular_file(classes, ec))
         throw Error(command + ": " + path + " has no vehicle_classes.conf beside it (" + classes + " not found)");
     return classes;
 }
+
+namespace {
+
+[[noreturn]] void cannot_decompress(const std::string& given, const std::string& folder, int error)
+{
+    std::string message = "Cannot decompress ";
+    message += given;
+    message += " into ";
+    message += folder;
+    message += ": ";
+    message += std::strerror(error);
+    throw Error(message);
+}
+
+}  // namespace
 
 ReadableInput::ReadableInput(const std::string& given)
 {
@@ -118,7 +133,7 @@ ReadableInput::ReadableInput(const std::string& given)
     if (fd_ < 0) {
         std::string name = folder + "/swdtool-gz-XXXXXX";
         fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ < 0) throw Error("Cannot decompress " + given + " into " + folder + ": " + std::strerror(errno));
+        if (fd_ < 0) cannot_decompress(given, folder, errno);
         ::unlink(name.c_str());
     }
     try {
@@ -128,7 +143,7 @@ ReadableInput::ReadableInput(const std::string& given)
             for (size_t done = 0; done < n;) {
                 const ssize_t w = ::write(fd_, buffer.data() + done, n - done);
                 if (w < 0 && errno == EINTR) continue;
-                if (w < 0) throw Error("Cannot decompress " + given + " into " + folder + ": " + std::strerror(errno));
+                if (w < 0) cannot_decompress(given, folder, errno);
                 done += size_t(w);
             }
     } catch (...) {

@@ -32,7 +32,7 @@ protected:
     std::string traffic(const std::string& folder)
     {
         fs::create_directories(folder);
-        const std::string path = folder + "/traffic.swd";
+        std::string path = folder + "/traffic.swd";
         const ToolRun made =
             run({"generate", "--vehicles", "3000", "--seed", "7", "--lanes", "3", "--days", "2", "-o", path});
         EXPECT_EQ(made.status, 0) << made.err;

@@ -262,8 +262,7 @@ int read_counted(void* context, char* buffer, int len)
     auto* r = static_cast<Reading*>(context);
     if (r->control && r->control->cancel.load(std::memory_order_relaxed)) return -1;
     if (r->bytes) {
-        const size_t n = std::min(size_t(len), r->bytes->size() - r->at);
-        std::memcpy(buffer, r->bytes->data() + r->at, n);
+        const size_t n = r->bytes->copy(buffer, size_t(len), r->at);
         r->at += n;
         return int(n);
     }
