@@ -17,8 +17,14 @@ namespace wimdesk {
 
 namespace {
 
-void add_folder(const std::filesystem::path& folder, std::vector<std::string>& out)
+// `seen`: the folders on the way down, as their real paths: a link back up is not followed again.
+void add_folder(const std::filesystem::path& folder, std::vector<std::string>& out,
+                std::vector<std::filesystem::path>& seen)
 {
+    std::error_code real_ec;
+    const std::filesystem::path real = std::filesystem::canonical(folder, real_ec);
+    if (real_ec || std::find(seen.begin(), seen.end(), real) != seen.end()) return;
+    seen.push_back(real);
     std::vector<std::filesystem::path> entries;
     for (const auto& e : std::filesystem::directory_iterator(folder)) entries.push_back(e.path());
     std::sort(entries.begin(), entries.end(),
@@ -26,7 +32,7 @@ void add_folder(const std::filesystem::path& folder, std::vector<std::string>& o
     for (const auto& e : entries) {
         std::error_code ec;
         if (std::filesystem::is_directory(e, ec)) {
-            add_folder(e, out);
+            add_folder(e, out, seen);
             continue;
         }
         const std::string name = e.filename().string();
@@ -35,6 +41,7 @@ void add_folder(const std::filesystem::path& folder, std::vector<std::string>& o
         };
         if (ends(".swd") || ends(".swd.gz")) out.push_back(e.string());
     }
+    seen.pop_back();
 }
 
 }  // namespace
@@ -84,9 +91,10 @@ std::vector<std::string> expand_inputs(const std::vector<std::string>& given)
     std::vector<std::string> files;
     for (const std::string& g : given) {
         std::error_code ec;
-        if (g != "-" && std::filesystem::is_directory(g, ec))
-            add_folder(g, files);
-        else
+        if (g != "-" && std::filesystem::is_directory(g, ec)) {
+            std::vector<std::filesystem::path> seen;
+            add_folder(g, files, seen);
+        } else
             files.push_back(g);
     }
     return files;

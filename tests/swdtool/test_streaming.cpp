@@ -139,6 +139,7 @@ TEST_F(Streaming, FolderGivesItsFilesInNameOrder)
     fs::copy_file(sample, base + "/a/a.swd");
     fs::copy_file(source, base + "/b.swd");
     std::ofstream(base + "/notes.txt") << "not an SWD file\n";
+    fs::create_directory_symlink("..", base + "/a/up");  // a link back up is not followed again
     const std::string catalogue = fs::path(source).parent_path().string() + "/vehicle_classes.conf";
     const std::vector<std::string> in_order = {base + "/a/a.swd", base + "/a/b.swd.gz", base + "/b.swd",
                                                base + "/c.swd"};
