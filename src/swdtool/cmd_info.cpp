@@ -52,9 +52,10 @@ FieldValue key_at(xmlNodePtr vehicle, const std::string& tag_path, const Convers
 }
 
 struct Summary {
-    // The earliest readable timestamp (the first of equals) and its vehicle's stored text.
+    // The earliest and the latest readable timestamp (the first of equals), and the stored text
+    // of their vehicles' wim/ts.
     std::optional<FieldValue> first_key, last_key;
-    std::optional<std::string> first, last;  // the latest's, likewise
+    std::optional<std::string> first, last;
     std::map<std::string, size_t> lanes;
     std::map<long long, size_t> classes;
     std::map<std::string, size_t> days;  // YYYY-MM-DD of the readable timestamps
@@ -86,7 +87,6 @@ std::string day_text(const DateTime& t)
 // One pass over the vehicles for the timestamps, lanes and classes.
 Summary summarise(const SWD& doc)
 {
-    // The stored text of the vehicle whose key is kept, as find_text gives it.
     const Conversion ts_conversion = get_conversion_partial("wim/ts", OBJECTIFIED);
     const Conversion lane_conversion = get_conversion_partial("wim/lane", OBJECTIFIED);
     const Conversion cls_conversion = get_conversion_partial("wim/cls", OBJECTIFIED);
