@@ -95,7 +95,7 @@ TableFilterForm {
             pendingIgnored = problems(false)
             return true
         }
-        if (!notices.relaid(function () { TableModel.filterWithFindings(limitTexts, invert, narrowed) })) {
+        if (!notices.relaid(function () { TableModel.checks.filterWithFindings(limitTexts, invert, narrowed) })) {
             refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
             return false
         }

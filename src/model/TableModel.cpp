@@ -61,6 +61,9 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         columns_data << QString::fromLatin1(c.header);
         key_names.emplace_back(c.tag_path);
     }
+    // The marks first: they follow the rows before the checks announce what changed in them.
+    row_marks = new RowMarks(*this);
+    model_checks = new ModelChecks(*this);
     connect_checks();
     connect_find();
     // The scene reaches these through the model's properties and never makes one itself.
@@ -69,6 +72,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<SaveQuestions>("wimdesk", 1, 0, "SaveQuestions",
                                                   "reached as TableModel.saveQuestions");
         qmlRegisterUncreatableType<StateFiles>("wimdesk", 1, 0, "StateFiles", "reached as TableModel.stateFiles");
+        qmlRegisterUncreatableType<ModelChecks>("wimdesk", 1, 0, "ModelChecks", "reached as TableModel.checks");
+        qmlRegisterUncreatableType<RowMarks>("wimdesk", 1, 0, "RowMarks", "reached as TableModel.marks");
         return true;
     }();
     (void)registered;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "KeptJournals.h"
+#include "ModelChecks.h"
+#include "RowMarks.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
 #include "error.h"
@@ -28,6 +30,7 @@ class SWD;
 struct ViewPlan;
 class History;
 class DocumentChecks;
+struct CheckSettings;
 struct ChartRequest;
 struct ChartGrid;
 class FreeLater;
@@ -55,25 +58,27 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)
     Q_PROPERTY(QString redoText READ redoText NOTIFY redoTextChanged)
     Q_PROPERTY(bool modified READ modified NOTIFY modifiedChanged)
-    // Grows whenever findings, their counts or the ticked checks change.
-    Q_PROPERTY(int findingsRevision READ findingsRevision NOTIFY findingsChanged)
     // A background task runs: corrections are refused and the tools wait (TableModel_background.cpp).
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString backgroundText READ backgroundText NOTIFY backgroundProgress)
     // The task that runs is a check of the whole document.
     Q_PROPERTY(bool checking READ checking NOTIFY busyChanged)
     // From this many vehicles on, the first check of a document runs in the background.
-    Q_PROPERTY(
-        int checksInBackgroundFrom READ checksInBackgroundFrom WRITE setChecksInBackgroundFrom NOTIFY findingsChanged)
+    Q_PROPERTY(int checksInBackgroundFrom READ checksInBackgroundFrom WRITE setChecksInBackgroundFrom NOTIFY
+                   checksInBackgroundFromChanged)
     // The window's abilities beside the contract, one object each.
     Q_PROPERTY(KeptJournals* keptJournals READ keptJournals CONSTANT)
     Q_PROPERTY(SaveQuestions* saveQuestions READ saveQuestions CONSTANT)
     Q_PROPERTY(StateFiles* stateFiles READ stateFiles CONSTANT)
+    Q_PROPERTY(ModelChecks* checks READ modelChecks CONSTANT)
+    Q_PROPERTY(RowMarks* marks READ marks CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
     SaveQuestions* saveQuestions() const { return save_questions; }
     StateFiles* stateFiles() const { return state_files; }
+    ModelChecks* modelChecks() const { return model_checks; }
+    RowMarks* marks() const { return row_marks; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
 
@@ -231,32 +236,11 @@ public:
 
     // The reason a value typed into a cell is not physically plausible, "" when it is.
     Q_INVOKABLE QString plausibility(int row, int column, const QString& text) const;
-    // The marks of a row: corrected (bool), cells (columns whose value differs from the file as
-    // opened), divided, axles (the axles were changed), equalised (at opening), findings (the
-    // ticked findings of the checks, "Name: reason" each).
-    Q_INVOKABLE QVariantMap rowMarks(int row) const;
     // A cell as the table showed it when the file was opened.
     Q_INVOKABLE QString valueAsOpened(int row, int column) const;
     // Why the drawing of a row cannot be made, "" when it can.
     Q_INVOKABLE QString schematicError(int row) const;
 
-    // --- checks (TableModel_checks.cpp) ---
-    // Each check: {id, name, count (vehicles), included (ticked)}; checks switched off in the
-    // settings file are left out.
-    Q_INVOKABLE QVariantList checkList() const;
-    Q_INVOKABLE void setCheckIncluded(const QString& id, bool included);
-    // The findings of a row: {check, name, reason, suggestion ("" for none), included}.
-    Q_INVOKABLE QVariantList findings(int row) const;
-    // The check id of the row's first ticked finding with a suggested correction, "" for none.
-    Q_INVOKABLE QString suggestionOf(int row) const;
-    Q_INVOKABLE bool applySuggestion(int row, const QString& checkId);
-    // The next (previous) row in view order with a ticked finding, round the view; -1 for none.
-    Q_INVOKABLE int nextFinding(int row, bool backwards) const;
-    // The filter's limits as filter() takes them and, with onlyFindings, only the vehicles with a
-    // ticked finding; returns the selected vehicle's new row (0 when it left the view).
-    Q_INVOKABLE int filterWithFindings(const QVariantList& filters, bool reverse, bool onlyFindings);
-    // Why the settings file could not be read, "" when it could.
-    Q_INVOKABLE QString checksError() const;
     // Per lane and day: {days: [{lane, day, vehicles, perHour, unclassified, semis, steering,
     // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}.
     Q_INVOKABLE QVariantMap siteHealth() const;
@@ -266,11 +250,6 @@ public:
     Q_INVOKABLE bool siteHealthInBackground();
     // True when siteHealth answers without reading the tree.
     Q_INVOKABLE bool siteHealthKept() const;
-    int findingsRevision() const;
-    // The findings cover the whole document; false while its first check has not run to the end
-    // (it runs, was cancelled, or could not start beside another task): checksInBackground()
-    // completes them.
-    Q_INVOKABLE bool findingsComplete() const;
     int checksInBackgroundFrom() const;
     void setChecksInBackgroundFrom(int vehicles);
     // --- long work off the GUI thread, one task at a time ---
@@ -286,7 +265,8 @@ public:
     Q_INVOKABLE bool filterWithFindingsInBackground(const QVariantList& filters, bool reverse, bool onlyFindings);
     Q_INVOKABLE void cancelBackground();
     // Checks the whole document off the GUI thread (progress in vehicles); the findings follow
-    // with findingsChanged and rowMarksChanged. A cancelled check keeps the earlier findings.
+    // with checks.findingsChanged and the marks' notices. A cancelled check keeps the earlier
+    // findings.
     Q_INVOKABLE bool checksInBackground();
     bool checking() const;
     bool busy() const;
@@ -308,14 +288,13 @@ signals:
     void busyChanged();
     void selectedRowChanged();
     void exportFinished(bool ok, const QString& message);
-    void findingsChanged();
+    void checksInBackgroundFromChanged();
     void canUndoChanged();
     void canRedoChanged();
     void undoTextChanged();
     void redoTextChanged();
     void modifiedChanged();
     void historyChanged();
-    void rowMarksChanged(int first, int last);
     // Something the operator is told once (the journal cannot be written, a restored vehicle
     // is hidden by the filter, equalised groups at the first save).
     void notice(const QString& message);
@@ -326,9 +305,13 @@ private:
     friend class KeptJournals;
     friend class SaveQuestions;
     friend class StateFiles;
+    friend class ModelChecks;
+    friend class RowMarks;
     KeptJournals* kept_journals = nullptr;
     SaveQuestions* save_questions = nullptr;
     StateFiles* state_files = nullptr;
+    ModelChecks* model_checks = nullptr;
+    RowMarks* row_marks = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
     // TableModel_recent.cpp).
     bool deferCorrections();
@@ -390,9 +373,12 @@ private:
     void connect_checks();
     std::unique_ptr<wimdesk::DocumentChecks> drop_checks();  // hands back the findings, to be freed
     void checks_saved();
-    // Computed on first use for the open document; for a large one, unless `settled`, the
-    // first use starts checksInBackground and gets no findings until it is done.
+    // Computed on first use for the open document. Unless `settled`, a large document, or any
+    // document while a task runs, gets no findings until checksInBackground (started once no
+    // task runs) is done: a read never checks a whole document on the GUI thread then.
     wimdesk::DocumentChecks& checks(bool settled = false) const;
+    // The check settings of the open document: read without checking anything.
+    const wimdesk::CheckSettings& check_settings() const;
     std::unique_ptr<wimdesk::DocumentChecks> unchecked_checks(QString& error) const;
     void install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error);
     const wimdesk::DocumentChecks* known_checks() const;  // none before the first check ends
@@ -401,6 +387,9 @@ private:
     bool has_included_finding(wimdesk::VehicleId id) const;
     QStringList finding_texts(wimdesk::VehicleId id) const;
     void announce_marks(const std::vector<wimdesk::VehicleId>& ids);
+    void marks_changed(int first, int last);  // the marks of these rows may differ now
+    void findings_changed();                  // findings, counts or ticks changed
+    void start_wanted_check();                // the check a read asked for, once no task runs
     std::shared_ptr<CheckState> check_state;
 
     std::unique_ptr<wimdesk::SWD> datatable;

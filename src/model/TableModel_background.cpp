@@ -401,7 +401,7 @@ bool TableModel::siteHealthInBackground()
     return guarded([&] {
         refuse_while_busy();
         const wimdesk::SWD& doc = document();
-        const wimdesk::SiteHealthSettings settings = checks().settings().site;
+        const wimdesk::SiteHealthSettings settings = check_settings().site;
         return start_background(
             QStringLiteral("Reading site health"), true,
             [&doc, settings](wimdesk::TaskControl& control) {

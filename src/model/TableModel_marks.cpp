@@ -1,9 +1,8 @@
-// What the scene shows about corrections: marks, the values as opened, plausibility, drawing errors.
+// What the scene shows about corrections: the values as opened, plausibility, drawing errors.
 #include "TableModel.h"
 #include "TableModel_corrections.h"
 #include "checks.h"
 #include "error.h"
-#include "marks.h"
 #include "plausibility.h"
 #include "tag_path.h"
 #include "utilities.h"
@@ -12,29 +11,9 @@ QString TableModel::plausibility(int row, int column, const QString& text) const
 {
     return guarded([&] {
         // The bounds of the checks, with the site's wimdesk_checks.conf: one source for both.
-        const wimdesk::PlausibilityBounds& bounds = checks().settings().plausible;
+        const wimdesk::PlausibilityBounds& bounds = check_settings().plausible;
         return QString::fromStdString(
             wimdesk::plausibility(document(), row, key_path(column), text.toStdString(), bounds));
-    });
-}
-
-QVariantMap TableModel::rowMarks(int row) const
-{
-    return guarded([&] {
-        QVariantMap marks;
-        const wimdesk::SWD& doc = document();
-        const wimdesk::VehicleId id = doc.vehicle_id(row);
-        if (id) marks.insert(QStringLiteral("findings"), finding_texts(id));
-        if (!id || !safety) return marks;
-        const auto m = wimdesk::vehicle_marks(doc, safety->corrections->history(), id, key_names);
-        QVariantList cells;
-        for (size_t c : m.cells) cells << static_cast<int>(c);
-        marks.insert(QStringLiteral("corrected"), m.corrected());
-        marks.insert(QStringLiteral("cells"), cells);
-        marks.insert(QStringLiteral("divided"), m.divided);
-        marks.insert(QStringLiteral("axles"), m.axles);
-        marks.insert(QStringLiteral("equalised"), safety->equalised.count(id) != 0);
-        return marks;
     });
 }
 

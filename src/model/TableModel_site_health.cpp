@@ -15,7 +15,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 QVariantMap TableModel::siteHealth() const
 {
     return guarded([&] {
-        const wimdesk::SiteHealth h = document().kept_site_health(checks().settings().site);
+        const wimdesk::SiteHealth h = document().kept_site_health(check_settings().site);
         auto number = [](const std::optional<double>& x) { return x ? QVariant(*x) : QVariant(); };
         QVariantList days;
         QStringList lanes, dates;
@@ -58,5 +58,5 @@ QVariantMap TableModel::siteHealth() const
 
 bool TableModel::siteHealthKept() const
 {
-    return guarded([&] { return document().site_health_kept(checks().settings().site); });
+    return guarded([&] { return document().site_health_kept(check_settings().site); });
 }

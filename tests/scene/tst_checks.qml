@@ -60,13 +60,13 @@ Item {
                 canceller.enabled = true
                 verify(TableModel.update(path))
                 tryVerify(function () { return tab.checksPanel.incomplete }, 5000)
-                verify(!TableModel.findingsComplete())
+                verify(!TableModel.checks.findingsComplete())
                 verify(runButton.visible)
                 verify(!findChild(tab.checksPanel, "checkList").visible)
                 compare(count("unclassified"), 0)
                 canceller.enabled = false
                 mouseClick(runButton)
-                tryVerify(function () { return !TableModel.checking && TableModel.findingsComplete() }, 30000)
+                tryVerify(function () { return !TableModel.checking && TableModel.checks.findingsComplete() }, 30000)
                 compare(count("unclassified"), unclassified)
                 verify(!runButton.visible)
                 verify(findChild(tab.checksPanel, "checkList").visible)
@@ -76,8 +76,16 @@ Item {
             }
         }
 
+        // the checks as the panel lists them
+        function checkList() {
+            var list = []
+            for (var i = 0; i < TableModel.checks.rowCount(); ++i)
+                list.push(TableModel.checks.get(i))
+            return list
+        }
+
         function tickOnly(ids) {
-            var list = TableModel.checkList()
+            var list = checkList()
             var view = findChild(tab.checksPanel, "checkList")
             for (var i = 0; i < list.length; ++i) {
                 view.positionViewAtIndex(i, ListView.Contain)
@@ -87,11 +95,11 @@ Item {
                     mouseClick(button)
             }
             for (i = 0; i < list.length; ++i)
-                compare(TableModel.checkList()[i].included, ids.indexOf(list[i].id) >= 0, list[i].id)
+                compare(TableModel.checks.get(i).included, ids.indexOf(list[i].id) >= 0, list[i].id)
         }
 
         function count(id) {
-            var list = TableModel.checkList()
+            var list = checkList()
             for (var i = 0; i < list.length; ++i)
                 if (list[i].id === id)
                     return list[i].count
@@ -123,7 +131,7 @@ Item {
         }
 
         function test_enter_without_a_step_still_edits() {
-            TableModel.selectedRow = TableModel.nextFinding(-1, false)
+            TableModel.selectedRow = TableModel.checks.nextFinding(-1, false)
             keyClick(Qt.Key_Return)
             compare(tab.editRow, TableModel.selectedRow)
             keyClick(Qt.Key_Escape)
@@ -192,7 +200,7 @@ Item {
             verify(view.contentWidth > view.width, "the case needs checks that do not fit")
             var bar = findChild(tab.checksPanel, "checkScrollBar")
             verify(bar.visible && bar.height >= 8)
-            var list = TableModel.checkList()
+            var list = checkList()
             view.positionViewAtBeginning()
             for (var i = 0; i < list.length; ++i) {
                 var button = findChild(tab.checksPanel, "check_" + list[i].id)
