@@ -22,6 +22,9 @@ RowsInSight {
         interactive: false
         model: TableModel.marks
         contentY: root.viewY
+        // A new list (the table sorted, filtered or opened) puts the view back at its start after
+        // the table has scrolled: it follows the table again.
+        onContentYChanged: if (contentY !== root.viewY) contentY = Qt.binding(function () { return root.viewY })
         currentIndex: -1
         highlightFollowsCurrentItem: false
         keyNavigationEnabled: false

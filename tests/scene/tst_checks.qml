@@ -156,6 +156,32 @@ Item {
             verify(reasons.text.indexOf("without it the vehicle is class 20, C2") > 0, reasons.text)
         }
 
+        // A sort that takes the selected vehicle to the end of the view scrolls there: each row's
+        // marks are drawn on that row, and only the rows with a finding carry its mark.
+        function test_marks_stay_on_their_rows_when_a_sort_scrolls_the_table() {
+            var view = tab.tableView
+            TableModel.selectedRow = TableModel.checks.nextFinding(-1, false)
+            verify(TableModel.selectedRow >= 0 && TableModel.selectedRow < 150, TableModel.selectedRow)
+            tab.sortBy(0)
+            tab.sortBy(0)   // latest first: the vehicle goes near the end
+            verify(TableModel.selectedRow > 250, TableModel.selectedRow)
+            waitForRendering(tab)
+            verify(view.contentY > 200 * tab.rowHeight, view.contentY)
+            var first = Math.ceil(view.contentY / tab.rowHeight)
+            var last = Math.floor((view.contentY + view.height) / tab.rowHeight) - 1
+            var found = 0
+            for (var row = first; row <= last; ++row) {
+                var marks = findChild(view, "marks_" + row)
+                verify(marks !== null, "row " + row)
+                compare(marks.mapToItem(view.contentItem, 0, 0).y, row * tab.rowHeight, "row " + row)
+                var finding = TableModel.checks.findings(row).length > 0
+                compare(findChild(marks, "findingMark").visible, finding, "row " + row)
+                if (finding)
+                    ++found
+            }
+            verify(found > 0 && found < last - first + 1, "the case needs rows with and without findings")
+        }
+
         function test_show_only_these_with_the_filter_limits() {
             tickOnly(["ghost-axle", "two-vehicles"])
             mouseClick(findChild(tab.checksPanel, "onlyFindings"))
