@@ -66,7 +66,7 @@ void read_page(TableModel& model, int first)
     const int rows = model.rowCount();
     for (int row = first; row < std::min(rows, first + PAGE_ROWS); ++row) {
         for (int column = 0; column < COLUMNS; ++column) model.data(model.index(row, column), Qt::DisplayRole);
-        model.rowMarks(row);
+        model.marks()->get(row);
     }
 }
 
@@ -76,7 +76,7 @@ void read_details(TableModel& model)
     for (const char* key : {"wim/ts", "wim/gvw", "wim/cls", "wim/lane", "wim/v", "anpr/lp", "other/pb/note"})
         model.getDataBykey(QString::fromLatin1(key));
     model.positionInFile(row);
-    model.findings(row);
+    model.modelChecks()->findings(row);
     model.schematicError(row);
     model.getAxleDistances();
     model.data(model.index(row, 0), TableModel::SchemaRole);
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     measure(
         watch, model, "checks (background)", [&] { return model.checksInBackground(); }, true);
     measure(watch, model, "check list", [&] {
-        model.checkList();
+        for (int i = 0; i < model.modelChecks()->rowCount(); ++i) model.modelChecks()->get(i);
         return true;
     });
     measure(watch, model, "site health (synchronous call)", [&] {
@@ -139,9 +139,9 @@ int main(int argc, char** argv)
         return true;
     });
     measure(watch, model, "next finding (F3), both ways", [&] {
-        model.nextFinding(0, false);
-        model.nextFinding(0, true);
-        model.nextFinding(model.rowCount() - 1, false);
+        model.modelChecks()->nextFinding(0, false);
+        model.modelChecks()->nextFinding(0, true);
+        model.modelChecks()->nextFinding(model.rowCount() - 1, false);
         return true;
     });
     measure(watch, model, "a vehicle's row (a chart mark clicked)", [&] {
@@ -167,12 +167,12 @@ int main(int argc, char** argv)
         watch, model, "filter cleared (background)", [&] { return model.filterInBackground(no_limits, false); }, true,
         [&] { read_page(model, 0); });
     measure(watch, model, "filter cleared (with findings, as Clear)", [&] {
-        model.filterWithFindings(no_limits, false, false);
+        model.modelChecks()->filterWithFindings(no_limits, false, false);
         read_page(model, 0);
         return true;
     });
     measure(watch, model, "filter: only vehicles with findings", [&] {
-        model.filterWithFindings(no_limits, false, true);
+        model.modelChecks()->filterWithFindings(no_limits, false, true);
         read_page(model, 0);
         return true;
     });
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
         [&] { return model.filterWithFindingsInBackground(no_limits, false, true); }, true,
         [&] { read_page(model, 0); });
     measure(watch, model, "filter cleared again (with findings)", [&] {
-        model.filterWithFindings(no_limits, false, false);
+        model.modelChecks()->filterWithFindings(no_limits, false, false);
         read_page(model, 0);
         return true;
     });
@@ -243,6 +243,18 @@ int main(int argc, char** argv)
         watch, model, "save (background)", [&] { return model.saveInBackground(copy, false); }, true);
     measure(
         watch, model, "open (replacing a document)", [&] { return model.openInBackground(file); }, true, arrived);
+    // A document not checked yet, sorted in the background: the marks of the page are read while
+    // the sort holds the tree, as the table reads them when it scrolls.
+    measure(
+        watch, model, "open (not checked yet)", [&] { return model.openInBackground(file); }, true);
+    measure(
+        watch, model, "page of marks while a sort runs, before the first check",
+        [&] {
+            const bool started = model.sortInBackground(3);
+            read_page(model, 0);
+            return started;
+        },
+        true);
     measure(watch, model, "leave the document at exit", [&] {
         model.leaveDocumentAtExit();
         return true;

@@ -95,7 +95,7 @@ bool ModelChecks::setData(const QModelIndex& index, const QVariant& value, int r
 Qt::ItemFlags ModelChecks::flags(const QModelIndex& index) const
 {
     if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
 QHash<int, QByteArray> ModelChecks::roleNames() const
