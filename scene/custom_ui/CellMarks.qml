@@ -10,7 +10,10 @@ RowsInSight {
 
     // the right edge of every column, in content coordinates
     property var edges: []
+    // how many rows' marks were made: a jump of the table makes those in sight, not all between
+    property int rowsMade: 0
 
+    objectName: "cellMarks"
     z: 1
 
     ListView {
@@ -21,10 +24,21 @@ RowsInSight {
         height: root.viewHeight
         interactive: false
         model: TableModel.marks
-        contentY: root.viewY
-        // A new list (the table sorted, filtered or opened) puts the view back at its start after
-        // the table has scrolled: it follows the table again.
-        onContentYChanged: if (contentY !== root.viewY) contentY = Qt.binding(function () { return root.viewY })
+        // Follows the table's scrolling. A new list (the table sorted, filtered or opened) starts
+        // at its top, and would fill every row from there to the table's place: it jumps there.
+        function follow() {
+            if (contentY === root.viewY)
+                return
+            if (count > 0 && !itemAtIndex(Math.min(root.firstRow, count - 1)))
+                positionViewAtIndex(root.firstRow, ListView.Beginning)
+            contentY = root.viewY
+        }
+        onContentYChanged: if (contentY !== root.viewY) Qt.callLater(follow)
+        onCountChanged: Qt.callLater(follow)
+        Connections {
+            target: root
+            function onViewYChanged() { list.follow() }
+        }
         currentIndex: -1
         highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
@@ -36,6 +50,7 @@ RowsInSight {
                                            : model.corrected ? "corrected" : "equalised"
 
             objectName: "marks_" + index
+            Component.onCompleted: root.rowsMade++
             width: list.width
             height: root.rowHeight
 

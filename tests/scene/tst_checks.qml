@@ -156,17 +156,23 @@ Item {
             verify(reasons.text.indexOf("without it the vehicle is class 20, C2") > 0, reasons.text)
         }
 
-        // A sort that takes the selected vehicle to the end of the view scrolls there: each row's
-        // marks are drawn on that row, and only the rows with a finding carry its mark.
+        // A sort that takes the selected vehicle to the end of the view scrolls there: the marks
+        // of the rows in sight are made (not of every row on the way), each is drawn on its row,
+        // and only the rows with a finding carry its mark.
         function test_marks_stay_on_their_rows_when_a_sort_scrolls_the_table() {
             var view = tab.tableView
             TableModel.selectedRow = TableModel.checks.nextFinding(-1, false)
             verify(TableModel.selectedRow >= 0 && TableModel.selectedRow < 150, TableModel.selectedRow)
             tab.sortBy(0)
+            waitForRendering(tab)
+            var layer = findChild(view, "cellMarks")
+            var made = layer.rowsMade
             tab.sortBy(0)   // latest first: the vehicle goes near the end
             verify(TableModel.selectedRow > 250, TableModel.selectedRow)
             waitForRendering(tab)
             verify(view.contentY > 200 * tab.rowHeight, view.contentY)
+            // the rows in sight, after the rows at the top the new list began with
+            verify(layer.rowsMade - made < 4 * view.height / tab.rowHeight, layer.rowsMade - made)
             var first = Math.ceil(view.contentY / tab.rowHeight)
             var last = Math.floor((view.contentY + view.height) / tab.rowHeight) - 1
             var found = 0
