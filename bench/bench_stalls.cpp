@@ -75,7 +75,7 @@ void read_page(TableModel& model, int first)
     const int rows = model.rowCount();
     for (int row = first; row < std::min(rows, first + PAGE_ROWS); ++row) {
         for (int column = 0; column < COLUMNS; ++column) model.data(model.index(row, column), Qt::DisplayRole);
-        model.rowMarks(row);
+        model.marks()->get(row);
     }
 }
 
@@ -85,7 +85,7 @@ void read_details(TableModel& model)
     for (const char* key : {"wim/ts", "wim/gvw", "wim/cls", "wim/lane", "wim/v", "anpr/lp", "other/pb/note"})
         model.getDataBykey(QString::fromLatin1(key));
     model.positionInFile(row);
-    model.findings(row);
+    model.modelChecks()->findings(row);
     model.schematicError(row);
     model.getAxleDistances();
     model.data(model.index(row, 0), TableModel::SchemaRole);
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     measure(
         watch, model, "checks (background)", [&] { return ask(model.tasks()->check()); }, true);
     measure(watch, model, "check list", [&] {
-        model.checkList();
+        for (int i = 0; i < model.modelChecks()->rowCount(); ++i) model.modelChecks()->get(i);
         return true;
     });
     measure(watch, model, "site health (synchronous call)", [&] {
@@ -151,9 +151,9 @@ int main(int argc, char** argv)
         return true;
     });
     measure(watch, model, "next finding (F3), both ways", [&] {
-        model.nextFinding(0, false);
-        model.nextFinding(0, true);
-        model.nextFinding(model.rowCount() - 1, false);
+        model.modelChecks()->nextFinding(0, false);
+        model.modelChecks()->nextFinding(0, true);
+        model.modelChecks()->nextFinding(model.rowCount() - 1, false);
         return true;
     });
     measure(watch, model, "a vehicle's row (a chart mark clicked)", [&] {
@@ -179,12 +179,12 @@ int main(int argc, char** argv)
         watch, model, "filter cleared (background)",
         [&] { return ask(model.tasks()->filter(no_limits, false, false)); }, true, [&] { read_page(model, 0); });
     measure(watch, model, "filter cleared (with findings, as Clear)", [&] {
-        model.filterWithFindings(no_limits, false, false);
+        model.modelChecks()->filterWithFindings(no_limits, false, false);
         read_page(model, 0);
         return true;
     });
     measure(watch, model, "filter: only vehicles with findings", [&] {
-        model.filterWithFindings(no_limits, false, true);
+        model.modelChecks()->filterWithFindings(no_limits, false, true);
         read_page(model, 0);
         return true;
     });
@@ -192,7 +192,7 @@ int main(int argc, char** argv)
         watch, model, "filter: only vehicles with findings (background)",
         [&] { return ask(model.tasks()->filter(no_limits, false, true)); }, true, [&] { read_page(model, 0); });
     measure(watch, model, "filter cleared again (with findings)", [&] {
-        model.filterWithFindings(no_limits, false, false);
+        model.modelChecks()->filterWithFindings(no_limits, false, false);
         read_page(model, 0);
         return true;
     });
@@ -254,6 +254,18 @@ int main(int argc, char** argv)
         watch, model, "save (background)", [&] { return ask(model.tasks()->save(copy, false)); }, true);
     measure(
         watch, model, "open (replacing a document)", [&] { return ask(model.tasks()->open(file)); }, true, arrived);
+    // A document not checked yet, sorted in the background: the marks of the page are read while
+    // the sort holds the tree, as the table reads them when it scrolls.
+    measure(
+        watch, model, "open (not checked yet)", [&] { return ask(model.tasks()->open(file)); }, true);
+    measure(
+        watch, model, "page of marks while a sort runs, before the first check",
+        [&] {
+            const bool started = ask(model.tasks()->sort(3));
+            read_page(model, 0);
+            return started;
+        },
+        true);
     measure(watch, model, "leave the document at exit", [&] {
         model.leaveDocumentAtExit();
         return true;

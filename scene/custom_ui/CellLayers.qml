@@ -34,8 +34,6 @@ Item {
         rows: TableModel.desk.rows
         viewY: table.tableView.contentY
         viewHeight: table.tableView.height
-        marksOf: table.marksOf
-        revision: table.marksRevision
     }
     Rectangle {
         id: focusFrame

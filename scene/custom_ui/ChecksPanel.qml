@@ -9,13 +9,13 @@ Pane {
 
     // the view holds only the vehicles with a ticked finding (within the filter's limits)
     readonly property alias onlyFindings: onlyBox.checked
-    readonly property var checks: TableModel.desk.loaded && TableModel.findingsRevision >= 0 ? TableModel.checkList() : []
-    readonly property string settingsError: TableModel.desk.loaded && TableModel.findingsRevision >= 0 ? TableModel.checksError() : ""
+    readonly property string settingsError: TableModel.desk.loaded && TableModel.checks.findingsRevision >= 0 ? TableModel.checks.checksError() : ""
     property string status: ""
-    // The check of the whole document did not run to its end (cancelled, or it could not start
-    // beside another task): the counts are not known, and nothing starts it again by itself.
-    readonly property bool incomplete: TableModel.desk.loaded && !checking && TableModel.findingsRevision >= 0
-                                       && !TableModel.findingsComplete()
+    // The check of the whole document did not run to its end (cancelled, or it could not start):
+    // the counts are not known, and nothing starts it again by itself. One that waits for
+    // another task starts when that ends.
+    readonly property bool incomplete: TableModel.desk.loaded && !TableModel.tasks.busy && TableModel.checks.findingsRevision >= 0
+                                       && !TableModel.checks.findingsComplete()
     // the model's running task checks the whole document
     readonly property bool checking: TableModel.tasks.current !== null && TableModel.tasks.current.kind === "check"
 
@@ -51,7 +51,7 @@ Pane {
     function step(backwards) {
         if (!TableModel.desk.loaded)
             return false
-        var row = TableModel.nextFinding(TableModel.selectedRow, backwards)
+        var row = TableModel.checks.nextFinding(TableModel.selectedRow, backwards)
         if (row < 0) {
             status = qsTr("No vehicle in the view has a ticked finding.")
             return false
@@ -90,8 +90,8 @@ Pane {
             implicitHeight: contentWidth > width ? 40 : 30
             Layout.fillWidth: true
             visible: !root.checking && !root.incomplete
-            // by number, so that new counts do not make the buttons anew (and the list keep its place)
-            model: root.checks.length
+            // new counts and ticks change the buttons in place: the list keeps its place
+            model: TableModel.checks
             cacheBuffer: 4000
             ScrollBar.horizontal: ScrollBar {
                 policy: list.contentWidth > list.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -99,10 +99,9 @@ Pane {
                 objectName: "checkScrollBar"
             }
             delegate: Button {
-                readonly property var check: root.checks[index] || ({})
-                objectName: "check_" + check.id
+                objectName: "check_" + model.id
                 checkable: true
-                checked: check.included === true
+                checked: model.included
                 enabled: TableModel.desk.loaded
                 height: 28
                 padding: 4
@@ -110,13 +109,13 @@ Pane {
                 rightPadding: 8
                 font.pixelSize: 12
                 onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
-                text: (checked ? "\u2611 " : "\u2610 ") + check.name + "  "
-                      + Number(check.count).toLocaleString(Qt.locale(), "f", 0)
+                text: (checked ? "\u2611 " : "\u2610 ") + model.name + "  "
+                      + Number(model.count).toLocaleString(Qt.locale(), "f", 0)
                 ToolTip.visible: hovered
                 ToolTip.text: checked ? qsTr("Ticked: counts for stepping and for Show only these")
                                       : qsTr("Not ticked: left out of stepping and of Show only these")
                 onToggled: {
-                    TableModel.setCheckIncluded(check.id, checked)
+                    model.included = checked
                     if (root.onlyFindings)
                         root.narrowingChanged()
                 }

@@ -9,9 +9,9 @@ Column {
 
     property int revision: 0
     readonly property int row: TableModel.selectedRow
-    readonly property var found: revision >= 0 && TableModel.findingsRevision >= 0 && TableModel.desk.rowSelected
-                                 ? TableModel.findings(row) : []
-    readonly property string suggested: found.length > 0 ? TableModel.suggestionOf(row) : ""
+    readonly property var found: revision >= 0 && TableModel.checks.findingsRevision >= 0 && TableModel.desk.rowSelected
+                                 ? TableModel.checks.findings(row) : []
+    readonly property string suggested: found.length > 0 ? TableModel.checks.suggestionOf(row) : ""
     readonly property string suggestionText: {
         for (var i = 0; i < found.length; ++i)
             if (found[i].check === suggested)
@@ -33,7 +33,7 @@ Column {
     function apply() {
         if (suggested === "")
             return false
-        if (!TableModel.applySuggestion(row, suggested)) {
+        if (!TableModel.checks.applySuggestion(row, suggested)) {
             refused(qsTr("The correction \"%1\" was refused.").arg(suggestionText), TableModel.lastError()
                     + (TableModel.lastErrorDetail() !== "" ? ": " + TableModel.lastErrorDetail() : ""))
             return false

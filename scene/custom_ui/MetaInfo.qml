@@ -86,7 +86,7 @@ MetaInfoForm {
 
     // The values that differ from the file as opened, each beside its value now.
     signal revertRequested()
-    readonly property var marks: revision >= 0 && TableModel.desk.rowSelected ? TableModel.rowMarks(TableModel.selectedRow) : ({})
+    readonly property var marks: revision >= 0 && TableModel.desk.rowSelected ? TableModel.marks.get(TableModel.selectedRow) : ({})
     readonly property string openedText: {
         var cells = marks.cells
         if (cells === undefined || cells.length === 0)
@@ -103,9 +103,16 @@ MetaInfoForm {
     }
     Connections {
         target: TableModel
-        function onRowMarksChanged() { root.revision++ }
         function onRowsRemoved() { root.revision++ }
         function onModelReset() { root.revision++ }
+    }
+    Connections {
+        target: TableModel.marks
+        function onDataChanged(first, last) {
+            var row = TableModel.selectedRow
+            if (row >= first.row && row <= last.row)
+                root.revision++
+        }
     }
     openedLabel.visible: openedText !== ""
     openedValue.visible: openedText !== ""

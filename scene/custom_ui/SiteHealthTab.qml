@@ -32,7 +32,7 @@ Item {
             health = ({})
             readError = ""
             // A first check the model queued for a large document while answering starts first.
-            if (atOnce && TableModel.findingsComplete()) {
+            if (atOnce && TableModel.checks.findingsComplete()) {
                 startReading()
             } else {
                 waitingForTask = true
@@ -75,6 +75,10 @@ Item {
         target: TableModel
         enabled: root.visible
         function onLayoutChanged() { root.refresh(false) }
+    }
+    Connections {
+        target: TableModel.checks
+        enabled: root.visible
         function onFindingsChanged() { root.refresh(false) }
     }
 

@@ -85,7 +85,7 @@ TableFilterForm {
             })
             return true
         }
-        TableModel.filterWithFindings(limitTexts, invert, narrowed)
+        TableModel.checks.filterWithFindings(limitTexts, invert, narrowed)
         if (TableModel.lastError() !== "") {
             refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
             return false

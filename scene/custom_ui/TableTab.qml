@@ -126,19 +126,6 @@ TableTabForm {
         }
     }
 
-    // grows with every notice that can change a row's marks
-    property int marksRevision: 0
-    Connections {
-        target: TableModel
-        function onRowMarksChanged() { root.marksRevision++ }
-        function onFindingsChanged() { root.marksRevision++ }
-        function onRowsRemoved() { root.marksRevision++ }
-        function onModelReset() { root.marksRevision++ }
-        // the rows may hold other vehicles
-        function onLayoutChanged() { root.marksRevision++ }
-        function onRowsInserted() { root.marksRevision++ }
-    }
-
     // The tooltip of a cell: the class of a vehicle in the class column, the reasons of the
     // ticked findings in the first; empty elsewhere.
     function cellToolTip(row, column) {
@@ -147,34 +134,16 @@ TableTabForm {
             return vehicleClass ? TableModel.desk.classDescription(vehicleClass) : ""
         }
         if (column === 0) {
-            var found = marksOf(row, marksRevision).findings
+            var found = TableModel.marks.get(row).findings
             return found ? found.join("\n") : ""
         }
         return ""
     }
 
     // the value in row, column differs from the file as opened
-    function isCorrected(row, column, revision) {
-        var cells = marksOf(row, revision).cells
+    function isCorrected(row, column) {
+        var cells = TableModel.marks.get(row).cells
         return cells !== undefined && cells.indexOf(column) >= 0
-    }
-
-    // A row's marks, read once for all its cells: the model answers per row, and asking in
-    // each of 24 cells was a large part of filling the table. The kept answers are dropped
-    // with each revision and whenever the rows may hold other vehicles.
-    property var keptMarks: ({ revision: -1, rows: ({}) })
-    function marksOf(row, revision) {
-        var kept = keptMarks
-        if (kept.revision !== revision) {
-            kept.revision = revision
-            kept.rows = {}
-        }
-        var marks = kept.rows[row]
-        if (marks === undefined) {
-            marks = TableModel.rowMarks(row)
-            kept.rows[row] = marks
-        }
-        return marks
     }
 
     function stepFinding(backwards) {
@@ -425,6 +394,7 @@ TableTabForm {
     tableView.columnWidthProvider: function (column) { return root.columnWidth(column) }
     tableView.rowHeightProvider: function () { return root.rowHeight }
     tableView.delegate: TableViewDelegate {
+        id: cellDelegate
         // a delegate waiting in the reuse pool still holds its last cell
         property bool pooled: false
         TableView.onPooled: {
@@ -441,7 +411,19 @@ TableTabForm {
         editing: !pooled && row === root.editRow && column === root.editColumn
         editText: edit === undefined || edit === null ? "" : edit
         editSeed: root.editSeed
-        corrected: !pooled && root.isCorrected(row, column, root.marksRevision)
+        // read again when the marks of this row are announced
+        property int marksNotices: 0
+        Connections {
+            target: TableModel.marks
+            enabled: !cellDelegate.pooled
+            function onDataChanged(first, last) {
+                if (row >= first.row && row <= last.row)
+                    cellDelegate.marksNotices++
+            }
+            function onModelReset() { cellDelegate.marksNotices++ }
+            function onLayoutChanged() { cellDelegate.marksNotices++ }
+        }
+        corrected: !pooled && marksNotices >= 0 && root.isCorrected(row, column)
         onCommitted: root.commitEdit(row, column, value, editText, move,
                                      function (text) { model.edit = text })
         onCancelled: root.endEdit()

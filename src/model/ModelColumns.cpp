@@ -82,7 +82,7 @@ QString ModelColumns::plausibility(int row, int column, const QString& text) con
 {
     return model.guarded([&] {
         // The bounds of the checks, with the site's wimdesk_checks.conf: one source for both.
-        const wimdesk::PlausibilityBounds& bounds = model.checks().settings().plausible;
+        const wimdesk::PlausibilityBounds& bounds = model.check_settings().plausible;
         return QString::fromStdString(wimdesk::plausibility(
             model.document(), row, wimdesk::table_column(column).tag_path, text.toStdString(), bounds));
     });

@@ -49,7 +49,7 @@ ModelHealth::ModelHealth(TableModel& model) : QObject(&model), model(model) {}
 QVariantMap ModelHealth::siteHealth() const
 {
     return model.guarded([&] {
-        const wimdesk::SiteHealth h = model.site_health_cache.get(model.document(), model.checks().settings().site);
+        const wimdesk::SiteHealth h = model.site_health_cache.get(model.document(), model.check_settings().site);
         QVariantList days;
         QStringList lanes, dates;
         for (const wimdesk::SiteDay& d : h.days) {
@@ -80,7 +80,7 @@ QVariantMap ModelHealth::siteHealth() const
 
 bool ModelHealth::siteHealthKept() const
 {
-    return model.guarded([&] { return model.site_health_cache.fresh(model.document(), model.checks().settings().site); });
+    return model.guarded([&] { return model.site_health_cache.fresh(model.document(), model.check_settings().site); });
 }
 
 QVariantMap ModelHealth::figureRange(const QVariantList& values) const

@@ -80,6 +80,7 @@ private slots:
 
 private:
     friend class TableModel;
+    friend class ModelChecks;  // whether the first check runs, or would run, as a task
     TableModel& model;
     struct Running;
     struct RunningEnd {

@@ -149,7 +149,7 @@ Task* ModelTasks::filter(const QVariantList& filters, bool reverse, bool onlyFin
 {
     if (!in_background("filter"))
         return at_once("filter", [&] {
-            onlyFindings ? model.filterWithFindings(filters, reverse, true) : model.filter(filters, reverse);
+            onlyFindings ? model.modelChecks()->filterWithFindings(filters, reverse, true) : model.filter(filters, reverse);
         });
     Task* task = model.changing([&] {
         refuse_while_busy();
@@ -270,7 +270,7 @@ Task* ModelTasks::siteHealth()
     Task* task = model.guarded([&] {
         refuse_while_busy();
         const wimdesk::SWD& doc = model.document();
-        const wimdesk::SiteHealthSettings settings = model.checks().settings().site;
+        const wimdesk::SiteHealthSettings settings = model.check_settings().site;
         return start(
             "health", true,
             [&doc, settings, revision = doc.revision(),

@@ -40,6 +40,11 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         columns_data << QString::fromUtf8(column.header);
         key_names.emplace_back(column.tag_path);
     }
+    // The tasks before the checks, which start the first check as a task; the marks before the
+    // checks too: they follow the rows before the checks announce what changed in them.
+    model_tasks = new ModelTasks(*this);
+    row_marks = new RowMarks(*this);
+    model_checks = new ModelChecks(*this);
     connect_checks();
     // The scene reaches these through the model's properties and never makes one itself.
     static const bool registered = [] {
@@ -54,6 +59,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<ModelHealth>("wimdesk", 1, 0, "ModelHealth", "reached as TableModel.health");
         qmlRegisterUncreatableType<ModelTasks>("wimdesk", 1, 0, "ModelTasks", "reached as TableModel.tasks");
         qmlRegisterUncreatableType<Task>("wimdesk", 1, 0, "Task", "given by TableModel.tasks");
+        qmlRegisterUncreatableType<ModelChecks>("wimdesk", 1, 0, "ModelChecks", "reached as TableModel.checks");
+        qmlRegisterUncreatableType<RowMarks>("wimdesk", 1, 0, "RowMarks", "reached as TableModel.marks");
         return true;
     }();
     (void)registered;
@@ -65,7 +72,6 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
     desk_part = new ModelDesk(*this);
     chart_part = new ModelChart(*this);
     health_part = new ModelHealth(*this);
-    model_tasks = new ModelTasks(*this);
 }
 
 // The worker of a task ends before what it reads goes.

@@ -24,6 +24,8 @@
 #include "ModelChart.h"
 #include "ModelHealth.h"
 #include "ModelTasks.h"
+#include "ModelChecks.h"
+#include "RowMarks.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
 #include "axis_domains.h"
@@ -39,6 +41,7 @@ class SWD;
 struct ViewPlan;
 class History;
 class DocumentChecks;
+struct CheckSettings;
 struct ChartRequest;
 struct ChartGrid;
 class FreeLater;
@@ -59,8 +62,6 @@ class TableModel : public QAbstractTableModel {
     // How many axle weights (W1...) and axle distances (A1...) the table has columns for.
     Q_PROPERTY(int axleWeightColumns READ axleWeightColumns CONSTANT)
     Q_PROPERTY(int axleDistanceColumns READ axleDistanceColumns CONSTANT)
-    // Grows whenever findings, their counts or the ticked checks change.
-    Q_PROPERTY(int findingsRevision READ findingsRevision NOTIFY findingsChanged)
     // The window's abilities beside the contract, one object each.
     Q_PROPERTY(KeptJournals* keptJournals READ keptJournals CONSTANT)
     Q_PROPERTY(SaveQuestions* saveQuestions READ saveQuestions CONSTANT)
@@ -71,6 +72,8 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(ModelChart* chart READ chart CONSTANT)
     Q_PROPERTY(ModelHealth* health READ health CONSTANT)
     Q_PROPERTY(ModelTasks* tasks READ tasks CONSTANT)
+    Q_PROPERTY(ModelChecks* checks READ modelChecks CONSTANT)
+    Q_PROPERTY(RowMarks* marks READ marks CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
@@ -82,6 +85,8 @@ public:
     ModelChart* chart() const { return chart_part; }
     ModelHealth* health() const { return health_part; }
     ModelTasks* tasks() const { return model_tasks; }
+    ModelChecks* modelChecks() const { return model_checks; }
+    RowMarks* marks() const { return row_marks; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
     // The row's schematic as the scene shows it, zoom times its size (null when it cannot be drawn).
@@ -156,42 +161,13 @@ public:
     // link in its place), they go to a folder of this run's own; gives the sentence that says so.
     static QString keepPreferencesOwn();
 
-    // The marks of a row: corrected (bool), cells (columns whose value differs from the file as
-    // opened), divided, axles (the axles were changed), equalised (at opening), findings (the
-    // ticked findings of the checks, "Name: reason" each).
-    Q_INVOKABLE QVariantMap rowMarks(int row) const;
     // Why the drawing of a row cannot be made, "" when it can.
     Q_INVOKABLE QString schematicError(int row) const;
-
-    // --- checks (TableModel_checks.cpp) ---
-    // Each check: {id, name, count (vehicles), included (ticked)}; checks switched off in the
-    // settings file are left out.
-    Q_INVOKABLE QVariantList checkList() const;
-    Q_INVOKABLE void setCheckIncluded(const QString& id, bool included);
-    // The findings of a row: {check, name, reason, suggestion ("" for none), included}.
-    Q_INVOKABLE QVariantList findings(int row) const;
-    // The check id of the row's first ticked finding with a suggested correction, "" for none.
-    Q_INVOKABLE QString suggestionOf(int row) const;
-    Q_INVOKABLE bool applySuggestion(int row, const QString& checkId);
-    // The next (previous) row in view order with a ticked finding, round the view; -1 for none.
-    Q_INVOKABLE int nextFinding(int row, bool backwards) const;
-    // The filter's limits as filter() takes them and, with onlyFindings, only the vehicles with a
-    // ticked finding; returns the selected vehicle's new row (0 when it left the view).
-    Q_INVOKABLE int filterWithFindings(const QVariantList& filters, bool reverse, bool onlyFindings);
-    // Why the settings file could not be read, "" when it could.
-    Q_INVOKABLE QString checksError() const;
-    int findingsRevision() const;
-    // The findings cover the whole document; false while its first check has not run to the end
-    // (it runs, was cancelled, or could not start beside another task): tasks.check() completes
-    // them.
-    Q_INVOKABLE bool findingsComplete() const;
     // Hands the tree to the operating system at exit instead of freeing it (see leave_at_exit).
     void leaveDocumentAtExit();
 
 signals:
     void selectedRowChanged();
-    void findingsChanged();
-    void rowMarksChanged(int first, int last);
 
 private:
     friend class TableModelRows;
@@ -204,6 +180,8 @@ private:
     friend class ModelChart;
     friend class ModelHealth;
     friend class ModelTasks;
+    friend class ModelChecks;
+    friend class RowMarks;
     KeptJournals* kept_journals = nullptr;
     SaveQuestions* save_questions = nullptr;
     StateFiles* state_files = nullptr;
@@ -213,6 +191,8 @@ private:
     ModelChart* chart_part = nullptr;
     ModelHealth* health_part = nullptr;
     ModelTasks* model_tasks = nullptr;
+    ModelChecks* model_checks = nullptr;
+    RowMarks* row_marks = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
     // TableModel_preferences.cpp).
     bool deferCorrections();
@@ -273,9 +253,12 @@ private:
     void connect_checks();
     std::unique_ptr<wimdesk::DocumentChecks> drop_checks();  // hands back the findings, to be freed
     void checks_saved();
-    // Computed on first use for the open document; for a large one, unless `settled`, the
-    // first use starts tasks.check() and gets no findings until it is done.
+    // Computed on first use for the open document. Unless `settled`, a large document, or any
+    // document while a task runs, gets no findings until tasks.check() (started once no task
+    // runs) is done: a read never checks a whole document on the GUI thread then.
     wimdesk::DocumentChecks& checks(bool settled = false) const;
+    // The check settings of the open document: read without checking anything.
+    const wimdesk::CheckSettings& check_settings() const;
     std::unique_ptr<wimdesk::DocumentChecks> unchecked_checks(QString& error) const;
     void install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error);
     const wimdesk::DocumentChecks* known_checks() const;  // none before the first check ends
@@ -284,6 +267,9 @@ private:
     bool has_included_finding(wimdesk::VehicleId id) const;
     QStringList finding_texts(wimdesk::VehicleId id) const;
     void announce_marks(const std::vector<wimdesk::VehicleId>& ids);
+    void marks_changed(int first, int last);  // the marks of these rows may differ now
+    void findings_changed();                  // findings, counts or ticks changed
+    void start_wanted_check();                // the check a read asked for, once no task runs
     std::shared_ptr<CheckState> check_state;
 
     std::unique_ptr<wimdesk::SWD> datatable;

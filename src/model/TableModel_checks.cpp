@@ -1,40 +1,19 @@
-// The checks as the scene sees them: findings by row, counts, stepping, suggested corrections and
-// the view narrowed to the vehicles with findings. The checks themselves are the document's.
+// The model's side of the checks: the findings of the open document, kept up to date with every
+// correction, and the first check of a document. What the scene calls is ModelChecks'.
 #include <QFile>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <set>
 
-#include "TableModel.h"
-#include "checks.h"
+#include "ModelTasks.h"
+#include "TableModel_checks.h"
 #include "error.h"
-#include "filter_limits.h"
 #include "free_later.h"
-#include "history.h"
 #include "utilities.h"
-
-struct TableModel::CheckState {
-    std::unique_ptr<wimdesk::DocumentChecks> checks;
-    // Answers reads with no findings while the first check of a large document runs off the GUI
-    // thread; findingsChanged follows with the real ones.
-    std::unique_ptr<wimdesk::DocumentChecks> waiting;
-    std::set<std::string> excluded;           // check ids the operator unticked
-    QString error;                            // a settings file that could not be read
-    std::vector<wimdesk::VehicleId> leaving;  // vehicles of rows about to be removed
-    int revision = 0;
-};
 
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-const char* check_name(const std::string& id)
-{
-    for (const wimdesk::CheckInfo& c : wimdesk::check_table())
-        if (id == c.id) return c.name;
-    return "";
-}
 
 }  // namespace
 
@@ -58,18 +37,44 @@ void TableModel::connect_checks()
             for (wimdesk::VehicleId c : check_state->checks->recheck(id)) changed.push_back(c);
         check_state->leaving.clear();
         announce_marks(changed);
-        ++check_state->revision;
-        emit findingsChanged();
+        findings_changed();
     });
+    // A check that starts (asked for by anyone) is the one a read wanted; one that a read wanted
+    // while another task ran starts when that task has ended.
+    connect(model_tasks, &ModelTasks::busyChanged, this, [this] {
+        if (model_tasks->checking()) check_state->start_wanted = false;
+        if (!model_tasks->busy())
+            QMetaObject::invokeMethod(this, &TableModel::start_wanted_check, Qt::QueuedConnection);
+    });
+}
+
+void TableModel::findings_changed()
+{
+    ++check_state->revision;
+    model_checks->refresh();
+    emit model_checks->findingsChanged();
+}
+
+void TableModel::marks_changed(int first, int last) { row_marks->changed(first, last, false); }
+
+void TableModel::start_wanted_check()
+{
+    CheckState& s = *check_state;
+    if (!s.start_wanted || s.checks || !datatable || model_tasks->busy()) return;
+    s.start_wanted = false;
+    model_tasks->check();
 }
 
 std::unique_ptr<wimdesk::DocumentChecks> TableModel::drop_checks()
 {
     std::unique_ptr<wimdesk::DocumentChecks> dropped = std::move(check_state->checks);
     check_state->waiting.reset();
+    check_state->start_wanted = check_state->asked = false;
     check_state->error.clear();
     ++check_state->revision;
-    emit findingsChanged();
+    // Read again when the checks panel asks: the new document is not in place yet.
+    model_checks->forget();
+    emit model_checks->findingsChanged();
     return dropped;
 }
 
@@ -77,8 +82,10 @@ void TableModel::checks_saved()
 {
     if (!check_state->checks) return;
     check_state->checks->saved();
-    ++check_state->revision;
-    emit findingsChanged();
+    std::vector<wimdesk::VehicleId> equalised;
+    for (const auto& e : datatable->equalised) equalised.push_back(e.id);
+    announce_marks(equalised);
+    findings_changed();
 }
 
 std::unique_ptr<wimdesk::DocumentChecks> TableModel::unchecked_checks(QString& error) const
@@ -99,10 +106,10 @@ void TableModel::install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked
     std::unique_ptr<wimdesk::DocumentChecks> replaced = std::move(check_state->checks);
     check_state->checks = std::move(checked);
     check_state->waiting.reset();
+    check_state->start_wanted = check_state->asked = false;
     check_state->error = error;
-    ++check_state->revision;
-    emit findingsChanged();
-    if (datatable && datatable->length() > 0) emit rowMarksChanged(0, static_cast<int>(datatable->length()) - 1);
+    findings_changed();
+    if (datatable && datatable->length() > 0) row_marks->changed(0, static_cast<int>(datatable->length()) - 1, true);
     freeing->free(std::move(replaced));  // the findings of a million vehicles
 }
 
@@ -111,17 +118,19 @@ wimdesk::DocumentChecks& TableModel::checks(bool settled) const
     CheckState& s = *check_state;
     if (s.checks) return *s.checks;
     document();  // throws when no file is open
-    if (!settled && (model_tasks->checking() || (!model_tasks->busy() && model_tasks->in_background("check")))) {
-        if (!s.waiting) {
-            s.waiting = unchecked_checks(s.error);
-            // Started once the read that asked has been answered.
-            if (!model_tasks->checking())
+    // Beside a task (a sort holds the tree) a whole check would hold the window as long as
+    // for a large document.
+    if (!settled && (model_tasks->busy() || model_tasks->in_background("check"))) {
+        if (!s.waiting) s.waiting = unchecked_checks(s.error);
+        if (!s.asked) {
+            s.asked = true;
+            if (!model_tasks->checking()) {
+                s.start_wanted = true;
+                // Started once the read that asked has been answered, or once the task has ended.
                 QMetaObject::invokeMethod(
-                    model_tasks,
-                    [this] {
-                        if (check_state->waiting && !check_state->checks && !model_tasks->busy()) model_tasks->check();
-                    },
+                    const_cast<TableModel*>(this), [this] { const_cast<TableModel*>(this)->start_wanted_check(); },
                     Qt::QueuedConnection);
+            }
         }
         return *s.waiting;
     }
@@ -132,6 +141,14 @@ wimdesk::DocumentChecks& TableModel::checks(bool settled) const
     s.checks = std::move(checked);
     s.waiting.reset();
     return *s.checks;
+}
+
+const wimdesk::CheckSettings& TableModel::check_settings() const
+{
+    CheckState& s = *check_state;
+    if (s.checks) return s.checks->settings();
+    if (!s.waiting) s.waiting = unchecked_checks(s.error);
+    return s.waiting->settings();
 }
 
 void TableModel::recheck_rows(int first, int last)
@@ -146,56 +163,7 @@ void TableModel::recheck_rows(int first, int last)
         for (wimdesk::VehicleId c : check_state->checks->recheck(id))
             if (std::find(announced.begin(), announced.end(), c) == announced.end()) others.push_back(c);
     announce_marks(others);
-    ++check_state->revision;
-    emit findingsChanged();
-}
-
-int TableModel::findingsRevision() const { return check_state->revision; }
-
-bool TableModel::findingsComplete() const
-{
-    const CheckState& s = *check_state;
-    if (!datatable || s.checks) return true;
-    // a small document is checked whole at its first read
-    return !model_tasks->checking() && !s.waiting && !model_tasks->in_background("check");
-}
-
-QString TableModel::checksError() const
-{
-    return guarded([&] {
-        checks();
-        return check_state->error;
-    });
-}
-
-QVariantList TableModel::checkList() const
-{
-    return guarded([&] {
-        QVariantList list;
-        const auto* counts = datatable ? &checks().counts() : nullptr;
-        for (const wimdesk::CheckInfo& c : wimdesk::check_table()) {
-            if (counts && !checks().settings().enabled(c.id)) continue;
-            QVariantMap m;
-            m[QStringLiteral("id")] = QString::fromLatin1(c.id);
-            m[QStringLiteral("name")] = QString::fromLatin1(c.name);
-            m[QStringLiteral("count")] = counts ? static_cast<int>(counts->at(c.id)) : 0;
-            m[QStringLiteral("included")] = check_state->excluded.count(c.id) == 0;
-            list.append(m);
-        }
-        return list;
-    });
-}
-
-void TableModel::setCheckIncluded(const QString& id, bool included)
-{
-    const std::string key = id.toStdString();
-    if (included)
-        check_state->excluded.erase(key);
-    else
-        check_state->excluded.insert(key);
-    ++check_state->revision;
-    emit findingsChanged();
-    if (datatable && datatable->length() > 0) emit rowMarksChanged(0, static_cast<int>(datatable->length()) - 1);
+    findings_changed();
 }
 
 bool TableModel::has_included_finding(wimdesk::VehicleId id) const
@@ -214,106 +182,10 @@ QStringList TableModel::finding_texts(wimdesk::VehicleId id) const
 
 void TableModel::announce_marks(const std::vector<wimdesk::VehicleId>& ids)
 {
+    std::vector<int> rows;
     for (wimdesk::VehicleId id : ids)
-        if (const auto row = datatable->row_of_vehicle(id))
-            emit rowMarksChanged(static_cast<int>(*row), static_cast<int>(*row));
-}
-
-QVariantList TableModel::findings(int row) const
-{
-    return guarded([&] {
-        QVariantList list;
-        const wimdesk::VehicleId id = document().vehicle_id(row);
-        if (!id) return list;
-        for (const wimdesk::Finding& f : checks().findings(id)) {
-            QVariantMap m;
-            m[QStringLiteral("check")] = qs(f.check);
-            m[QStringLiteral("name")] = QString::fromLatin1(check_name(f.check));
-            m[QStringLiteral("reason")] = qs(f.reason);
-            m[QStringLiteral("suggestion")] = qs(f.suggestion.text);
-            m[QStringLiteral("included")] = check_state->excluded.count(f.check) == 0;
-            list.append(m);
-        }
-        return list;
-    });
-}
-
-QString TableModel::suggestionOf(int row) const
-{
-    return guarded([&] {
-        const wimdesk::VehicleId id = document().vehicle_id(row);
-        for (const wimdesk::Finding& f : checks().findings(id))
-            if (!check_state->excluded.count(f.check) && f.suggestion.kind != wimdesk::Suggestion::Kind::none)
-                return qs(f.check);
-        return QString();
-    });
-}
-
-bool TableModel::applySuggestion(int row, const QString& checkId)
-{
-    return changing([&] {
-        wimdesk::SWD& doc = correctable();
-        const wimdesk::VehicleId id = doc.vehicle_id(row);
-        if (!id) throw wimdesk::Error("Row " + std::to_string(row) + " names no vehicle");
-        const auto& fs = checks(true).findings(id);
-        auto f = std::find_if(fs.begin(), fs.end(), [&](const wimdesk::Finding& x) { return qs(x.check) == checkId; });
-        if (f == fs.end())
-            throw wimdesk::Error("No correction to make", "the vehicle has no finding of " + checkId.toStdString());
-        const wimdesk::Suggestion s = f->suggestion;  // the findings change under the correction
-        if (s.kind == wimdesk::Suggestion::Kind::none)
-            throw wimdesk::Error("No correction to make", "the program has no correction for " + checkId.toStdString());
-        setSelectedRow(row);
-        wimdesk::SWD& editable = doc;
-        const std::string words = s.text + " (" + vehicle_words(row).toStdString() + ")";
-        if (s.kind == wimdesk::Suggestion::Kind::divide) {
-            // As divideVehicle: the outcome is known before the row insertion begins.
-            editable.check_divide_vehicle(row, s.distance);
-            const int below = row + 1;
-            new_step().record_division(
-                id,
-                [&] {
-                    beginInsertRows(QModelIndex(), below, below);
-                    wimdesk::apply_suggestion(editable, row, s);
-                    endInsertRows();
-                    return editable.vehicle_id(below);
-                },
-                words);
-        } else {
-            // A deletion and the weights it gives back are one correction, undone as one.
-            new_step().record_edit(
-                id, [&] { wimdesk::apply_suggestion(editable, row, s); }, words);
-        }
-        announce_row(row);
-        after_step({id}, false, false);
-        return true;
-    });
-}
-
-int TableModel::nextFinding(int row, bool backwards) const
-{
-    return guarded([&]() -> int {
-        const wimdesk::SWD& doc = document();
-        const long long n = static_cast<long long>(doc.length());
-        if (n == 0) return -1;
-        // From the row after (or before) the given one, round the view once.
-        long long r = row < 0 || row >= n ? (backwards ? n : -1) : row;
-        for (long long step = 0; step < n; ++step) {
-            r = backwards ? (r - 1 + n) % n : (r + 1) % n;
-            if (has_included_finding(doc.vehicle_id(r))) return static_cast<int>(r);
-        }
-        return -1;
-    });
-}
-
-int TableModel::filterWithFindings(const QVariantList& filters, bool reverse, bool onlyFindings)
-{
-    return changing([&] {
-        const wimdesk::TagLimits limits = wimdesk::filter_limits(filter_texts(filters));
-        const wimdesk::DocumentChecks& c = checks(true);  // computed before the view changes
-        wimdesk::ViewPlan plan = document().plan_filter(limits, reverse, nullptr, &sort_key_cache);
-        if (onlyFindings) plan.view = c.with_findings(plan.view, check_state->excluded);
-        return apply_plan(std::move(plan));
-    });
+        if (const auto row = datatable->row_of_vehicle(id)) rows.push_back(static_cast<int>(*row));
+    row_marks->changed_rows(std::move(rows), true);
 }
 
 const wimdesk::DocumentChecks* TableModel::known_checks() const { return check_state->checks.get(); }

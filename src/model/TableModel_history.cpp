@@ -35,7 +35,7 @@ void TableModel::start_corrections(const QString& path)
     safety->saved_position = safety->equalised.empty() ? 0 : -1;
     after_step({}, false, false, false);
     // The new rows were announced before this: marks read then knew no corrections' state yet.
-    if (datatable->length() > 0) emit rowMarksChanged(0, static_cast<int>(datatable->length()) - 1);
+    if (datatable->length() > 0) marks_changed(0, static_cast<int>(datatable->length()) - 1);
 }
 
 void TableModel::saved_corrections(const QString& path, bool whole)
@@ -123,7 +123,7 @@ void TableModel::after_step(const std::vector<std::uint64_t>& changed, bool anno
         }
         if (!first_row) first_row = row;
         if (announce) announce_row(*row);
-        emit rowMarksChanged(static_cast<int>(*row), static_cast<int>(*row));
+        marks_changed(static_cast<int>(*row), static_cast<int>(*row));
     }
     if (select && first_row && *first_row != selected_row) setSelectedRow(static_cast<int>(*first_row));
     if (select && hidden) emit desk_part->notice(tr("The vehicle was put back, but the filter hides it."));

@@ -47,6 +47,22 @@ private:
     QTemporaryDir dir;
 };
 
+// A scratch copy of the bundled sample and its catalogue.
+class SampleCopy {
+public:
+    SampleCopy()
+    {
+        const QString examples = QStringLiteral(WIMDESK_FIXTURES "/../../examples/");
+        QFile::copy(examples + "sample.swd", path("sample.swd"));
+        QFile::copy(examples + "vehicle_classes.conf", path("vehicle_classes.conf"));
+        QFile(path("sample.swd")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+};
+
 inline QByteArray read_file(const QString& path) { return QByteArray::fromStdString(read_text(path.toStdString())); }
 
 // What a piece of code writes on the error output (file descriptor 2).
@@ -151,6 +167,21 @@ inline QString write_many(const Workspace& ws, int count, int apart = 1)
     }
     out << "    </vehicles>\n  </site>\n</swd>\n";
     return path;
+}
+
+// The first and last row of a dataChanged notice that a spy took.
+inline QVariantList rows_of(const QList<QVariant>& notice)
+{
+    return {notice.at(0).toModelIndex().row(), notice.at(1).toModelIndex().row()};
+}
+
+// The checks as the checks panel lists them: {id, name, count, included} each.
+inline QVariantList check_list(const TableModel& model)
+{
+    QVariantList list;
+    const ModelChecks& checks = *model.modelChecks();
+    for (int i = 0; i < checks.rowCount(); ++i) list << checks.get(i);
+    return list;
 }
 
 inline QString cell(const TableModel& model, int row, int column, int role = Qt::DisplayRole)

@@ -289,12 +289,12 @@ namespace {
 QStringList findings_of(TableModel& model)
 {
     QStringList all;
-    for (const QVariant& c : model.checkList()) {
+    for (const QVariant& c : check_list(model)) {
         const QVariantMap m = c.toMap();
         all << m["id"].toString() + "=" + m["count"].toString();
     }
     for (int row = 0; row < model.rowCount(); ++row)
-        for (const QVariant& f : model.findings(row))
+        for (const QVariant& f : model.modelChecks()->findings(row))
             all << QString::number(row) + " " + f.toMap()["check"].toString() + " " + f.toMap()["reason"].toString();
     return all;
 }
@@ -317,8 +317,8 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QVERIFY(expected.size() > VEHICLES / 2);  // the file gives findings for most vehicles
 
     TaskEnds finished(model);
-    QSignalSpy changed(&model, &TableModel::findingsChanged);
-    QSignalSpy marks(&model, &TableModel::rowMarksChanged);
+    QSignalSpy changed(model.modelChecks(), &ModelChecks::findingsChanged);
+    QSignalSpy marks(model.marks(), &QAbstractItemModel::dataChanged);
     PointLatch checked("checking done");
     QVERIFY(finished(model.tasks()->check()));
     QVERIFY(checking(model));
@@ -328,9 +328,9 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QCOMPARE(model.lastError(), QString("Wait until checking is done"));
     QVERIFY(!model.setData(model.index(0, 23), "changed"));
     // Meanwhile the reads answer at once, with no findings yet.
-    QCOMPARE(model.findings(0), QVariantList());
+    QCOMPARE(model.modelChecks()->findings(0), QVariantList());
     QVERIFY(turns_while_held(checked, finished));
-    QCOMPARE(model.findings(0), QVariantList());
+    QCOMPARE(model.modelChecks()->findings(0), QVariantList());
     // Every vehicle checked, its progress shown; the findings not yet in place.
     QCOMPARE(progress_text(model), QString("Checking: 300 of 300 vehicles"));
     QVERIFY(changed.isEmpty());
@@ -340,7 +340,7 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QVERIFY(!checking(model));
     QVERIFY(finished.progressed > 0);
     QVERIFY(!changed.isEmpty());
-    QCOMPARE(marks.last(), (QVariantList{0, VEHICLES - 1}));
+    QCOMPARE(rows_of(marks.last()), (QVariantList{0, VEHICLES - 1}));
     QCOMPARE(findings_of(model), expected);
 
     // A cancelled check leaves the findings there were.
@@ -440,8 +440,8 @@ void TestBackground::findings_filter_checks_first_and_narrows_as_the_synchronous
     limits[10] = "15";  // gross weight from 15 t
     for (const bool unticked : {false, true}) {
         if (unticked) {
-            model.setCheckIncluded("unclassified", false);
-            direct.setCheckIncluded("unclassified", false);
+            model.modelChecks()->setIncluded("unclassified", false);
+            direct.modelChecks()->setIncluded("unclassified", false);
         }
         model.setSelectedRow(3);
         direct.setSelectedRow(3);
@@ -449,16 +449,16 @@ void TestBackground::findings_filter_checks_first_and_narrows_as_the_synchronous
         QVERIFY(finished(model.tasks()->filter(limits, false, true)));
         QVERIFY(model.tasks()->busy());
         QVERIFY(turns_while_held(latch, finished));
-        if (!unticked) QVERIFY(!model.findingsComplete());  // the filter's task checks first
+        if (!unticked) QVERIFY(!model.modelChecks()->findingsComplete());  // the filter's task checks first
         latch.release();
         QVERIFY(finished.wait(WAIT_MS));
         QCOMPARE(finished.takeFirst().ok, true);
-        QVERIFY(model.findingsComplete());
-        direct.filterWithFindings(limits, false, true);
+        QVERIFY(model.modelChecks()->findingsComplete());
+        direct.modelChecks()->filterWithFindings(limits, false, true);
         QVERIFY(direct.rowCount() > 0 && direct.rowCount() < VEHICLES);
         QCOMPARE(view_of(model), view_of(direct));
         QCOMPARE(model.getSelectedRow(), direct.getSelectedRow());
-        QCOMPARE(model.checkList(), direct.checkList());  // the findings the task installed
+        QCOMPARE(check_list(model), check_list(direct));  // the findings the task installed
     }
 }
 

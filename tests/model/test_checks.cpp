@@ -1,5 +1,6 @@
 // The checks through the model: findings by row, counts that follow every correction, stepping,
 // suggested corrections and the view narrowed to the vehicles with findings.
+#include <QAbstractItemModelTester>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -13,33 +14,16 @@ using namespace app_test;
 
 namespace {
 
-const QString EXAMPLES = QStringLiteral(WIMDESK_FIXTURES "/../../examples/");
-
-// A scratch copy of the bundled sample and its catalogue.
-class SampleCopy {
-public:
-    SampleCopy()
-    {
-        QFile::copy(EXAMPLES + "sample.swd", path("sample.swd"));
-        QFile::copy(EXAMPLES + "vehicle_classes.conf", path("vehicle_classes.conf"));
-        QFile(path("sample.swd")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-private:
-    QTemporaryDir dir;
-};
-
 int count_of(const TableModel& model, const QString& id)
 {
-    for (const QVariant& c : model.checkList())
+    for (const QVariant& c : check_list(model))
         if (c.toMap()["id"] == id) return c.toMap()["count"].toInt();
     return -1;
 }
 
 bool has_finding(const TableModel& model, int row, const QString& id)
 {
-    for (const QVariant& f : model.findings(row))
+    for (const QVariant& f : model.modelChecks()->findings(row))
         if (f.toMap()["check"] == id) return true;
     return false;
 }
@@ -47,8 +31,8 @@ bool has_finding(const TableModel& model, int row, const QString& id)
 // Only these checks ticked.
 void include_only(TableModel& model, const QStringList& ids)
 {
-    for (const QVariant& c : model.checkList())
-        model.setCheckIncluded(c.toMap()["id"].toString(), ids.contains(c.toMap()["id"].toString()));
+    for (const QVariant& c : check_list(model))
+        model.modelChecks()->setIncluded(c.toMap()["id"].toString(), ids.contains(c.toMap()["id"].toString()));
 }
 
 }  // namespace
@@ -63,6 +47,7 @@ private slots:
     void suggestions_give_the_file_the_document_operations_give();
     void saving_ends_the_unequal_group_findings();
     void a_broken_settings_file_is_named_and_the_defaults_used();
+    void the_list_announces_new_counts_and_ticks_per_check();
 };
 
 void TestChecks::counts_follow_each_suggested_correction()
@@ -72,38 +57,38 @@ void TestChecks::counts_follow_each_suggested_correction()
     QVERIFY(model.update(s.path("sample.swd")));
     QCOMPARE(count_of(model, "ghost-axle"), 5);
     QCOMPARE(count_of(model, "two-vehicles"), 5);
-    QSignalSpy changed(&model, &TableModel::findingsChanged);
+    QSignalSpy changed(model.modelChecks(), &ModelChecks::findingsChanged);
 
     include_only(model, {"ghost-axle"});
-    const int ghost = model.nextFinding(-1, false);
+    const int ghost = model.modelChecks()->nextFinding(-1, false);
     QVERIFY(ghost >= 0);
-    QCOMPARE(model.suggestionOf(ghost), QStringLiteral("ghost-axle"));
-    const QVariantMap f = model.findings(ghost).at(0).toMap();
+    QCOMPARE(model.modelChecks()->suggestionOf(ghost), QStringLiteral("ghost-axle"));
+    const QVariantMap f = model.modelChecks()->findings(ghost).at(0).toMap();
     QCOMPARE(f["check"].toString(), QStringLiteral("unclassified"));
     QVERIFY(has_finding(model, ghost, "ghost-axle"));
     changed.clear();
-    QVERIFY(model.applySuggestion(ghost, "ghost-axle"));
+    QVERIFY(model.modelChecks()->applySuggestion(ghost, "ghost-axle"));
     QVERIFY(changed.count() >= 1);
     QCOMPARE(count_of(model, "ghost-axle"), 4);
     QVERIFY(!has_finding(model, ghost, "ghost-axle"));
     QVERIFY(!has_finding(model, ghost, "unclassified"));
     QCOMPARE(model.index(ghost, 2).data().toString(), QStringLiteral("20"));  // class
-    QVERIFY(model.rowMarks(ghost).value("findings").toStringList().isEmpty());
+    QVERIFY(model.marks()->get(ghost).value("findings").toStringList().isEmpty());
 
     // The deletion and the weights it gave back are one step; undone, the finding is back.
     QCOMPARE(model.history()->historyTexts().size(), 1);
     QVERIFY(model.history()->undo());
     QCOMPARE(count_of(model, "ghost-axle"), 5);
     QVERIFY(has_finding(model, ghost, "ghost-axle"));
-    QVERIFY(model.rowMarks(ghost).value("findings").toStringList().first().startsWith("Ghost axle: axle 2"));
+    QVERIFY(model.marks()->get(ghost).value("findings").toStringList().first().startsWith("Ghost axle: axle 2"));
     QVERIFY(model.history()->redo());
     QCOMPARE(count_of(model, "ghost-axle"), 4);
 
     // A division adds the rear part in the next row; neither part has a finding of its own.
     include_only(model, {"two-vehicles"});
-    const int two = model.nextFinding(-1, false);
+    const int two = model.modelChecks()->nextFinding(-1, false);
     const int rows = model.rowCount();
-    QVERIFY(model.applySuggestion(two, "two-vehicles"));
+    QVERIFY(model.modelChecks()->applySuggestion(two, "two-vehicles"));
     QCOMPARE(model.rowCount(), rows + 1);
     QCOMPARE(count_of(model, "two-vehicles"), 4);
     QVERIFY(!has_finding(model, two, "two-vehicles"));
@@ -116,10 +101,10 @@ void TestChecks::counts_follow_each_suggested_correction()
 
     // A finding without a correction, or none at all, is refused with the reason.
     include_only(model, {"overload"});
-    const int heavy = model.nextFinding(-1, false);
-    QVERIFY(!model.applySuggestion(heavy, "overload"));
+    const int heavy = model.modelChecks()->nextFinding(-1, false);
+    QVERIFY(!model.modelChecks()->applySuggestion(heavy, "overload"));
     QCOMPARE(model.lastError(), QStringLiteral("No correction to make"));
-    QVERIFY(!model.applySuggestion(heavy, "ghost-axle"));
+    QVERIFY(!model.modelChecks()->applySuggestion(heavy, "ghost-axle"));
     QVERIFY(model.lastErrorDetail().contains("ghost-axle"));
 }
 
@@ -130,22 +115,25 @@ void TestChecks::stepping_goes_round_the_view_through_ticked_findings()
     QVERIFY(model.update(s.path("sample.swd")));
     include_only(model, {"ghost-axle"});
     QList<int> rows;
-    for (int r = model.nextFinding(-1, false); r >= 0 && !rows.contains(r); r = model.nextFinding(r, false)) rows << r;
+    for (int r = model.modelChecks()->nextFinding(-1, false); r >= 0 && !rows.contains(r);
+         r = model.modelChecks()->nextFinding(r, false))
+        rows << r;
     QCOMPARE(rows.size(), 5);
     for (int i = 1; i < rows.size(); ++i) QVERIFY(rows[i - 1] < rows[i]);
-    QCOMPARE(model.nextFinding(rows.last(), false), rows.first());  // round the view
-    QCOMPARE(model.nextFinding(rows.first(), true), rows.last());
-    QCOMPARE(model.nextFinding(-1, true), rows.last());
+    QCOMPARE(model.modelChecks()->nextFinding(rows.last(), false), rows.first());  // round the view
+    QCOMPARE(model.modelChecks()->nextFinding(rows.first(), true), rows.last());
+    QCOMPARE(model.modelChecks()->nextFinding(-1, true), rows.last());
 
     // Sorting changes the order of stepping with the rows.
     model.sort(3);  // by speed
     QList<int> sorted;
-    for (int r = model.nextFinding(-1, false); r >= 0 && !sorted.contains(r); r = model.nextFinding(r, false))
+    for (int r = model.modelChecks()->nextFinding(-1, false); r >= 0 && !sorted.contains(r);
+         r = model.modelChecks()->nextFinding(r, false))
         sorted << r;
     QCOMPARE(sorted.size(), 5);
 
     include_only(model, {});
-    QCOMPARE(model.nextFinding(-1, false), -1);
+    QCOMPARE(model.modelChecks()->nextFinding(-1, false), -1);
 }
 
 void TestChecks::view_narrowed_to_findings_within_the_filter_limits()
@@ -154,20 +142,20 @@ void TestChecks::view_narrowed_to_findings_within_the_filter_limits()
     TableModel model;
     QVERIFY(model.update(s.path("sample.swd")));
     include_only(model, {"ghost-axle", "two-vehicles"});
-    model.filterWithFindings(no_limits(), false, true);
+    model.modelChecks()->filterWithFindings(no_limits(), false, true);
     QCOMPARE(model.rowCount(), 10);
-    for (int r = 0; r < model.rowCount(); ++r) QVERIFY(!model.findings(r).isEmpty());
+    for (int r = 0; r < model.rowCount(); ++r) QVERIFY(!model.modelChecks()->findings(r).isEmpty());
 
     QVariantList lane2 = no_limits();
     lane2[2] = lane2[3] = "2";  // lane from 2 to 2
-    model.filterWithFindings(lane2, false, true);
+    model.modelChecks()->filterWithFindings(lane2, false, true);
     QCOMPARE(model.rowCount(), 3);  // the records of lane 2 among the ten
     for (int r = 0; r < model.rowCount(); ++r) QCOMPARE(model.index(r, 1).data().toString(), QStringLiteral("2"));
 
     // Sorting keeps the narrowed view, as it keeps a filter; without the findings it is the filter.
     model.sort(3);
     QCOMPARE(model.rowCount(), 3);
-    model.filterWithFindings(lane2, false, false);
+    model.modelChecks()->filterWithFindings(lane2, false, false);
     const int lane2_rows = model.rowCount();
     model.filter(lane2, false);
     QCOMPARE(model.rowCount(), lane2_rows);
@@ -182,8 +170,8 @@ void TestChecks::suggestions_give_the_file_the_document_operations_give()
     QVERIFY(model.update(s.path("sample.swd")));
     include_only(model, {"ghost-axle", "two-vehicles"});
     int applied = 0;
-    for (int r = model.nextFinding(-1, false); r >= 0; r = model.nextFinding(r, false)) {
-        QVERIFY(model.applySuggestion(r, model.suggestionOf(r)));
+    for (int r = model.modelChecks()->nextFinding(-1, false); r >= 0; r = model.modelChecks()->nextFinding(r, false)) {
+        QVERIFY(model.modelChecks()->applySuggestion(r, model.modelChecks()->suggestionOf(r)));
         ++applied;
     }
     QCOMPARE(applied, 10);
@@ -248,18 +236,78 @@ void TestChecks::a_broken_settings_file_is_named_and_the_defaults_used()
     conf.close();
     TableModel model;
     QVERIFY(model.update(s.path("sample.swd")));
-    QVERIFY(model.checksError().contains("wimdesk_checks.conf: [thresholds] ghost_max_gap: no such key"));
+    QVERIFY(
+        model.modelChecks()->checksError().contains("wimdesk_checks.conf: [thresholds] ghost_max_gap: no such key"));
     QCOMPARE(count_of(model, "ghost-axle"), 5);
 
     QVERIFY(conf.open(QIODevice::WriteOnly));
     conf.write("[enabled]\nclass-mismatch = 0\n[plausible]\nmax_speed__kmh = 80\n");
     conf.close();
     QVERIFY(model.update(s.path("sample.swd")));
-    QCOMPARE(model.checksError(), QString());
+    QCOMPARE(model.modelChecks()->checksError(), QString());
     QCOMPARE(count_of(model, "class-mismatch"), -1);  // switched off: not listed
     // The questions about typed values ask by the same bounds as the implausible check.
     QVERIFY(model.columns()->plausibility(0, 3, "100") != QString());
     QVERIFY(count_of(model, "implausible") > 0);
+}
+
+// The checks panel's list: a correction announces the counts it changed, a tick its check, each
+// for its own row; a document whose settings leave a check out is a new list.
+void TestChecks::the_list_announces_new_counts_and_ticks_per_check()
+{
+    qRegisterMetaType<QVector<int>>();
+    SampleCopy s;
+    TableModel model;
+    ModelChecks& checks = *model.modelChecks();
+    QAbstractItemModelTester tester(&checks, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(model.update(s.path("sample.swd")));
+    const QVariantList before = check_list(model);
+    int ghost_row = -1;
+    for (int i = 0; i < before.size(); ++i)
+        if (before[i].toMap()["id"] == "ghost-axle") ghost_row = i;
+    QVERIFY(ghost_row >= 0);
+    const QModelIndex ghost = checks.index(ghost_row);
+    QCOMPARE(checks.data(ghost, ModelChecks::CountRole).toInt(), 5);
+
+    QSignalSpy changed(&checks, &QAbstractItemModel::dataChanged);
+    include_only(model, {"ghost-axle"});
+    changed.clear();
+    QVERIFY(checks.applySuggestion(checks.nextFinding(-1, false), "ghost-axle"));
+    const QVariantList after = check_list(model);
+    QSet<int> counted;
+    for (const QList<QVariant>& notice : changed) {
+        const QVariantList rows = rows_of(notice);
+        QCOMPARE(rows[0], rows[1]);
+        QCOMPARE(notice.at(2).value<QVector<int>>(), QVector<int>{ModelChecks::CountRole});
+        counted << rows[0].toInt();
+    }
+    QSet<int> differing;
+    for (int i = 0; i < after.size(); ++i)
+        if (after[i].toMap()["count"] != before[i].toMap()["count"]) differing << i;
+    QVERIFY(differing.contains(ghost_row));
+    QCOMPARE(counted, differing);
+    QCOMPARE(checks.data(ghost, ModelChecks::CountRole).toInt(), 4);
+
+    // A tick through the list's own setData, as a view sets it.
+    changed.clear();
+    QVERIFY(!checks.setData(ghost, false, ModelChecks::CountRole));
+    QVERIFY(checks.setData(ghost, false, ModelChecks::IncludedRole));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(rows_of(changed.at(0)), (QVariantList{ghost_row, ghost_row}));
+    QCOMPARE(changed.at(0).at(2).value<QVector<int>>(), QVector<int>{ModelChecks::IncludedRole});
+    QCOMPARE(checks.get(ghost_row)["included"], QVariant(false));
+    QCOMPARE(checks.nextFinding(-1, false), -1);  // no other check ticked
+
+    // Settings that leave a check out: the list is made anew, without it.
+    QFile conf(s.path("wimdesk_checks.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[enabled]\nclass-mismatch = 0\n");
+    conf.close();
+    QSignalSpy reset(&checks, &QAbstractItemModel::modelReset);
+    QVERIFY(model.update(s.path("sample.swd")));
+    QCOMPARE(checks.rowCount(), before.size() - 1);
+    QVERIFY(reset.count() >= 1);
+    QCOMPARE(count_of(model, "class-mismatch"), -1);
 }
 
 QTEST_MAIN(TestChecks)

@@ -210,15 +210,15 @@ void TestHistory::modified_follows_the_file_on_disk()
     // Equalisation at opening changed the truck: the document differs from its file at once,
     // and the first save says so, once. A view that reads the marks when the new rows are
     // announced hears again once they are complete.
-    QSignalSpy marks(&model, &TableModel::rowMarksChanged);
+    QSignalSpy marks(model.marks(), &QAbstractItemModel::dataChanged);
     QMetaObject::Connection reading = connect(&model, &QAbstractItemModel::layoutChanged, [&] { marks.clear(); });
     QVERIFY(model.update(ws.path("unequal.swd")));
     disconnect(reading);
     QCOMPARE(marks.count(), 1);
-    QVERIFY(marks.at(0).at(0).toInt() <= 1 && marks.at(0).at(1).toInt() >= 1);
+    QVERIFY(rows_of(marks.at(0)).at(0).toInt() <= 1 && rows_of(marks.at(0)).at(1).toInt() >= 1);
     QVERIFY(model.history()->property("modified").toBool());
-    QCOMPARE(model.rowMarks(1).value("equalised").toBool(), true);
-    QCOMPARE(model.rowMarks(0).value("equalised").toBool(), false);
+    QCOMPARE(model.marks()->get(1).value("equalised").toBool(), true);
+    QCOMPARE(model.marks()->get(0).value("equalised").toBool(), false);
     QSignalSpy notices(model.desk(), &ModelDesk::notice);
     QVERIFY(model.save());
     QVERIFY(!model.history()->property("modified").toBool());
@@ -235,15 +235,15 @@ void TestHistory::revert_marks_and_values_as_opened()
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
     const QByteArray opened = saved_bytes(model, ws);
-    QVERIFY(model.rowMarks(2).value("cells").toList().isEmpty());
-    QVERIFY(!model.rowMarks(2).value("corrected").toBool());
+    QVERIFY(model.marks()->get(2).value("cells").toList().isEmpty());
+    QVERIFY(!model.marks()->get(2).value("corrected").toBool());
     QCOMPARE(model.history()->revertVehicle(2), false);  // nothing to put back
 
-    QSignalSpy marks(&model, &TableModel::rowMarksChanged);
+    QSignalSpy marks(model.marks(), &QAbstractItemModel::dataChanged);
     QVERIFY(model.setData(model.index(2, A1), "3.0"));
     QCOMPARE(marks.count(), 1);
-    QCOMPARE(marks.at(0).at(0).toInt(), 2);
-    const QVariantMap m = model.rowMarks(2);
+    QCOMPARE(rows_of(marks.at(0)), (QVariantList{2, 2}));
+    const QVariantMap m = model.marks()->get(2);
     QVERIFY(m.value("corrected").toBool());
     QVERIFY(m.value("cells").toList().contains(A1));
     QVERIFY(!m.value("cells").toList().contains(NOTE));
@@ -253,9 +253,9 @@ void TestHistory::revert_marks_and_values_as_opened()
 
     model.setSelectedRow(2);
     model.divideVehicle(5.0);
-    QVERIFY(model.rowMarks(2).value("divided").toBool());
-    QVERIFY(model.rowMarks(2).value("axles").toBool());
-    QVERIFY(model.rowMarks(3).value("divided").toBool());
+    QVERIFY(model.marks()->get(2).value("divided").toBool());
+    QVERIFY(model.marks()->get(2).value("axles").toBool());
+    QVERIFY(model.marks()->get(3).value("divided").toBool());
     QCOMPARE(model.history()->valueAsOpened(3, AX), QString());  // made by division
     QCOMPARE(model.history()->valueAsOpened(2, AX), QString("5"));
     QCOMPARE(model.history()->revertVehicle(3), false);
@@ -264,7 +264,7 @@ void TestHistory::revert_marks_and_values_as_opened()
     QVERIFY(model.history()->revertVehicle(2));
     QCOMPARE(model.rowCount(), 5);
     QCOMPARE(saved_bytes(model, ws), opened);
-    QVERIFY(!model.rowMarks(2).value("corrected").toBool());
+    QVERIFY(!model.marks()->get(2).value("corrected").toBool());
     QVERIFY(model.history()->undoText().startsWith("reverting 2021-05-03 23:59:59.999"));
     QVERIFY(model.history()->undo());
     QCOMPARE(model.rowCount(), 6);

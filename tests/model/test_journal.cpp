@@ -337,19 +337,19 @@ void TestJournal::the_checks_see_the_restored_vehicles()
     {
         TableModel model;
         QVERIFY(model.update(ws.path("week.swd")));
-        const QVariantList opened = model.checkList();
+        const QVariantList opened = check_list(model);
         for (int i = 0; i < 12; ++i) QVERIFY2(correction(model, i), qPrintable(QString::number(i)));
-        counts = model.checkList();
+        counts = check_list(model);
         QVERIFY(counts != opened);  // the corrections change what the checks find
-        for (int r = 0; r < model.rowCount(); ++r) findings << model.findings(r);
+        for (int r = 0; r < model.rowCount(); ++r) findings << model.modelChecks()->findings(r);
     }
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
-    model.checkList();
+    check_list(model);
     QVERIFY(model.history()->restoreCorrections());
-    QCOMPARE(model.checkList(), counts);
+    QCOMPARE(check_list(model), counts);
     QCOMPARE(model.rowCount(), findings.size());
-    for (int r = 0; r < model.rowCount(); ++r) QCOMPARE(model.findings(r), findings[r]);
+    for (int r = 0; r < model.rowCount(); ++r) QCOMPARE(model.modelChecks()->findings(r), findings[r]);
 }
 
 void TestJournal::recent_files_are_read_within_bounds()

@@ -124,9 +124,10 @@ void TestLastError::refused_settings_reach_the_window()
     Workspace site;
     std::ofstream(site.path("wimdesk_checks.conf").toStdString()) << "[thresholds]\nduplicate_window__s = 1e300\n";
     QVERIFY(model.update(site.path("week.swd")));
-    QCOMPARE(model.checksError(), site.path("wimdesk_checks.conf") +
-                                      ": [thresholds] duplicate_window__s: '1e300' must be from 0 to 3600 s (the "
-                                      "checks use their defaults)");
+    QCOMPARE(model.modelChecks()->checksError(),
+             site.path("wimdesk_checks.conf") +
+                 ": [thresholds] duplicate_window__s: '1e300' must be from 0 to 3600 s (the "
+                 "checks use their defaults)");
 }
 
 QTEST_MAIN(TestLastError)

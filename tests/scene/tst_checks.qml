@@ -60,13 +60,13 @@ Item {
                 canceller.enabled = true
                 verify(TableModel.update(path))
                 tryVerify(function () { return tab.checksPanel.incomplete }, 5000)
-                verify(!TableModel.findingsComplete())
+                verify(!TableModel.checks.findingsComplete())
                 verify(runButton.visible)
                 verify(!findChild(tab.checksPanel, "checkList").visible)
                 compare(count("unclassified"), 0)
                 canceller.enabled = false
                 mouseClick(runButton)
-                tryVerify(function () { return !(TableModel.tasks.current !== null && TableModel.tasks.current.kind === "check") && TableModel.findingsComplete() }, 30000)
+                tryVerify(function () { return !(TableModel.tasks.current !== null && TableModel.tasks.current.kind === "check") && TableModel.checks.findingsComplete() }, 30000)
                 compare(count("unclassified"), unclassified)
                 verify(!runButton.visible)
                 verify(findChild(tab.checksPanel, "checkList").visible)
@@ -76,8 +76,16 @@ Item {
             }
         }
 
+        // the checks as the panel lists them
+        function checkList() {
+            var list = []
+            for (var i = 0; i < TableModel.checks.rowCount(); ++i)
+                list.push(TableModel.checks.get(i))
+            return list
+        }
+
         function tickOnly(ids) {
-            var list = TableModel.checkList()
+            var list = checkList()
             var view = findChild(tab.checksPanel, "checkList")
             for (var i = 0; i < list.length; ++i) {
                 view.positionViewAtIndex(i, ListView.Contain)
@@ -87,11 +95,11 @@ Item {
                     mouseClick(button)
             }
             for (i = 0; i < list.length; ++i)
-                compare(TableModel.checkList()[i].included, ids.indexOf(list[i].id) >= 0, list[i].id)
+                compare(TableModel.checks.get(i).included, ids.indexOf(list[i].id) >= 0, list[i].id)
         }
 
         function count(id) {
-            var list = TableModel.checkList()
+            var list = checkList()
             for (var i = 0; i < list.length; ++i)
                 if (list[i].id === id)
                     return list[i].count
@@ -123,7 +131,7 @@ Item {
         }
 
         function test_enter_without_a_step_still_edits() {
-            TableModel.selectedRow = TableModel.nextFinding(-1, false)
+            TableModel.selectedRow = TableModel.checks.nextFinding(-1, false)
             keyClick(Qt.Key_Return)
             compare(tab.editRow, TableModel.selectedRow)
             keyClick(Qt.Key_Escape)
@@ -146,6 +154,38 @@ Item {
             var reasons = findChild(tab.metaInfo, "finding_ghost-axle")
             verify(reasons !== null)
             verify(reasons.text.indexOf("without it the vehicle is class 20, C2") > 0, reasons.text)
+        }
+
+        // A sort that takes the selected vehicle to the end of the view scrolls there: the marks
+        // of the rows in sight are made (not of every row on the way), each is drawn on its row,
+        // and only the rows with a finding carry its mark.
+        function test_marks_stay_on_their_rows_when_a_sort_scrolls_the_table() {
+            var view = tab.tableView
+            TableModel.selectedRow = TableModel.checks.nextFinding(-1, false)
+            verify(TableModel.selectedRow >= 0 && TableModel.selectedRow < 150, TableModel.selectedRow)
+            tab.sortBy(0)
+            waitForRendering(tab)
+            var layer = findChild(view, "cellMarks")
+            var made = layer.rowsMade
+            tab.sortBy(0)   // latest first: the vehicle goes near the end
+            verify(TableModel.selectedRow > 250, TableModel.selectedRow)
+            waitForRendering(tab)
+            verify(view.contentY > 200 * tab.rowHeight, view.contentY)
+            // the rows in sight, after the rows at the top the new list began with
+            verify(layer.rowsMade - made < 4 * view.height / tab.rowHeight, layer.rowsMade - made)
+            var first = Math.ceil(view.contentY / tab.rowHeight)
+            var last = Math.floor((view.contentY + view.height) / tab.rowHeight) - 1
+            var found = 0
+            for (var row = first; row <= last; ++row) {
+                var marks = findChild(view, "marks_" + row)
+                verify(marks !== null, "row " + row)
+                compare(marks.mapToItem(view.contentItem, 0, 0).y, row * tab.rowHeight, "row " + row)
+                var finding = TableModel.checks.findings(row).length > 0
+                compare(findChild(marks, "findingMark").visible, finding, "row " + row)
+                if (finding)
+                    ++found
+            }
+            verify(found > 0 && found < last - first + 1, "the case needs rows with and without findings")
         }
 
         function test_show_only_these_with_the_filter_limits() {
@@ -192,7 +232,7 @@ Item {
             verify(view.contentWidth > view.width, "the case needs checks that do not fit")
             var bar = findChild(tab.checksPanel, "checkScrollBar")
             verify(bar.visible && bar.height >= 8)
-            var list = TableModel.checkList()
+            var list = checkList()
             view.positionViewAtBeginning()
             for (var i = 0; i < list.length; ++i) {
                 var button = findChild(tab.checksPanel, "check_" + list[i].id)

@@ -200,7 +200,7 @@ Item {
             // the corrected value carries its mark, the row its marker
             tryVerify(function () { return marksOfRow(0, "cornerMark_8") !== null })
             verify(cellItem(0, 8).font.italic)
-            verify(TableModel.rowMarks(0).corrected)
+            verify(TableModel.marks.get(0).corrected)
             workspace.tableTab.tableView.contentX = 0
             tryCompare(marksOfRow(0, "rowMarker"), "visible", true)
             verify(marksOfRow(0, "cornerMark_9") === null)

@@ -138,7 +138,7 @@ Item {
                 tryCompare(TableModel.tasks, "busy", false)
                 verify(TableModel.rowCount() > 0 && TableModel.rowCount() < 8, TableModel.rowCount())
                 for (row = 0; row < TableModel.rowCount(); ++row)
-                    verify(TableModel.findings(row).length > 0, "row " + row)
+                    verify(TableModel.checks.findings(row).length > 0, "row " + row)
                 mouseClick(only)
                 tryCompare(TableModel.tasks, "busy", false)
                 compare(TableModel.rowCount(), 8)

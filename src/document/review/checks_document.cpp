@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "checks.h"
+#include "hold_point.h"
 #include "number_text.h"
 #include "parallel.h"
 #include "record_time.h"
@@ -84,6 +85,7 @@ DocumentChecks::DocumentChecks(const SWD& swd, CheckSettings settings) : swd_(sw
 
 bool DocumentChecks::check_all(const std::function<void(size_t, size_t)>& progress, const std::atomic<bool>* cancel)
 {
+    pass_point("checking every vehicle");  // a test counts whole checks here
     const std::vector<xmlNodePtr>& vehicles = swd_.vehicles;
     const size_t n = vehicles.size();
     std::vector<std::vector<Finding>> found(n);
