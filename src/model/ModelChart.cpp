@@ -123,8 +123,8 @@ QVariantMap ModelChart::chartPicture(const QVariantMap& request)
         const int columns = request.value(QStringLiteral("columns")).toInt();
         const int rows = request.value(QStringLiteral("rows")).toInt();
         auto grid_of = [&](const QString& lane) {
-            return model.chart_cache.grid(model.document(), 
-                chart_request(x, y, lane, x_min, x_max, y_min, y_max, columns, rows));
+            return model.chart_cache.grid(model.document(),
+                                          chart_request(x, y, lane, x_min, x_max, y_min, y_max, columns, rows));
         };
         const QVariantList lanes = request.value(QStringLiteral("lanes")).toList();
         const QVariantList colors = request.value(QStringLiteral("colors")).toList();
@@ -195,8 +195,8 @@ QStringList ModelChart::laneNames(bool binned) const
             cells = wimdesk::lane_cells(extent->x_min, extent->x_max);
         }
         if (cells) {
-            const auto grid = model.chart_cache.grid(doc, 
-                chart_request(lane, time, every, cells->low, cells->high, NAN, NAN, cells->count, 1));
+            const auto grid = model.chart_cache.grid(
+                doc, chart_request(lane, time, every, cells->low, cells->high, NAN, NAN, cells->count, 1));
             names = wimdesk::lane_names(*grid, *cells);
         } else {
             const wimdesk::ChartSeries points =
@@ -217,11 +217,13 @@ QVariantMap ModelChart::cellAt(const QVariantMap& request, double x, double y, d
 {
     if (!model.dataLoaded()) return {};
     return model.guarded([&] {
-        const auto grid = model.chart_cache.grid(model.document(), chart_request(
-            request.value(QStringLiteral("keyX")).toString(), request.value(QStringLiteral("keyY")).toString(),
-            request.value(QStringLiteral("lane")).toString(), number(request, "xMin"), number(request, "xMax"),
-            number(request, "yMin"), number(request, "yMax"), request.value(QStringLiteral("columns")).toInt(),
-            request.value(QStringLiteral("rows")).toInt()));
+        const auto grid = model.chart_cache.grid(
+            model.document(), chart_request(request.value(QStringLiteral("keyX")).toString(),
+                                            request.value(QStringLiteral("keyY")).toString(),
+                                            request.value(QStringLiteral("lane")).toString(), number(request, "xMin"),
+                                            number(request, "xMax"), number(request, "yMin"), number(request, "yMax"),
+                                            request.value(QStringLiteral("columns")).toInt(),
+                                            request.value(QStringLiteral("rows")).toInt()));
         const auto cell = wimdesk::nearest_filled_cell(*grid, x, y, width, height);
         if (!cell) return QVariantMap();
         const wimdesk::ChartPoint middle = wimdesk::cell_middle(*grid, *cell);

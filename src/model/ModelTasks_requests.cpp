@@ -149,7 +149,8 @@ Task* ModelTasks::filter(const QVariantList& filters, bool reverse, bool onlyFin
 {
     if (!in_background("filter"))
         return at_once("filter", [&] {
-            onlyFindings ? model.modelChecks()->filterWithFindings(filters, reverse, true) : model.filter(filters, reverse);
+            onlyFindings ? model.modelChecks()->filterWithFindings(filters, reverse, true)
+                         : model.filter(filters, reverse);
         });
     Task* task = model.changing([&] {
         refuse_while_busy();
@@ -276,7 +277,8 @@ Task* ModelTasks::siteHealth()
             [&doc, settings, revision = doc.revision(),
              cache = &model.site_health_cache](wimdesk::TaskControl& control) {
                 control.total = doc.vehicles.size();
-                return std::make_shared<KeptHealth>(KeptHealth{revision, settings, cache->read(doc, settings, &control)});
+                return std::make_shared<KeptHealth>(
+                    KeptHealth{revision, settings, cache->read(doc, settings, &control)});
             },
             // Kept for health.siteHealth only now: a cancelled task keeps nothing.
             [this](const std::shared_ptr<KeptHealth>& read) {

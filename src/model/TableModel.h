@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "KeptJournals.h"
+#include "ModelChart.h"
+#include "ModelChecks.h"
 #include "ModelColumns.h"
 #include "ModelDesk.h"
-#include "ModelHistory.h"
-#include "ModelChart.h"
 #include "ModelHealth.h"
+#include "ModelHistory.h"
 #include "ModelTasks.h"
-#include "ModelChecks.h"
 #include "RowMarks.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
@@ -131,7 +131,6 @@ public:
     Q_INVOKABLE QVariantList getAxesDomains() const;
     Q_INVOKABLE QVariantList getAllUniqueDates() const;
 
-
     // --- axle edits of the selected vehicle ---
     Q_INVOKABLE QVariantList getAxleDistances() const;
     Q_INVOKABLE double getVehicleLength() const;
@@ -155,7 +154,6 @@ public:
     Q_INVOKABLE int positionInFile(int row) const;
     Q_INVOKABLE int rowOfVehicle(double id) const;     // -1 when the view hides it or there is none
     Q_INVOKABLE double vehicleIdOfRow(int row) const;  // 0 when the row names no vehicle
-
 
     // Before anything reads the preferences: when their file is no file of wimdesk's own (a
     // link in its place), they go to a folder of this run's own; gives the sentence that says so.

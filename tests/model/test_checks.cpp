@@ -193,7 +193,7 @@ void TestChecks::suggestions_give_the_file_the_document_operations_give()
     // The batch tool makes the same corrections: the same bytes.
     QProcess fix;
     fix.start(QStringLiteral(WIMDESK_SWDTOOL), {"fix", s.path("sample.swd"), "--only", "ghost-axle,two-vehicles", "-o",
-                                               s.path("by_fix.swd"), "--log", s.path("fix.jsonl"), "-q"});
+                                                s.path("by_fix.swd"), "--log", s.path("fix.jsonl"), "-q"});
     QVERIFY(fix.waitForFinished(60000));
     QCOMPARE(fix.exitCode(), 0);
     QCOMPARE(read_file(s.path("by_fix.swd")), read_file(s.path("by_model.swd")));
