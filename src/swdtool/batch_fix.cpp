@@ -43,97 +43,133 @@ std::string verdict(const std::string& check, const std::set<std::string>& befor
     return {};
 }
 
-}  // namespace
-
-std::vector<FixOutcome> fix_document(SWD& doc, DocumentChecks& checks, const std::set<std::string>& only)
+// What a vehicle with no correction to make becomes: equalised, for the desk, or nothing (false).
+bool without_correction(FixOutcome& o, const std::vector<Finding>& listed)
 {
-    History history(doc);
-    doc.index_vehicles();
-    std::vector<VehicleId> in_file_order;
-    for (xmlNodePtr v : doc.vehicles) in_file_order.push_back(SWD::id_of(v));
-    std::vector<FixOutcome> outcomes;
-    size_t parts_made = 0;
-    for (const VehicleId id : in_file_order) {
-        const std::vector<Finding> listed = listed_findings(checks.findings(id), only);
-        FixOutcome o;
-        o.id = id;
-        o.made = {id};
+    if (o.equalised) {
+        o.result = "equalised";
+        const bool unequal =
+            std::any_of(listed.begin(), listed.end(), [](const Finding& f) { return f.check == "unequal-group"; });
+        o.check = unequal ? "unequal-group" : "";
+        return true;
+    }
+    if (listed.empty()) return false;
+    o.check = listed.front().check;
+    o.result = "for the desk";
+    return true;
+}
+
+// The corrections of one document, made one vehicle at a time as the desk makes them.
+class Fixing {
+public:
+    Fixing(SWD& doc, DocumentChecks& checks, const std::set<std::string>& only)
+        : doc_(doc), checks_(checks), only_(only), history_(doc)
+    {
+        doc_.index_vehicles();
+    }
+
+    // False for a vehicle the batch leaves alone without a word.
+    bool consider(FixOutcome& o)
+    {
+        const std::vector<Finding> listed = listed_findings(checks_.findings(o.id), only_);
+        o.made = {o.id};
         o.findings = listed;
-        const bool equalised = equalised_at_opening(doc, id);
-        o.equalised = equalised;
+        o.equalised = equalised_at_opening(doc_, o.id);
         // The desk's Enter takes the first listed finding that offers a correction.
         auto offered = std::find_if(listed.begin(), listed.end(),
                                     [](const Finding& f) { return f.suggestion.kind != Suggestion::Kind::none; });
-        if (offered == listed.end()) {
-            if (equalised) {
-                o.result = "equalised";
-                o.check = std::find_if(listed.begin(), listed.end(),
-                                       [](const Finding& f) { return f.check == "unequal-group"; }) != listed.end()
-                              ? "unequal-group"
-                              : "";
-            } else if (!listed.empty()) {
-                o.check = listed.front().check;
-                o.result = "for the desk";
-            } else {
-                continue;
-            }
-            outcomes.push_back(std::move(o));
-            continue;
-        }
+        if (offered == listed.end()) return without_correction(o, listed);
         o.check = offered->check;
-        const Suggestion s = offered->suggestion;
-        o.correction = s.text;
-        if (s.alternatives > 0) {
+        o.correction = offered->suggestion.text;
+        if (offered->suggestion.alternatives > 0) {
             o.result = "for the desk";
-            outcomes.push_back(std::move(o));
-            continue;
+            return true;
         }
-        // The view is the file in file order with each division's part just after its front, so
-        // a vehicle's row is its place in the file plus the parts made before it; checked, and
-        // searched for only when it is not (a search per vehicle would be quadratic).
-        std::optional<long long> row = static_cast<long long>(doc.document_index(id).value_or(0) + parts_made);
-        if (doc.vehicle_id(*row) != id) row = doc.row_of_vehicle(id);
+        correct(o, offered->suggestion);
+        return true;
+    }
+
+private:
+    // The view is the file in file order with each division's part just after its front, so a
+    // vehicle's row is its place in the file plus the parts made before it; checked, and searched
+    // for only when it is not (a search per vehicle would be quadratic).
+    long long row_of(VehicleId id) const
+    {
+        std::optional<long long> row = static_cast<long long>(doc_.document_index(id).value_or(0) + parts_made_);
+        if (doc_.vehicle_id(*row) != id) row = doc_.row_of_vehicle(id);
         if (!row)
-            throw Error("The vehicle at position " + std::to_string(doc.position_in_file(id).value_or(0)) +
+            throw Error("The vehicle at position " + std::to_string(doc_.position_in_file(id).value_or(0)) +
                         " is not in the view");
-        const std::set<std::string> before = listed_checks(checks.findings(id), only);
+        return *row;
+    }
+
+    // One step of the history, as the desk's; false when the document refused it.
+    bool step(FixOutcome& o, const Suggestion& s)
+    {
+        const long long row = row_of(o.id);
         try {
             if (s.kind == Suggestion::Kind::divide) {
-                doc.check_divide_vehicle(*row, s.distance);
-                history.record_division(
-                    id,
+                doc_.check_divide_vehicle(row, s.distance);
+                history_.record_division(
+                    o.id,
                     [&] {
-                        apply_suggestion(doc, *row, s);
-                        return doc.vehicle_id(*row + 1);
+                        apply_suggestion(doc_, row, s);
+                        return doc_.vehicle_id(row + 1);
                     },
                     s.text);
-                o.made.push_back(doc.vehicle_id(*row + 1));
+                o.made.push_back(doc_.vehicle_id(row + 1));
             } else {
-                history.record_edit(
-                    id, [&] { apply_suggestion(doc, *row, s); }, s.text);
+                history_.record_edit(
+                    o.id, [&] { apply_suggestion(doc_, row, s); }, s.text);
             }
         } catch (const Error& e) {
-            // The document refused it (the operations' own rules): nothing changed.
+            // The document's own rules refused it: nothing changed.
             o.result = std::string("kept: ") + e.what();
-            outcomes.push_back(std::move(o));
-            continue;
+            return false;
         }
-        for (VehicleId made : o.made) checks.recheck(made);
+        return true;
+    }
+
+    void correct(FixOutcome& o, const Suggestion& s)
+    {
+        const std::set<std::string> before = listed_checks(checks_.findings(o.id), only_);
+        if (!step(o, s)) return;
+        for (VehicleId made : o.made) checks_.recheck(made);
         // Read after every recheck: a part's first check may move the findings of the others.
         std::set<std::string> now;
         for (VehicleId made : o.made) {
-            const std::set<std::string> ids = listed_checks(checks.findings(made), only);
+            const std::set<std::string> ids = listed_checks(checks_.findings(made), only_);
             now.insert(ids.begin(), ids.end());
         }
         o.result = verdict(o.check, before, now);
         if (o.result.empty()) {
             o.result = "corrected";
-            parts_made += o.made.size() - 1;
-        } else {
-            for (VehicleId changed : history.undo({})) checks.recheck(changed);
-            o.made = {id};
+            parts_made_ += o.made.size() - 1;
+            return;
         }
-        outcomes.push_back(std::move(o));
+        for (VehicleId changed : history_.undo({})) checks_.recheck(changed);
+        o.made = {o.id};
+    }
+
+    SWD& doc_;
+    DocumentChecks& checks_;
+    const std::set<std::string>& only_;
+    History history_;
+    size_t parts_made_ = 0;
+};
+
+}  // namespace
+
+std::vector<FixOutcome> fix_document(SWD& doc, DocumentChecks& checks, const std::set<std::string>& only)
+{
+    std::vector<VehicleId> in_file_order;
+    for (xmlNodePtr v : doc.vehicles) in_file_order.push_back(SWD::id_of(v));
+    Fixing fixing(doc, checks, only);
+    std::vector<FixOutcome> outcomes;
+    for (const VehicleId id : in_file_order) {
+        FixOutcome o;
+        o.id = id;
+        if (fixing.consider(o)) outcomes.push_back(std::move(o));
     }
     return outcomes;
 }

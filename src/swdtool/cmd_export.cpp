@@ -285,6 +285,26 @@ void write_partitioned(Prepared& p, const ExportArgs& parsed)
     data_set.finish();
 }
 
+// The one table of every input, its head once; false when a file could not be read.
+bool write_table(const ExportArgs& parsed, std::optional<Prepared>& only, const ChunkSink& write)
+{
+    if (const std::string head = Table(Identity{}, parsed.format == "csv").head(); !head.empty()) write(head);
+    Progress progress("exported", parsed.progress, parsed.quiet);
+    size_t before = 0;
+    const bool all = for_each_file(parsed.ins, "", [&](const std::string& in) {
+        Prepared p = only ? std::move(*only) : prepare(in, parsed);
+        // The codec's warnings were all heard in the first pass.
+        const SilencedWarnings heard;
+        p.vehicles->read<std::string>(
+            G, [&](std::vector<VehicleRecord>& records, size_t first) { return p.rows_of->rows(records, first); },
+            [&](std::string& rows, size_t) { write(rows); },
+            [&](size_t done, size_t total) { progress.update(before + done, parsed.ins.size() == 1 ? total : 0); });
+        before += p.vehicles->size();
+    });
+    progress.finish(before);
+    return all;
+}
+
 // Each file's vehicles are read twice, the second time batch by batch as the rows are written,
 // so that memory does not grow with the number of vehicles. One file that cannot be read fails
 // before anything is written; of many, it is named and the others are written.
@@ -297,22 +317,6 @@ int run_export(const std::vector<std::string>& args)
     std::optional<Prepared> only;
     if (parsed.ins.size() == 1) only = prepare(parsed.ins.front(), parsed);
     bool all = true;
-    auto table = [&](const ChunkSink& write) {
-        if (const std::string head = Table(Identity{}, parsed.format == "csv").head(); !head.empty()) write(head);
-        Progress progress("exported", parsed.progress, parsed.quiet);
-        size_t before = 0;
-        all = for_each_file(parsed.ins, "", [&](const std::string& in) {
-            Prepared p = only ? std::move(*only) : prepare(in, parsed);
-            // The codec's warnings were all heard in the first pass.
-            const SilencedWarnings heard;
-            p.vehicles->read<std::string>(
-                G, [&](std::vector<VehicleRecord>& records, size_t first) { return p.rows_of->rows(records, first); },
-                [&](std::string& rows, size_t) { write(rows); },
-                [&](size_t done, size_t total) { progress.update(before + done, parsed.ins.size() == 1 ? total : 0); });
-            before += p.vehicles->size();
-        });
-        progress.finish(before);
-    };
     try {
         if (!parsed.partition.empty()) {
             all = for_each_file(parsed.ins, "", [&](const std::string& in) {
@@ -321,9 +325,9 @@ int run_export(const std::vector<std::string>& args)
             });
         } else if (!parsed.out.empty() && parsed.out != "-") {
             // A file that replaces OUT only when complete; a device or FIFO gets the stream.
-            write_output(parsed.out, table);
+            write_output(parsed.out, [&](const ChunkSink& write) { all = write_table(parsed, only, write); });
         } else {
-            table([](std::string_view text) {
+            all = write_table(parsed, only, [](std::string_view text) {
                 if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
                     throw Error("Cannot write to standard output");
             });

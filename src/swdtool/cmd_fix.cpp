@@ -51,8 +51,10 @@ std::set<std::string> check_ids(const CommandLine& line, const std::string& list
         const auto& table = check_table();
         if (std::none_of(table.begin(), table.end(), [&](const CheckInfo& c) { return id == c.id; })) {
             std::string all;
-            for (const CheckInfo& c : table) all += (all.empty() ? "" : ", ") + std::string(c.id);
-            line.refuse("no check has the id '" + id + "' (" + all + ")");
+            for (const CheckInfo& c : table) all.append(all.empty() ? "" : ", ").append(c.id);
+            std::string problem = "no check has the id '";
+            problem.append(id).append("' (").append(all).append(")");
+            line.refuse(problem);
         }
         ids.insert(id);
     }
@@ -138,7 +140,7 @@ std::vector<std::string> targets(const Options& o)
 }
 
 // The catalogue (and check settings) the corrected file is classified with, beside it.
-void catalogue_for(const std::string& input, const std::string& target)
+void catalogue_beside_output(const std::string& input, const std::string& target)
 {
     const std::string from = folder_of(input), to = folder_of(target);
     std::error_code ec;
@@ -215,6 +217,71 @@ struct Summary {
     size_t vehicles = 0, corrected = 0, equalised = 0, for_desk = 0, kept = 0;
 };
 
+// What the log says of the vehicles of one corrected document.
+struct LogContext {
+    const SWD& doc;
+    std::string path, site, bytes;
+    VehicleBoundaries spans;
+    std::map<VehicleId, size_t> output_position;
+    std::map<VehicleId, xmlNodePtr> node;
+
+    LogContext(const SWD& d, const std::string& p) : doc(d), path(p), bytes(read_bytes(p))
+    {
+        spans = scan_vehicle_boundaries(bytes);
+        const std::vector<size_t> order = doc.save_order(false);
+        for (size_t i = 0; i < order.size(); ++i) output_position[SWD::id_of(doc.vehicles[order[i]])] = i + 1;
+        for (xmlNodePtr v : doc.vehicles) node[SWD::id_of(v)] = v;
+        if (std::string_view(reinterpret_cast<const char*>(doc.xml->name)) == "swd")
+            site = find_text(doc.xml, "site/name").value_or("");
+    }
+
+    // The vehicle's element as the file holds it: its own bytes.
+    std::string_view original(size_t position) const
+    {
+        if (position < 1 || position > spans.vehicles.size()) return {};
+        const VehicleElement& e = spans.vehicles[position - 1];
+        return std::string_view(bytes).substr(e.begin, e.end - e.begin);
+    }
+
+    std::string line(const FixOutcome& f) const
+    {
+        const size_t position = doc.position_in_file(f.id).value_or(0);
+        const bool changed = f.result == "corrected" || f.equalised;
+        std::vector<Leaves> after;
+        std::string positions = "[";
+        for (VehicleId id : f.made) {
+            if (changed) after.push_back(leaves_of(node.at(id)));
+            if (positions.size() > 1) positions += ",";
+            positions += std::to_string(output_position.at(id));
+        }
+        positions += "]";
+        const xmlNodePtr v = node.at(f.id);
+        const auto or_null = [](const std::string& text) {
+            return text.empty() ? std::string("null") : json_string(text);
+        };
+        return "{\"source_file\":" + json_string(path) + ",\"position\":" + std::to_string(position) +
+               ",\"site\":" + json_string(site) + ",\"time\":" + json_text(find_text(v, "wim/ts")) +
+               ",\"lane\":" + json_text(find_text(v, "wim/lane")) + ",\"check\":" + or_null(f.check) +
+               ",\"correction\":" + or_null(f.correction) + ",\"result\":" + json_string(f.result) +
+               ",\"equalised\":" + (f.equalised ? "true" : "false") +
+               ",\"changed\":" + (changed ? changes_json(leaves_of_text(original(position)), after) : "[]") +
+               ",\"findings\":" + findings_json(f.findings) + ",\"original\":" + json_string(original(position)) +
+               ",\"output_positions\":" + positions + "}\n";
+    }
+};
+
+void count(Summary& sum, const std::string& result)
+{
+    if (result == "corrected")
+        ++sum.corrected;
+    else if (result == "equalised")
+        ++sum.equalised;
+    else if (result == "for the desk")
+        ++sum.for_desk;
+    else
+        ++sum.kept;
+}
+
 // The file corrected and saved; its log lines, which speak only of what was saved, are added after.
 Summary fix_file(const std::string& path, const std::string& target, const Options& o, std::string& log)
 {
@@ -229,62 +296,17 @@ Summary fix_file(const std::string& path, const std::string& target, const Optio
     checks.check_all([&](size_t done, size_t total) { progress.update(done, total); });
     progress.finish(doc.vehicles.size());
 
-    const size_t vehicles = doc.vehicles.size();
-    const std::vector<FixOutcome> outcomes = fix_document(doc, checks, o.only);
-
-    // The original texts, for the log: the file's own bytes of each vehicle.
-    const std::string bytes = read_bytes(path);
-    const VehicleBoundaries spans = scan_vehicle_boundaries(bytes);
-    std::map<VehicleId, size_t> output_position;
-    const std::vector<size_t> order = doc.save_order(false);
-    for (size_t i = 0; i < order.size(); ++i) output_position[SWD::id_of(doc.vehicles[order[i]])] = i + 1;
-    std::map<VehicleId, xmlNodePtr> node;
-    for (xmlNodePtr v : doc.vehicles) node[SWD::id_of(v)] = v;
-    std::string site;
-    if (std::string_view(reinterpret_cast<const char*>(doc.xml->name)) == "swd")
-        site = find_text(doc.xml, "site/name").value_or("");
-
     Summary sum;
-    sum.vehicles = vehicles;
+    sum.vehicles = doc.vehicles.size();
+    const std::vector<FixOutcome> outcomes = fix_document(doc, checks, o.only);
+    const LogContext context(doc, path);
     std::string lines;
     for (const FixOutcome& f : outcomes) {
-        const size_t position = doc.position_in_file(f.id).value_or(0);
-        const std::string_view original =
-            position >= 1 && position <= spans.vehicles.size()
-                ? std::string_view(bytes).substr(spans.vehicles[position - 1].begin,
-                                                 spans.vehicles[position - 1].end - spans.vehicles[position - 1].begin)
-                : std::string_view();
-        const bool changed = f.result == "corrected" || f.equalised;
-        std::vector<Leaves> after;
-        std::string positions = "[";
-        for (VehicleId id : f.made) {
-            if (changed) after.push_back(leaves_of(node.at(id)));
-            positions += (positions.size() > 1 ? "," : "") + std::to_string(output_position.at(id));
-        }
-        positions += "]";
-        xmlNodePtr v = node.at(f.id);
-        std::string line =
-            "{\"source_file\":" + json_string(path) + ",\"position\":" + std::to_string(position) +
-            ",\"site\":" + json_string(site) + ",\"time\":" + json_text(find_text(v, "wim/ts")) +
-            ",\"lane\":" + json_text(find_text(v, "wim/lane")) +
-            ",\"check\":" + (f.check.empty() ? std::string("null") : json_string(f.check)) +
-            ",\"correction\":" + (f.correction.empty() ? std::string("null") : json_string(f.correction)) +
-            ",\"result\":" + json_string(f.result) + ",\"equalised\":" + (f.equalised ? "true" : "false") +
-            ",\"changed\":" + (changed ? changes_json(leaves_of_text(original), after) : "[]") +
-            ",\"findings\":" + findings_json(f.findings) + ",\"original\":" + json_string(original) +
-            ",\"output_positions\":" + positions + "}\n";
-        lines += line;
-        if (f.result == "corrected")
-            ++sum.corrected;
-        else if (f.result == "equalised")
-            ++sum.equalised;
-        else if (f.result == "for the desk")
-            ++sum.for_desk;
-        else
-            ++sum.kept;
+        lines += context.line(f);
+        count(sum, f.result);
     }
     if (!target.empty()) {
-        catalogue_for(path, target);
+        catalogue_beside_output(path, target);
         write_file_replacing(target, [&](const ChunkSink& put) { doc.get_swd_generator(put); });
     }
     log += lines;

@@ -217,13 +217,28 @@ std::vector<double> file_weights(const Context& c)
     return w;
 }
 
+// Axle k could be a ghost: light beside heavier neighbours where its deletion lets the catalogue
+// classify an unclassified vehicle, or close to a much heavier axle whatever the catalogue says.
+bool ghost_candidate(const Context& c, const std::vector<double>& w, size_t k, bool unclassified, const AxleLists& rest)
+{
+    const std::vector<double>& d = c.r.distances;
+    const auto& t = c.settings.thresholds;
+    const bool lighter_than_neighbours = (k == 0 || w[k] < w[k - 1]) && (k + 1 == w.size() || w[k] < w[k + 1]);
+    if (unclassified && lighter_than_neighbours && classifies(c.swd, rest.distances)) return true;
+    for (size_t j : {k - 1, k + 1}) {
+        if (j >= w.size()) continue;  // k - 1 wraps for the first axle
+        const double gap = d[std::min(j, k)];
+        if (gap < t.ghost_max_gap_m && w[k] < t.ghost_weight_share * w[j]) return true;
+    }
+    return false;
+}
+
 std::optional<Finding> ghost_axle(const Context& c)
 {
     const Reading& r = c.r;
     if (!r.axles_usable() || r.weights.size() < 3) return std::nullopt;
     const std::vector<double> w = file_weights(c);
     const std::vector<double>& d = r.distances;
-    const auto& t = c.settings.thresholds;
     const bool unclassified =
         c.light == c.swd.vehicle_classes->noclass || (r.cls && *r.cls == c.swd.vehicle_classes->noclass);
 
@@ -231,16 +246,8 @@ std::optional<Finding> ghost_axle(const Context& c)
     AxleLists without;
     std::vector<size_t> candidates;
     for (size_t k = 0; k < w.size(); ++k) {
-        const bool lighter_than_neighbours = (k == 0 || w[k] < w[k - 1]) && (k + 1 == w.size() || w[k] < w[k + 1]);
         AxleLists rest = remove_axle(d, w, static_cast<long long>(k));
-        bool found = unclassified && lighter_than_neighbours && classifies(c.swd, rest.distances);
-        // Close behind or in front of a much heavier axle: a ghost whatever the catalogue says.
-        for (size_t j : {k - 1, k + 1}) {
-            if (j >= w.size()) continue;  // k - 1 wraps for the first axle
-            const double gap = d[std::min(j, k)];
-            found = found || (gap < t.ghost_max_gap_m && w[k] < t.ghost_weight_share * w[j]);
-        }
-        if (!found) continue;
+        if (!ghost_candidate(c, w, k, unclassified, rest)) continue;
         candidates.push_back(k);
         if (ghost && w[k] >= w[*ghost]) continue;  // the lightest, the first of equals
         ghost = k;
@@ -327,6 +334,14 @@ std::optional<Finding> two_vehicles(const Context& c)
     return std::nullopt;
 }
 
+// A weight the file did not have: a mean that opening made.
+bool mean_left(const Reading& r, const std::vector<double>& original)
+{
+    return !r.weights_ok || std::any_of(r.weights.begin(), r.weights.end(), [&](double w) {
+        return std::none_of(original.begin(), original.end(), [&](double o) { return o == w; });
+    });
+}
+
 std::optional<Finding> unequal_group(const Context& c)
 {
     if (c.equalisation_saved) return std::nullopt;
@@ -341,12 +356,8 @@ std::optional<Finding> unequal_group(const Context& c)
     const auto sizes = c.r.axgrps ? read_group_sizes(*c.r.axgrps) : std::nullopt;
     if (!sizes || e->weights.size() != c.r.weight_texts.size()) {
         // Axles were deleted or added since: the finding holds while a mean of opening is still
-        // among the weights, that is a weight the file did not have (a ghost's deletion gives
-        // the others their own weights back).
-        const bool mean_left = !c.r.weights_ok || std::any_of(c.r.weights.begin(), c.r.weights.end(), [&](double w) {
-            return std::none_of(original.begin(), original.end(), [&](double o) { return o == w; });
-        });
-        if (!mean_left) return std::nullopt;
+        // among the weights (a ghost's deletion gives the others their own weights back).
+        if (!mean_left(c.r, original)) return std::nullopt;
         return Finding{
             "unequal-group", "opening set the weights of an axle group to their mean (saving writes them)", {}};
     }
