@@ -39,6 +39,14 @@ std::string vehicle_name(const SWD& swd, VehicleId id)
     return name;
 }
 
+// The vehicle before this one in its list, 0 for the first: where an undo puts it back in the view.
+VehicleId vehicle_before(const SWD& swd, VehicleId id)
+{
+    xmlNodePtr previous = swd.vehicle_by_id(id)->prev;
+    while (previous && previous->type != XML_ELEMENT_NODE) previous = previous->prev;
+    return previous ? SWD::id_of(previous) : 0;
+}
+
 std::uint64_t checksum_in(const SWD& swd, VehicleId id)
 {
     const xmlNodePtr element = id ? swd.vehicle_by_id(id) : nullptr;
@@ -228,6 +236,36 @@ bool History::revert(VehicleId id, const std::string& description, const RowNoti
     return true;
 }
 
+void History::replace_vehicle(VehicleId id, xmlNodePtr replacement, const std::vector<VehicleId>& removed,
+                              const std::string& description, const RowNotices& notices)
+{
+    Step step;
+    try {
+        if (!swd_.vehicle_by_id(id)) throw Error("No vehicle " + std::to_string(id) + " in the document");
+        for (VehicleId r : removed)
+            if (r == id || !swd_.vehicle_by_id(r)) throw Error("No vehicle " + std::to_string(r) + " to take out");
+        remember_opened(id);
+        step.description = description;
+        for (VehicleId r : removed) {
+            remember_opened(r);
+            step.changes.emplace_back();
+            step.changes.back().id = r;
+            step.changes.back().part = true;
+            step.changes.back().origin = id;
+        }
+        step.changes.emplace_back();
+        step.changes.back().id = id;
+        measure(step);
+        make_room(step.changes.size());
+    } catch (...) {
+        xmlFreeNode(replacement);
+        throw;
+    }
+    step.changes.back().held = replacement;
+    for (Change& c : step.changes) toggle(c, notices);
+    push(std::move(step));
+}
+
 const std::string& History::undo_text() const { return can_undo() ? steps_[done_ - 1].description : NOTHING; }
 
 const std::string& History::redo_text() const { return can_redo() ? steps_[done_].description : NOTHING; }
@@ -343,13 +381,17 @@ std::vector<VehicleId> History::replay(const JournalEntry& entry, JournalKeys& k
                     keys.bind(c.key, change.id);
                 }
                 SWD::set_identity(change.out.element, change.id);
-                if (!swd_.divided_from(change.id)) swd_.note_division(change.id, change.origin);
+                // A vehicle of the file that a step took out (a division merged back) comes back
+                // as itself, not as a part.
+                if (!swd_.divided_from(change.id) && !swd_.position_in_file(change.id))
+                    swd_.note_division(change.id, change.origin);
                 change.anchor = c.anchor ? keys.id_of(c.anchor) : 0;
             } else {
                 change.part = true;
                 change.id = require(c.key);
                 change.before = same_vehicle(c, change.id);
                 change.origin = swd_.divided_from(change.id);
+                if (!change.origin) change.origin = vehicle_before(swd_, change.id);
             }
             step.changes.push_back(std::move(change));
             toggle(step.changes.back(), notices);

@@ -36,6 +36,11 @@ public:
     // Puts the vehicle back as it was opened (and takes away the parts divided off it) as one
     // step; false when it is as opened already. Throws for a part made by division.
     bool revert(VehicleId id, const std::string& description, const RowNotices& notices);
+    // Puts `replacement` (detached; the history owns it from here on, also when this throws) in
+    // the vehicle's place and takes the vehicles `removed` out of the tree, as one step. Undone,
+    // each removed vehicle comes back into the view just after `id`.
+    void replace_vehicle(VehicleId id, xmlNodePtr replacement, const std::vector<VehicleId>& removed,
+                         const std::string& description, const RowNotices& notices);
 
     bool can_undo() const { return done_ > 0; }
     bool can_redo() const { return done_ < steps_.size(); }
