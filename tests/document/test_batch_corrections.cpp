@@ -33,7 +33,7 @@ struct Batch {
     std::string written_bytes;
     LoggedVehicle line;
 
-    Batch(long long row, const Correction& correction, bool divides)
+    Batch(long long row, const Correction& correction, bool divides, const std::string& field)
     {
         std::filesystem::copy_file(DIR + "vehicle_classes.conf", folder.file("vehicle_classes.conf"));
         auto swd = editing_fixture::open_fixture();
@@ -53,6 +53,8 @@ struct Batch {
         line.time = find_text(swd->vehicle_at(row), "wim/ts");
         line.lane = find_text(swd->vehicle_at(row), "wim/lane");
         line.original = bytes.substr(span.begin, span.end - span.begin);
+        for (size_t part = 1; part <= line.output_positions.size(); ++part)
+            line.changed.push_back({field, find_text(swd->vehicle_at(row + long(part) - 1), field), part});
     }
     std::unique_ptr<SWD> open_written() const
     {
@@ -65,31 +67,36 @@ struct Case {
     long long row;
     Correction correction;
     bool divides;
+    const char* field;  // one the correction changed
 };
 
 const Case CASES[] = {
-    {"a deleted axle", 4, axle_edit("delete", 1), false},
-    {"a value", 0, edit("wim/acws/w[2]", "9.81"), false},
-    {"a division merged back", 5, division(7.0), true},
+    {"a deleted axle", 4, axle_edit("delete", 1), false, "wim/naxles"},
+    {"a value", 0, edit("wim/acws/w[2]", "9.81"), false, "wim/acws/w[2]"},
+    {"a division merged back", 5, division(7.0), true, "wim/naxles"},
 };
 
 TEST(BatchCorrections, PuttingBackGivesTheFileReadAndItsUndoTheFileWritten)
 {
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
-        Batch batch(c.row, c.correction, c.divides);
+        Batch batch(c.row, c.correction, c.divides, c.field);
         ASSERT_NE(batch.written_bytes, batch.read_as_saved);
         auto swd = batch.open_written();
         const size_t rows = swd->length();
         History history(*swd);
         ASSERT_NO_THROW(check_logged_vehicle(*swd, batch.line));
         EXPECT_FALSE(logged_vehicle_put_back(*swd, batch.line));
+        EXPECT_TRUE(logged_correction_in_place(*swd, batch.line));
+        // The file the batch read holds none of it.
+        EXPECT_FALSE(logged_correction_in_place(*editing_fixture::open_fixture(), batch.line));
 
         EXPECT_EQ(put_back_logged_vehicle(*swd, history, batch.line, "putting back", {}),
                   std::vector<VehicleId>{batch.line.position});
         EXPECT_EQ(saved(*swd), batch.read_as_saved);
         EXPECT_EQ(swd->length(), rows - (c.divides ? 1 : 0));
         EXPECT_TRUE(logged_vehicle_put_back(*swd, batch.line));
+        EXPECT_FALSE(logged_correction_in_place(*swd, batch.line));
         EXPECT_EQ(history.size(), 1u);
         EXPECT_EQ(history.undo_text(), "putting back");
         EXPECT_THROW(put_back_logged_vehicle(*swd, history, batch.line, "again", {}), Error);
@@ -103,6 +110,7 @@ TEST(BatchCorrections, PuttingBackGivesTheFileReadAndItsUndoTheFileWritten)
                   c.row + static_cast<long long>(batch.line.output_positions.size()) - 1);
         ASSERT_EQ(batch.line.output_positions.size(), c.divides ? 2u : 1u);
         EXPECT_FALSE(logged_vehicle_put_back(*swd, batch.line));
+        EXPECT_TRUE(logged_correction_in_place(*swd, batch.line));
         history.redo({});
         EXPECT_EQ(saved(*swd), batch.read_as_saved);
     }
@@ -128,7 +136,7 @@ TEST(BatchCorrections, ALineThatDoesNotFitIsRefusedSayingWhyAndChangesNothing)
         {"another element", [](LoggedVehicle& l) { l.original = "<site/>"; },
          "The log's text of vehicle 6 cannot be read", "no vehicle element"},
     };
-    Batch batch(5, division(7.0), true);
+    Batch batch(5, division(7.0), true, "wim/naxles");
     for (const Misfit& m : misfits) {
         SCOPED_TRACE(m.name);
         auto swd = batch.open_written();
@@ -150,7 +158,7 @@ TEST(BatchCorrections, ALineThatDoesNotFitIsRefusedSayingWhyAndChangesNothing)
 TEST(BatchCorrections, AMergeBackAndItsUndoComeBackFromTheJournal)
 {
     StateFolder state;
-    Batch batch(5, division(7.0), true);
+    Batch batch(5, division(7.0), true, "wim/naxles");
     const VehicleId rear = batch.line.output_positions.back();
     size_t rows = 0;
     {

@@ -64,6 +64,16 @@ void check_logged_vehicle(const SWD& swd, const LoggedVehicle& logged)
     }
 }
 
+bool logged_correction_in_place(const SWD& swd, const LoggedVehicle& logged)
+{
+    for (const LoggedChange& c : logged.changed) {
+        if (c.part < 1 || c.part > logged.output_positions.size()) return false;
+        const xmlNodePtr v = vehicle_at_position(swd, logged.output_positions[c.part - 1]);
+        if (!v || find_text(v, c.field) != c.after) return false;
+    }
+    return !logged.changed.empty();
+}
+
 bool logged_vehicle_put_back(const SWD& swd, const LoggedVehicle& logged)
 {
     if (logged.output_positions.empty()) return false;
