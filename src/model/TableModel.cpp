@@ -49,6 +49,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<ModelColumns>("wimdesk", 1, 0, "ModelColumns", "reached as TableModel.columns");
         qmlRegisterUncreatableType<ModelHistory>("wimdesk", 1, 0, "ModelHistory", "reached as TableModel.history");
         qmlRegisterUncreatableType<ModelDesk>("wimdesk", 1, 0, "ModelDesk", "reached as TableModel.desk");
+        qmlRegisterUncreatableType<ModelBatchReview>("wimdesk", 1, 0, "ModelBatchReview",
+                                                     "reached as TableModel.batch");
         return true;
     }();
     (void)registered;
@@ -58,6 +60,7 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
     model_columns = new ModelColumns(*this);
     model_history = new ModelHistory(*this);
     desk_part = new ModelDesk(*this);
+    batch_review = new ModelBatchReview(*this);
 }
 
 TableModel::~TableModel() = default;

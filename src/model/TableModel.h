@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "KeptJournals.h"
+#include "ModelBatchReview.h"
 #include "ModelColumns.h"
 #include "ModelDesk.h"
 #include "ModelHistory.h"
@@ -74,6 +75,7 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(ModelColumns* columns READ columns CONSTANT)
     Q_PROPERTY(ModelHistory* history READ history CONSTANT)
     Q_PROPERTY(ModelDesk* desk READ desk CONSTANT)
+    Q_PROPERTY(ModelBatchReview* batch READ batch CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
@@ -82,6 +84,7 @@ public:
     ModelColumns* columns() const { return model_columns; }
     ModelHistory* history() const { return model_history; }
     ModelDesk* desk() const { return desk_part; }
+    ModelBatchReview* batch() const { return batch_review; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
 
@@ -271,6 +274,8 @@ private:
     friend class ModelDesk;
     ModelHistory* model_history = nullptr;
     ModelDesk* desk_part = nullptr;
+    friend class ModelBatchReview;
+    ModelBatchReview* batch_review = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
     // TableModel_preferences.cpp).
     bool deferCorrections();
