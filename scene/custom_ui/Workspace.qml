@@ -364,6 +364,12 @@ WorkspaceForm {
             enabled: TableModel.desk.loaded && !root.busy && root.exportingTo === ""
             onTriggered: csvDialog.open()
         }
+        MenuItem {
+            objectName: "batchReviewItem"
+            text: qsTr("Review batch corrections\u2026")
+            enabled: TableModel.desk.loaded && !root.busy
+            onTriggered: batchReview.chooseLog()
+        }
         MenuSeparator {
         }
         Menu {
@@ -424,6 +430,18 @@ WorkspaceForm {
         folder: root.openedPath !== "" ? Conv.pathToUrl(Conv.folderOf(root.openedPath))
                                        : Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
         onAccepted: root.exportVisible(Conv.urlToPath(file))
+    }
+
+    BatchReview {
+        id: batchReview
+        objectName: "batchReview"
+        parent: root.tableTab
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: Math.min(460, parent.width / 2)
+        z: 6
+        onRefused: root.tell(title, message, detail)
     }
 
     StartPage {

@@ -251,6 +251,16 @@ void ModelBatchReview::clear()
     emit loadedChanged();
 }
 
+QVariantMap ModelBatchReview::entry(int entry) const
+{
+    QVariantMap roles;
+    if (entry < 0 || entry >= count()) return roles;
+    const auto names = roleNames();
+    for (auto it = names.begin(); it != names.end(); ++it)
+        roles.insert(QString::fromLatin1(it.value()), data(index(entry), it.key()));
+    return roles;
+}
+
 int ModelBatchReview::rowOfEntry(int entry) const
 {
     if (entry < 0 || entry >= count()) return -1;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -57,6 +58,8 @@ public:
     // fit the open file.
     Q_INVOKABLE bool open(const QString& path);
     Q_INVOKABLE void close();
+    // Every role of an entry by its name; empty for none.
+    Q_INVOKABLE QVariantMap entry(int entry) const;
     // The row of the view that shows the entry's vehicle; -1 when the view hides it.
     Q_INVOKABLE int rowOfEntry(int entry) const;
     // The next (previous) entry after `entry`, round the list; -1 when there is none.
