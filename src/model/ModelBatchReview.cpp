@@ -142,13 +142,13 @@ LogLine read_line(const QByteArray& bytes, int number)
     line.logged.time = text_or_none(o.value("time"));
     line.logged.lane = text_or_none(o.value("lane"));
     line.logged.original = o.value("original").toString().toStdString();
-    for (const QJsonValue& p : o.value("output_positions").toArray()) {
+    for (const QJsonValue p : o.value("output_positions").toArray()) {
         if (!p.isDouble() || p.toDouble() < 1)
             refuse_line(number, "has a position in \"output_positions\" that is none");
         line.logged.output_positions.push_back(static_cast<size_t>(p.toDouble()));
     }
     QStringList texts;
-    for (const QJsonValue& c : o.value("changed").toArray()) {
+    for (const QJsonValue c : o.value("changed").toArray()) {
         const QJsonObject change = c.toObject();
         const int part = change.value("part").toInt(1);
         line.logged.changed.push_back(
@@ -163,10 +163,52 @@ LogLine read_line(const QByteArray& bytes, int number)
         texts << QStringLiteral("%1: %2 → %3").arg(field, shown(change.value("before")), shown(change.value("after")));
     }
     line.changes_text = texts.join(QLatin1Char('\n'));
-    for (const QJsonValue& f : o.value("findings").toArray())
+    for (const QJsonValue f : o.value("findings").toArray())
         line.findings << QStringLiteral("%1: %2").arg(f.toObject().value("check").toString(),
                                                       f.toObject().value("reason").toString());
     return line;
+}
+
+std::vector<LogLine> read_log(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw wimdesk::Error(CANNOT_READ,
+                             QFile::encodeName(file).toStdString() + ": " + in.errorString().toStdString());
+    if (in.size() > LARGEST_LOG)
+        throw wimdesk::Error(CANNOT_READ, "it is larger than any log of a file the desk opens (" +
+                                              std::to_string(in.size()) + " bytes)");
+    std::vector<LogLine> lines;
+    int number = 0;
+    for (const QByteArray& bytes : in.readAll().split('\n')) {
+        ++number;
+        if (!bytes.trimmed().isEmpty()) lines.push_back(read_line(bytes, number));
+    }
+    if (lines.empty()) throw wimdesk::Error(CANNOT_READ, "it holds no line of a vehicle");
+    return lines;
+}
+
+// The file whose lines are read: the log's only one, or of several the one of the open file's
+// name (fix writes each under its own name, or over itself).
+QString source_of(const std::vector<LogLine>& lines, const QString& opened)
+{
+    std::map<QString, int> sources;
+    for (const LogLine& l : lines) ++sources[l.source];
+    if (sources.size() == 1) return lines.front().source;
+    const QString name = QFileInfo(opened).fileName();
+    QString source;
+    int named = 0;
+    for (const auto& [s, n] : sources)
+        if (QFileInfo(s).fileName() == name) {
+            source = s;
+            ++named;
+        }
+    if (named != 1)
+        throw wimdesk::Error("The log does not fit this file",
+                             "it logs " + std::to_string(sources.size()) + " files, and " +
+                                 (named == 0 ? std::string("none") : std::to_string(named)) + " of them named " +
+                                 name.toStdString());
+    return source;
 }
 
 }  // namespace
@@ -177,44 +219,13 @@ bool ModelBatchReview::open(const QString& path)
         const wimdesk::SWD& doc = model.document();
         const QUrl url(path);
         const QString file = url.isLocalFile() ? url.toLocalFile() : path;
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            throw wimdesk::Error(CANNOT_READ,
-                                 QFile::encodeName(file).toStdString() + ": " + in.errorString().toStdString());
-        if (in.size() > LARGEST_LOG)
-            throw wimdesk::Error(CANNOT_READ, "it is larger than any log of a file the desk opens (" +
-                                                  std::to_string(in.size()) + " bytes)");
-        std::vector<LogLine> lines;
-        int number = 0;
-        for (const QByteArray& bytes : in.readAll().split('\n')) {
-            ++number;
-            if (!bytes.trimmed().isEmpty()) lines.push_back(read_line(bytes, number));
-        }
-        if (lines.empty()) throw wimdesk::Error(CANNOT_READ, "it holds no line of a vehicle");
-
-        // A log of several files: the lines of the one of the open file's name (fix writes each
-        // under its own name, or over itself).
-        std::map<QString, int> sources;
-        for (const LogLine& l : lines) ++sources[l.source];
-        QString source = lines.front().source;
-        if (sources.size() > 1) {
-            const QString name = QFileInfo(model.getOpenedXmlName()).fileName();
-            int named = 0;
-            for (const auto& [s, n] : sources)
-                if (QFileInfo(s).fileName() == name) {
-                    source = s;
-                    ++named;
-                }
-            if (named != 1)
-                throw wimdesk::Error("The log does not fit this file",
-                                     "it logs " + std::to_string(sources.size()) + " files, and " +
-                                         (named == 0 ? std::string("none") : std::to_string(named)) +
-                                         " of them named " + name.toStdString());
-        }
+        std::vector<LogLine> lines = read_log(file);
+        const QString source = source_of(lines, model.getOpenedXmlName());
         std::vector<Entry> read;
         size_t corrected = 0, standing = 0;
         for (LogLine& l : lines) {
             if (l.source != source) continue;
+            // A vehicle put back already fits by being the original; the others by their places.
             const bool back = wimdesk::logged_vehicle_put_back(doc, l.logged);
             if (!back) wimdesk::check_logged_vehicle(doc, l.logged);
             if (l.result == QLatin1String("corrected") && !back) {
