@@ -155,6 +155,28 @@ TEST(BatchCorrections, ALineThatDoesNotFitIsRefusedSayingWhyAndChangesNothing)
     }
 }
 
+TEST(BatchCorrections, ARevertAfterAMergeBackBringsTheRearVehicleBackAsOpened)
+{
+    Batch batch(5, division(7.0), true, "wim/naxles");
+    const VehicleId front = batch.line.output_positions.front(), rear = batch.line.output_positions.back();
+    auto swd = batch.open_written();
+    const size_t rows = swd->length();
+    History history(*swd);
+    put_back_logged_vehicle(*swd, history, batch.line, "putting back", {});
+    ASSERT_EQ(swd->length(), rows - 1);
+
+    EXPECT_TRUE(history.revert(front, "revert", {}));
+    EXPECT_EQ(saved(*swd), batch.written_bytes);
+    EXPECT_EQ(swd->length(), rows);
+    EXPECT_EQ(swd->row_of_vehicle(rear), swd->row_of_vehicle(front).value() + 1);
+    EXPECT_FALSE(history.revert(front, "again", {}));
+    history.undo({});
+    EXPECT_EQ(saved(*swd), batch.read_as_saved);
+    EXPECT_EQ(swd->length(), rows - 1);
+    history.redo({});
+    EXPECT_EQ(saved(*swd), batch.written_bytes);
+}
+
 TEST(BatchCorrections, AMergeBackAndItsUndoComeBackFromTheJournal)
 {
     StateFolder state;
