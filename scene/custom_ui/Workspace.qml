@@ -436,9 +436,10 @@ WorkspaceForm {
         id: batchReview
         objectName: "batchReview"
         parent: root.tableTab
+        // beside the table and the drawing, below the filter and the checks
         anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
+        y: root.tableTab.split.y
+        height: root.tableTab.split.height
         width: Math.min(460, parent.width / 2)
         z: 6
         onRefused: root.tell(title, message, detail)
