@@ -36,7 +36,7 @@ struct Bench {
     {
         for (const char* name : {"reading", "waitingForTask", "marksPending"})
             if (tab.property(name).toBool()) return true;
-        return !tab.property("drawing").isNull() || model.busy();
+        return !tab.property("drawing").isNull() || model.tasks()->busy();
     }
 
     QQuickItem* overlay() const { return tab.property("overlay").value<QQuickItem*>(); }
@@ -104,14 +104,20 @@ int main(int argc, char** argv)
 
     {
         QEventLoop loop;
-        QObject::connect(&model, &TableModel::backgroundFinished, &loop, &QEventLoop::quit);
-        if (!model.openInBackground(file)) {
-            std::fprintf(stderr, "not opened: %s\n", qPrintable(model.lastError()));
+        bool opened = false;
+        QString message;
+        QObject::connect(model.tasks()->open(file), &Task::finished, &loop, [&](bool ok, bool, const QString& why) {
+            opened = ok;
+            message = why;
+            loop.quit();
+        });
+        loop.exec();
+        if (!opened) {
+            std::fprintf(stderr, "not opened: %s\n", qPrintable(message));
             return 1;
         }
-        loop.exec();
     }
-    // as the workspace hands it down: the size that decides reading in the background
+    // as the workspace hands it down
     tab.setProperty("totalCount", model.rowCount());
     Bench bench{view, tab, model};
     SceneRun run(view, [&bench] { return bench.working(); });

@@ -29,32 +29,41 @@ using Watch = EventLoopWatch;
 // One operation: `start` runs from the event loop; a background task (start returns true and
 // `background` is set) is waited for, then `after` does what the scene does with the result.
 // A few ticks after the end make sure the last block of the loop is counted.
+// The task the last start asked for: its end ends the measure.
+Task* asked = nullptr;
+bool ask(Task* task)
+{
+    asked = task;
+    return task->running();
+}
+
 void measure(Watch& watch, TableModel& model, const char* name, const std::function<bool()>& start,
              bool background = false, const std::function<void()>& after = {})
 {
     // A task the model started by itself (the check after a large open) ends first.
-    while (model.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
+    while (model.tasks()->busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, TICK_MS);
     QEventLoop loop;
     bool waiting = false;
     auto finish = [&] {
         if (after) after();
         QTimer::singleShot(5 * TICK_MS, &loop, &QEventLoop::quit);
     };
-    const auto connection = QObject::connect(&model, &TableModel::backgroundFinished, &loop, [&](bool ok) {
-        if (!ok) std::fprintf(stderr, "%s: %s\n", name, qPrintable(model.lastError()));
-        if (waiting) finish();
-    });
     qint64 begun = 0;
     QTimer::singleShot(5 * TICK_MS, &loop, [&] {
         watch.reset();
         begun = watch.now();
+        asked = nullptr;
         const bool started = start();
         waiting = background && started;
+        if (waiting)
+            QObject::connect(asked, &Task::finished, &loop, [&, name](bool ok, bool, const QString& message) {
+                if (!ok) std::fprintf(stderr, "%s: %s\n", name, qPrintable(message));
+                finish();
+            });
         if (background && !started) std::fprintf(stderr, "%s: not started: %s\n", name, qPrintable(model.lastError()));
         if (!waiting) finish();
     });
     loop.exec();
-    QObject::disconnect(connection);
     std::printf("%s %.1f %.1f\n", name, watch.longest_ms(), watch.since_ms(begun) - 5 * TICK_MS);
     std::fflush(stdout);
 }
@@ -98,6 +107,9 @@ int main(int argc, char** argv)
     const QString copy = scratch.filePath(QStringLiteral("saved.swd"));
     Watch watch;
     TableModel model;
+    // Everything but the checks in the background, as the window does for a large document.
+    for (const char* kind : {"open", "save", "sort", "filter", "chart", "health", "find"})
+        model.tasks()->setBackgroundFrom(QLatin1String(kind), 0);
     const double none = std::nan("");
 
     // What the scene does when a document arrives: the selection, the page, the recording days
@@ -108,7 +120,7 @@ int main(int argc, char** argv)
         read_details(model);
     };
     measure(
-        watch, model, "open (first document)", [&] { return model.openInBackground(file); }, true, arrived);
+        watch, model, "open (first document)", [&] { return ask(model.tasks()->open(file)); }, true, arrived);
     measure(watch, model, "recording days (time filter)", [&] {
         model.getAllUniqueDates();
         return true;
@@ -129,13 +141,13 @@ int main(int argc, char** argv)
         return true;
     });
     measure(
-        watch, model, "checks (background)", [&] { return model.checksInBackground(); }, true);
+        watch, model, "checks (background)", [&] { return ask(model.tasks()->check()); }, true);
     measure(watch, model, "check list", [&] {
         model.checkList();
         return true;
     });
     measure(watch, model, "site health (synchronous call)", [&] {
-        model.siteHealth();
+        model.health()->siteHealth();
         return true;
     });
     measure(watch, model, "next finding (F3), both ways", [&] {
@@ -149,23 +161,23 @@ int main(int argc, char** argv)
         return true;
     });
     measure(
-        watch, model, "sort (background, gross weight)", [&] { return model.sortInBackground(7); }, true,
+        watch, model, "sort (background, gross weight)", [&] { return ask(model.tasks()->sort(7)); }, true,
         [&] { read_page(model, 0); });
     measure(
-        watch, model, "sort again (reversed)", [&] { return model.sortInBackground(7); }, true,
+        watch, model, "sort again (reversed)", [&] { return ask(model.tasks()->sort(7)); }, true,
         [&] { read_page(model, 0); });
     QVariantList limits;
     for (int i = 0; i < 2 * COLUMNS; ++i) limits << QString();
     limits[2 * 7] = QStringLiteral("10");
     limits[2 * 7 + 1] = QStringLiteral("30");
     measure(
-        watch, model, "filter (background, gross weight)", [&] { return model.filterInBackground(limits, false); },
-        true, [&] { read_page(model, 0); });
+        watch, model, "filter (background, gross weight)",
+        [&] { return ask(model.tasks()->filter(limits, false, false)); }, true, [&] { read_page(model, 0); });
     QVariantList no_limits;
     for (int i = 0; i < 2 * COLUMNS; ++i) no_limits << QString();
     measure(
-        watch, model, "filter cleared (background)", [&] { return model.filterInBackground(no_limits, false); }, true,
-        [&] { read_page(model, 0); });
+        watch, model, "filter cleared (background)",
+        [&] { return ask(model.tasks()->filter(no_limits, false, false)); }, true, [&] { read_page(model, 0); });
     measure(watch, model, "filter cleared (with findings, as Clear)", [&] {
         model.filterWithFindings(no_limits, false, false);
         read_page(model, 0);
@@ -178,8 +190,7 @@ int main(int argc, char** argv)
     });
     measure(
         watch, model, "filter: only vehicles with findings (background)",
-        [&] { return model.filterWithFindingsInBackground(no_limits, false, true); }, true,
-        [&] { read_page(model, 0); });
+        [&] { return ask(model.tasks()->filter(no_limits, false, true)); }, true, [&] { read_page(model, 0); });
     measure(watch, model, "filter cleared again (with findings)", [&] {
         model.filterWithFindings(no_limits, false, false);
         read_page(model, 0);
@@ -194,10 +205,10 @@ int main(int argc, char** argv)
         return true;
     });
     measure(
-        watch, model, "find (background, a plate)", [&] { return model.findInBackground(QStringLiteral("zz9")); }, true,
-        [&] { model.nextFound(0, false); });
+        watch, model, "find (background, a plate)", [&] { return ask(model.tasks()->find(QStringLiteral("zz9"))); },
+        true, [&] { model.nextFound(0, false); });
     measure(
-        watch, model, "find (background, a day)", [&] { return model.findInBackground(QStringLiteral("2")); }, true,
+        watch, model, "find (background, a day)", [&] { return ask(model.tasks()->find(QStringLiteral("2"))); }, true,
         [&] {
             model.foundIndex(model.nextFound(0, false));
             model.foundCount();
@@ -205,10 +216,10 @@ int main(int argc, char** argv)
     const QString time = QStringLiteral("wim/ts"), gvw = QStringLiteral("wim/gvw"), all = QStringLiteral("All");
     measure(
         watch, model, "chart grid (background, as the Chart tab)",
-        [&] { return model.chartGridInBackground(time, gvw, all, none, none, none, none, 800, 400); }, true,
-        [&] { model.chartGrid(time, gvw, all, none, none, none, none, 800, 400); });
+        [&] { return ask(model.tasks()->chartData(time, gvw, all, none, none, none, none, 800, 400)); }, true,
+        [&] { model.chart()->chartGrid(time, gvw, all, none, none, none, none, 800, 400); });
     measure(watch, model, "chart grid (kept)", [&] {
-        model.chartGrid(time, gvw, all, none, none, none, none, 800, 400);
+        model.chart()->chartGrid(time, gvw, all, none, none, none, none, 800, 400);
         return true;
     });
     measure(watch, model, "chart axes domains", [&] {
@@ -233,16 +244,16 @@ int main(int argc, char** argv)
     measure(watch, model, "undo it again", [&] { return model.undo(); });
     // The tab's way on a large document: read in the background, then answered from what is kept.
     measure(
-        watch, model, "site health (background, as the tab)", [&] { return model.siteHealthInBackground(); }, true,
-        [&] { model.siteHealth(); });
+        watch, model, "site health (background, as the tab)", [&] { return ask(model.tasks()->siteHealth()); }, true,
+        [&] { model.health()->siteHealth(); });
     measure(watch, model, "site health (kept)", [&] {
-        model.siteHealth();
+        model.health()->siteHealth();
         return true;
     });
     measure(
-        watch, model, "save (background)", [&] { return model.saveInBackground(copy, false); }, true);
+        watch, model, "save (background)", [&] { return ask(model.tasks()->save(copy, false)); }, true);
     measure(
-        watch, model, "open (replacing a document)", [&] { return model.openInBackground(file); }, true, arrived);
+        watch, model, "open (replacing a document)", [&] { return ask(model.tasks()->open(file)); }, true, arrived);
     measure(watch, model, "leave the document at exit", [&] {
         model.leaveDocumentAtExit();
         return true;

@@ -36,7 +36,7 @@ struct Bench {
     QQuickView& view;
     QObject& workspace;
     TableModel& model;
-    bool working() const { return model.busy() || workspace.property("busy").toBool(); }
+    bool working() const { return model.tasks()->busy() || workspace.property("busy").toBool(); }
 
     QObject* child(const char* path) const
     {

@@ -15,7 +15,7 @@ set(WIMDESK_LAYERS
   "model                 wimdesk_model        document/views,document/corrections,document/review,document/tree,catalogue,vehicle_schema,base  Qt"
   "app                   wimdesk              model,document/tree,catalogue,vehicle_schema,base  Qt,QtDesktop"
   "swdtool/traffic       swdtool_traffic      parsers,catalogue,base              -"
-  "swdtool               swdtool              swdtool/traffic,document/corrections,document/review,document/tree,parsers,vehicle_schema,catalogue,base  libxml2,QtGui,CLI11")
+  "swdtool               swdtool              swdtool/traffic,document/corrections,document/review,document/tree,parsers,vehicle_schema,catalogue,base  libxml2,QtGui,CLI11,zlib")
 
 # What each outside library is called on a link line.
 set(WIMDESK_OUTSIDE_libxml2_LINK "PkgConfig::LIBXML2")
@@ -24,6 +24,7 @@ set(WIMDESK_OUTSIDE_Threads_LINK "Threads::Threads")
 set(WIMDESK_OUTSIDE_Qt_LINK "Qt5::Core;Qt5::Gui;Qt5::Qml;Qt5::Quick")
 set(WIMDESK_OUTSIDE_QtDesktop_LINK "Qt5::QuickControls2;Qt5::Charts;Qt5::Widgets")
 set(WIMDESK_OUTSIDE_CLI11_LINK "CLI11::CLI11")
+set(WIMDESK_OUTSIDE_zlib_LINK "ZLIB::ZLIB")
 
 function(wimdesk_layer_fields row folder target uses outside)
   string(REGEX REPLACE " +" ";" fields "${row}")

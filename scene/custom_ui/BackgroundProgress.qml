@@ -2,28 +2,15 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
-// The model's long task: what it does, how far it is ("Sorting: 312,000 of 1,000,000 vehicles")
-// and Cancel. Shown only while a task runs.
+// The model's running task: what it does, how far it is ("Sorting: 312,000 of 1,000,000
+// vehicles") and Cancel. Shown only while a task runs.
 RowLayout {
     id: root
 
-    property real done: 0
-    property real total: 0
+    readonly property var task: TableModel.tasks.current
 
-    visible: TableModel.busy
+    visible: TableModel.tasks.busy
     spacing: 8
-
-    Connections {
-        target: TableModel
-        function onBackgroundProgress(done, total) {
-            root.done = done
-            root.total = total
-        }
-        function onBusyChanged() {
-            root.done = 0
-            root.total = 0
-        }
-    }
 
     // A plain bar: the style's progress bar leaks its scene-graph node when a window closes
     // while it runs.
@@ -35,18 +22,19 @@ RowLayout {
         color: "#e5e7eb"
 
         Rectangle {
-            width: root.total > 0 ? parent.width * Math.min(1, root.done / root.total) : parent.width
+            width: root.task && root.task.total > 0 ? parent.width * Math.min(1, root.task.done / root.task.total)
+                                                    : parent.width
             height: parent.height
             radius: 4
-            color: root.total > 0 ? "#2563eb" : "#93c5fd"
+            color: root.task && root.task.total > 0 ? "#2563eb" : "#93c5fd"
         }
     }
     Label {
-        text: TableModel.backgroundText
+        text: root.task ? root.task.text : ""
         textFormat: Text.PlainText
     }
     Button {
         text: qsTr("Cancel")
-        onClicked: TableModel.cancelBackground()
+        onClicked: TableModel.tasks.cancel()
     }
 }

@@ -12,6 +12,7 @@ Item {
     property var scatter: null        // the ScatterTab: quantities, lane and the way to data values
     readonly property int cell: 4     // pixels of a density cell
     property var grid: null           // the last chartGrid answer, for the plot area as it is
+    property var gridRequest: null    // what it was asked with: the pointer's cell is found from it
     property string hoverText: ""
     readonly property alias band: band
 
@@ -30,6 +31,7 @@ Item {
 
     function refresh() {
         grid = null
+        gridRequest = null
         if (!scatter || !scatter.ready() || width < cell || height < cell) {
             density.requestPaint()
             return
@@ -39,8 +41,11 @@ Item {
         // from the grid, the cells are the marks' own, so a click or the pointer finds a mark's cell
         var cells = scatter.fromGrid ? scatter.plotCells()
                                      : { columns: Math.max(1, Math.floor(width / cell)), rows: Math.max(1, Math.floor(height / cell)) }
-        var answer = TableModel.chartGrid(q.x, q.y, q.lane, b.xMin, b.xMax, b.yMin, b.yMax, cells.columns, cells.rows)
+        var request = { keyX: q.x, keyY: q.y, lane: q.lane, xMin: b.xMin, xMax: b.xMax, yMin: b.yMin, yMax: b.yMax,
+                        columns: cells.columns, rows: cells.rows }
+        var answer = TableModel.chart.chartGrid(q.x, q.y, q.lane, b.xMin, b.xMax, b.yMin, b.yMax, cells.columns, cells.rows)
         grid = answer && answer.columns > 0 ? answer : null
+        gridRequest = grid ? request : null
         density.requestPaint()
     }
 
@@ -53,69 +58,34 @@ Item {
         onTriggered: root.refresh()
     }
 
-    // cell of the grid under a point of this item; rows count from the bottom
-    function cellAt(px, py) {
-        if (!grid)
-            return null
-        var c = Math.floor(px / width * grid.columns)
-        var r = Math.floor((height - py) / height * grid.rows)
-        if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows)
-            return null
-        return { column: c, row: r }
-    }
-
-    // The non-empty cell nearest to a point, within two cells; null when there is none.
+    // The non-empty cell nearest to a point, within two cells: its count, a vehicle in it and
+    // its middle in the model's units (where the picture puts its mark); null when there is none.
     function nearestCell(px, py) {
-        var at = cellAt(px, py)
-        if (!at)
+        if (!gridRequest)
             return null
-        var best = null
-        for (var dr = -2; dr <= 2; ++dr) {
-            for (var dc = -2; dc <= 2; ++dc) {
-                var c = at.column + dc
-                var r = at.row + dr
-                if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows)
-                    continue
-                var i = r * grid.columns + c
-                if (Number(grid.counts[i]) === 0)
-                    continue
-                var d = dc * dc + dr * dr
-                if (best === null || d < best.distance)
-                    best = { index: i, distance: d, column: c, row: r }
-            }
-        }
-        return best
+        var found = TableModel.chart.cellAt(gridRequest, px, py, width, height)
+        return found.count === undefined ? null : found
     }
 
     // The nearest point's values, and how many vehicles share its cell.
     function describe(px, py) {
         var found = nearestCell(px, py)
-        var mark = scatter.fromGrid ? middleOf(found) : scatter.nearestMark(px, py, width, height, 12)
+        var mark = scatter.fromGrid ? found : scatter.nearestMark(px, py, width, height, 12)
         if (!found || !mark)
             return ""
         var q = scatter.currentKeys()
-        var x = mark.x
-        var y = mark.y
-        var count = Number(grid.counts[found.index])
+        var count = Number(found.count)
         return qsTr("%1: %2\n%3: %4\n%5 here \u2014 click to select one")
-                .arg(q.xText).arg(scatter.valueText(q.xKind, x))
-                .arg(q.yText).arg(scatter.valueText(q.yKind, y))
+                .arg(q.xText).arg(scatter.valueText(q.xKind, mark.x))
+                .arg(q.yText).arg(scatter.valueText(q.yKind, mark.y))
                 .arg(count === 1 ? qsTr("1 vehicle") : qsTr("%1 vehicles").arg(Conv.grouped(count)))
-    }
-
-    // a cell's middle in the model's units: where the picture puts its mark
-    function middleOf(found) {
-        if (!found)
-            return null
-        return { x: grid.xMin + (found.column + 0.5) * (grid.xMax - grid.xMin) / grid.columns,
-                 y: grid.yMin + (found.row + 0.5) * (grid.yMax - grid.yMin) / grid.rows }
     }
 
     function choose(px, py) {
         var found = nearestCell(px, py)
         if (!found)
             return false
-        var id = Number(grid.vehicles[found.index])
+        var id = Number(found.vehicle)
         if (!(id > 0))
             return false
         vehicleChosen(id)

@@ -14,8 +14,10 @@ Pane {
     property string status: ""
     // The check of the whole document did not run to its end (cancelled, or it could not start
     // beside another task): the counts are not known, and nothing starts it again by itself.
-    readonly property bool incomplete: TableModel.desk.loaded && !TableModel.checking && TableModel.findingsRevision >= 0
+    readonly property bool incomplete: TableModel.desk.loaded && !checking && TableModel.findingsRevision >= 0
                                        && !TableModel.findingsComplete()
+    // the model's running task checks the whole document
+    readonly property bool checking: TableModel.tasks.current !== null && TableModel.tasks.current.kind === "check"
 
     // the view must be filtered again: a tick changed while only the findings are shown
     signal narrowingChanged()
@@ -24,11 +26,11 @@ Pane {
     signal refused(string message, string detail)
 
     function runChecks() {
-        if (!TableModel.checksInBackground()) {
-            refused(qsTr("The checks could not start."), TableModel.lastError())
-            return false
-        }
         status = ""
+        TableModel.tasks.check().finished.connect(function (ok, cancelled, message) {
+            if (!ok && !cancelled)
+                root.refused(qsTr("The checks could not start."), message)
+        })
         return true
     }
 
@@ -73,7 +75,7 @@ Pane {
         // The first check of a large file runs in the background: its progress until the counts.
         BackgroundProgress {
             objectName: "checksProgress"
-            visible: TableModel.checking
+            visible: root.checking
         }
 
         // One row whatever the width: the checks scroll sideways when they do not fit, by a
@@ -87,7 +89,7 @@ Pane {
             boundsBehavior: Flickable.StopAtBounds
             implicitHeight: contentWidth > width ? 40 : 30
             Layout.fillWidth: true
-            visible: !TableModel.checking && !root.incomplete
+            visible: !root.checking && !root.incomplete
             // by number, so that new counts do not make the buttons anew (and the list keep its place)
             model: root.checks.length
             cacheBuffer: 4000

@@ -17,9 +17,10 @@ Popup {
     // the matches are the model's (found in the background) rather than the list above
     property bool kept: false
     property int keptCount: 0
-    property bool finding: false    // a find of ours runs in the background
+    property var findTask: null     // a find of ours runs in the background
     property bool again: false      // the text or the view changed meanwhile: find again after it
     property int pendingStep: 0     // Enter while the find ran: go once it is done
+    readonly property bool finding: findTask !== null
     readonly property int count: kept ? keptCount : matches.length
     readonly property string countText: field.text === "" ? ""
                                         : finding ? qsTr("finding\u2026")
@@ -45,27 +46,37 @@ Popup {
         function onLayoutChanged() { if (root.visible) root.refreshSoon() }
         function onRowsInserted() { if (root.visible) root.refreshSoon() }
         function onDataChanged() { if (root.visible) refreshLater.restart() }
-        function onBackgroundFinished(ok) {
-            if (root.finding && !TableModel.busy) {
-                root.finding = false
-                root.kept = ok
-                root.keptCount = ok ? TableModel.desk.foundCount() : 0
-                root.current = ok ? TableModel.desk.foundIndex(TableModel.selectedRow) : -1
-            }
-            if (root.again && !TableModel.busy) {
+    }
+    // another task ran: find once it has ended
+    Connections {
+        target: TableModel.tasks
+        enabled: root.again && !root.finding
+        function onBusyChanged() {
+            if (!TableModel.tasks.busy) {
                 root.again = false
                 refreshLater.restart()
-            } else if (root.pendingStep !== 0 && root.kept) {
-                var step = root.pendingStep
-                root.pendingStep = 0
-                root.go(step)
             }
         }
     }
 
-    // as the table's sorts and filters: from this many rows the work is done in the background
+    function found(ok) {
+        findTask = null
+        kept = ok
+        keptCount = ok ? TableModel.desk.foundCount() : 0
+        current = ok ? TableModel.desk.foundIndex(TableModel.selectedRow) : -1
+        if (again) {
+            again = false
+            refreshLater.restart()
+        } else if (pendingStep !== 0 && kept) {
+            var step = pendingStep
+            pendingStep = 0
+            go(step)
+        }
+    }
+
+    // the model says from what size a find runs in the background
     function large() {
-        return table !== null && TableModel.rowCount() >= table.backgroundFrom
+        return table !== null && TableModel.tasks.inBackground("find")
     }
 
     function refreshSoon() {
@@ -91,11 +102,13 @@ Popup {
             if (finding) {
                 // ours: stop it and find the new text once it has ended
                 again = true
-                TableModel.cancelBackground()
-            } else if (TableModel.findInBackground(field.text)) {
-                finding = true
+                findTask.cancel()
+            } else if (TableModel.tasks.busy) {
+                again = true  // another task runs: after it
             } else {
-                again = TableModel.busy  // another task runs: after it
+                var task = TableModel.tasks.find(field.text)
+                findTask = task.running ? task : null
+                task.finished.connect(found)
             }
             return
         }

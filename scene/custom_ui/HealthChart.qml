@@ -6,7 +6,7 @@ import QtCharts 2.15
 ChartView {
     id: chart
 
-    // TableModel.siteHealth()
+    // TableModel.health.siteHealth()
     property var health: ({})
     // the figure's key in each day ("steering"), its flag ("steeringOut") and its band
     property string key
@@ -33,11 +33,6 @@ ChartView {
     onHealthChanged: rebuild()
     Component.onCompleted: rebuild()
 
-    function dayTime(day) {
-        var parts = day.split("-")
-        return Date.UTC(Number(parts[0]), Number(parts[1]) - 1, Number(parts[2]), 12)
-    }
-
     readonly property var laneColors: ["#2563eb", "#ea580c", "#7c3aed", "#0d9488", "#db2777", "#65a30d"]
     property var bandArea: null
     property var bandLimits: [null, null]
@@ -47,18 +42,17 @@ ChartView {
         bandArea = null
         var days = health && health.days ? health.days : []
         var dates = health && health.dates ? health.dates : []
-        if (dates.length === 0)
+        if (dates.length === 0 || !health.dayRange)
             return
-        var first = dayTime(dates[0]) - 12 * 3600000, last = dayTime(dates[dates.length - 1]) + 12 * 3600000
+        var first = health.dayRange.min, last = health.dayRange.max
         axisX.min = new Date(first)
         axisX.max = new Date(last)
         axisX.tickCount = Math.min(8, dates.length + 1)
-        var low = Infinity, high = -Infinity
+        // the values the axis must show: the band's limits and every day's figure
+        var values = []
         function take(v) {
-            if (v === undefined || v === null)
-                return
-            low = Math.min(low, v)
-            high = Math.max(high, v)
+            if (v !== undefined && v !== null)
+                values.push(v)
         }
         var band = health[bandKey] || {}
         take(band.low)
@@ -93,10 +87,10 @@ ChartView {
                 var d = days[i]
                 if (d.lane !== lanes[l] || d[key] === undefined || d[key] === null)
                     continue
-                line.append(dayTime(d.day), d[key])
+                line.append(d.noon, d[key])
                 take(d[key])
                 if (d[outKey])
-                    outside.push([dayTime(d.day), d[key]])
+                    outside.push([d.noon, d[key]])
             }
         }
         if (outside.length > 0) {
@@ -106,17 +100,13 @@ ChartView {
             for (var o = 0; o < outside.length; ++o)
                 marks.append(outside[o][0], outside[o][1])
         }
-        if (low === Infinity) {
-            low = 0
-            high = 1
-        }
-        var pad = Math.max((high - low) * 0.1, Math.abs(high) * 0.02, 0.01)
-        axisY.min = low - pad
-        axisY.max = high + pad
+        var range = TableModel.health.figureRange(values)
+        axisY.min = range.min
+        axisY.max = range.max
         // ticks on round values, with no more decimals than their step needs
         axisY.applyNiceNumbers()
         var step = (axisY.max - axisY.min) / Math.max(1, axisY.tickCount - 1)
-        axisY.labelFormat = step >= 1 ? "%.0f" : step >= 0.1 ? "%.1f" : "%.2f"
+        axisY.labelFormat = "%." + TableModel.health.labelDecimals(step) + "f"
         // an open side of the band reaches the end of the axis
         if (bandArea) {
             if (bandLimits[1] === null) {

@@ -50,7 +50,20 @@ MetaInfoForm {
 
     title.text: revision >= 0 && TableModel.desk.rowSelected
                 ? qsTr("Vehicle in row %1").arg(TableModel.selectedRow + 1) : qsTr("No vehicle selected")
-    timeValue.text: Conv.msToText(value("wim/ts"))
+    // The record time as the file stores it: the site's clock, in no zone. tzbias goes beside it
+    // as the file gives it, since the files do not say which way it counts.
+    readonly property string tzbias: value("wim/tzbias")
+    function clockText(ms) {
+        var number = Number(ms)
+        if (String(ms).trim() === "" || !isFinite(number))
+            return ""
+        var d = new Date(number)
+        return Conv.pad(d.getUTCFullYear(), 4) + "-" + Conv.pad(d.getUTCMonth() + 1, 2) + "-" + Conv.pad(d.getUTCDate(), 2)
+                + " " + Conv.pad(d.getUTCHours(), 2) + ":" + Conv.pad(d.getUTCMinutes(), 2) + ":"
+                + Conv.pad(d.getUTCSeconds(), 2) + "." + Conv.pad(d.getUTCMilliseconds(), 3)
+    }
+    readonly property string clock: clockText(value("wim/ts"))
+    timeValue.text: clock === "" || tzbias === "" ? clock : qsTr("%1 (tzbias %2)").arg(clock).arg(tzbias)
     laneValue.text: value("wim/lane")
     speedValue.text: withUnit(value("wim/v"), columnUnit("wim/v"))
     classValue.text: joined([value("wim/cls"), value("wim/axconfig")], ", ")

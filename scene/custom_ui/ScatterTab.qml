@@ -101,28 +101,11 @@ ScatterTabForm {
     // the model's units, or null.
     function nearestMark(px, py, width, height, reach) {
         var q = currentKeys()
-        var ax = q.xKind === "time" ? timeAxisX : valueAxisX
-        var ay = q.yKind === "time" ? timeAxisY : valueAxisY
-        var x0 = q.xKind === "time" ? ax.min.getTime() : ax.min
-        var x1 = q.xKind === "time" ? ax.max.getTime() : ax.max
-        var y0 = q.yKind === "time" ? ay.min.getTime() : ay.min
-        var y1 = q.yKind === "time" ? ay.max.getTime() : ay.max
-        if (!(x1 > x0) || !(y1 > y0))
-            return null
-        var best = null
-        var limit = reach * reach
-        for (var s = 0; s < drawnSets.length; ++s) {
-            var set = drawnSets[s]
-            for (var k = 0; k < set.kept.length; ++k) {
-                var i = set.kept[k]
-                var dx = (set.xs[i] - x0) / (x1 - x0) * width - px
-                var dy = height - (set.ys[i] - y0) / (y1 - y0) * height - py
-                var d = dx * dx + dy * dy
-                if (d <= limit && (best === null || d < best.d))
-                    best = { d: d, x: set.xs[i], y: set.ys[i] }
-            }
-        }
-        if (best === null)
+        var ax = axisBounds(q.xKind === "time" ? timeAxisX : valueAxisX, q.xKind)
+        var ay = axisBounds(q.yKind === "time" ? timeAxisY : valueAxisY, q.yKind)
+        var best = TableModel.chart.nearestMark(drawnSets, { xMin: ax.min, xMax: ax.max, yMin: ay.min, yMax: ay.max },
+                                                px, py, width, height, reach)
+        if (best.x === undefined)
             return null
         return { x: q.xKind === "time" ? toData("time", best.x) : best.x,
                  y: q.yKind === "time" ? toData("time", best.y) : best.y }
@@ -164,9 +147,9 @@ ScatterTabForm {
         ay.min = kept.yMin
         ay.max = kept.yMax
         if (shown.x.kind !== "time")
-            ax.tickInterval = tickStep(ax.max - ax.min)
+            ax.tickInterval = TableModel.chart.tickStep(ax.max - ax.min)
         if (shown.y.kind !== "time")
-            ay.tickInterval = tickStep(ay.max - ay.min)
+            ay.tickInterval = TableModel.chart.tickStep(ay.max - ay.min)
     }
 
     function exportPng(path) {
@@ -198,10 +181,9 @@ ScatterTabForm {
 
     onVisibleChanged: if (visible) reload()
 
-    // Above this many vehicles (the chart draws from the binned grid there anyway) the chart's
-    // data is read off the GUI thread first (read at once it holds the window for 0.1 s from
-    // about 15,000 on); once kept, every grid of it answers at once.
-    property int backgroundFrom: 5000
+    // For a large document (the model says from what size; the chart draws from the binned grid
+    // there anyway) the chart's data is read off the GUI thread first; once kept, every grid of
+    // it answers at once.
     property bool reading: false         // this tab's read of chart data runs
     property bool waitingForTask: false  // another task runs; the read starts when it ends
     property string readError: ""        // why the last read ended without data
@@ -209,11 +191,11 @@ ScatterTabForm {
     // True when the data of the current choice is kept or small enough to read at once;
     // otherwise starts (or waits for) its read, which draws the chart when it ends.
     function dataReady() {
-        if (totalCount <= backgroundFrom)
+        if (!TableModel.tasks.inBackground("chart"))
             return true
         var wanted = [["wim/lane", "wim/ts"], [quantities[xChoice.currentIndex].path, yQuantities[yChoice.currentIndex].path]]
         for (var i = 0; i < wanted.length; ++i) {
-            if (!TableModel.chartDataKept(wanted[i][0], wanted[i][1])) {
+            if (!TableModel.chart.chartDataKept(wanted[i][0], wanted[i][1])) {
                 startReading(wanted[i][0], wanted[i][1])
                 return false
             }
@@ -226,28 +208,32 @@ ScatterTabForm {
         if (reading)
             return      // its end draws again, for the choice made by then
         readError = ""
-        waitingForTask = TableModel.busy
+        waitingForTask = TableModel.tasks.busy
         if (waitingForTask)
             return
-        reading = TableModel.chartGridInBackground(keyX, keyY, "All", NaN, NaN, NaN, NaN, 1, 1)
-        if (!reading)
-            readError = TableModel.lastError()
-    }
-
-    Connections {
-        target: TableModel
-        function onBackgroundFinished(ok) {
-            var ours = root.reading
+        var task = TableModel.tasks.chartData(keyX, keyY, "All", NaN, NaN, NaN, NaN, 1, 1)
+        reading = task.running
+        task.finished.connect(function (ok, cancelled, message) {
             root.reading = false
-            if (ours && !ok) {
-                root.readError = TableModel.lastError()
+            if (!ok) {
+                root.readError = message
                 return
             }
-            if (ours || root.waitingForTask) {
-                root.waitingForTask = false
-                if (root.visible)
-                    root.reload()
-            }
+            if (root.visible)
+                root.reload()
+        })
+    }
+
+    // another task ran: read once it has ended
+    Connections {
+        target: TableModel.tasks
+        enabled: root.waitingForTask
+        function onBusyChanged() {
+            if (TableModel.tasks.busy)
+                return
+            root.waitingForTask = false
+            if (root.visible)
+                root.reload()
         }
     }
     chartProgress.visible: reading
@@ -318,67 +304,17 @@ ScatterTabForm {
 
     // the data's own extent and the number of points, without the points
     function extent(keyX, keyY, lane) {
-        return TableModel.chartGrid(keyX, keyY, lane, NaN, NaN, NaN, NaN, 1, 1)
-    }
-
-    // The lanes as whole numbers counted in cells of width one; null when they are not such.
-    function gridLanes(size) {
-        var lo = Math.floor(size.xMin)
-        var hi = Math.ceil(size.xMax)
-        if (!isFinite(lo) || !isFinite(hi) || hi - lo > 1000)
-            return null
-        var g = TableModel.chartGrid("wim/lane", "wim/ts", "All", lo - 0.5, hi + 0.5, NaN, NaN, hi - lo + 1, 1)
-        var counts = g.counts
-        var list = []
-        for (var c = 0; c < counts.length; ++c)
-            if (Number(counts[c]) > 0)
-                list.push(String(lo + c))
-        return list
+        return TableModel.chart.chartGrid(keyX, keyY, lane, NaN, NaN, NaN, NaN, 1, 1)
     }
 
     function readLanes() {
         var size = extent("wim/lane", "wim/ts", "All")
         fromGrid = !!size && Number(size.total) > gridFrom
-        var list = fromGrid ? gridLanes(size) : null
-        if (list === null) {
-            var found = allData("wim/lane", "wim/ts", "All")
-            list = found.length === 2 ? Conv.distinctSorted(found[0]) : []
-        }
+        var list = TableModel.chart.laneNames(fromGrid)
         var chosen = laneChoice.currentText
         lanes = ["All"].concat(list)
         var again = lanes.indexOf(chosen)
         laneChoice.currentIndex = again >= 0 ? again : 0
-    }
-
-    function axisRange(kind, values, domains) {
-        if (domains.length === 6) {
-            if (kind === "time")
-                return { min: Number(domains[0]), max: Number(domains[1]) }
-            if (kind === "gvw")
-                return { min: Number(domains[2]), max: Number(domains[3]) }
-            if (kind === "temperature")
-                return { min: Number(domains[4]), max: Number(domains[5]) }
-        }
-        var found = Conv.range(values)
-        if (found === null)
-            return { min: 0, max: 1 }
-        var margin = (found.max - found.min) * 0.05
-        if (margin === 0)
-            margin = Math.max(1, Math.abs(found.max) * 0.05)
-        return { min: found.min - margin, max: found.max + margin }
-    }
-
-    // A round step between ticks, about eight of them over the span.
-    function tickStep(span) {
-        if (!(span > 0))
-            return 1
-        var rough = span / 8
-        var power = Math.pow(10, Math.floor(Math.log(rough) / Math.LN10))
-        var steps = [1, 2, 5, 10]
-        for (var i = 0; i < steps.length; ++i)
-            if (steps[i] * power >= rough)
-                return steps[i] * power
-        return 10 * power
     }
 
     function setAxis(timeAxis, valueAxis, kind, range, used, title) {
@@ -387,17 +323,15 @@ ScatterTabForm {
         timeAxis.titleText = title || ""
         valueAxis.titleText = title || ""
         if (kind === "time") {
-            if (range.min === range.max)
-                range = { min: range.min - 3600000, max: range.max + 3600000 }
             timeAxis.min = Conv.msToAxisDate(range.min)
             timeAxis.max = Conv.msToAxisDate(range.max)
             return timeAxis
         }
         // the old step over a far wider range would make hundreds of labels on the way
-        valueAxis.tickInterval = tickStep(Math.max(range.max, valueAxis.max) - Math.min(range.min, valueAxis.min))
+        valueAxis.tickInterval = TableModel.chart.tickStep(Math.max(range.max, valueAxis.max) - Math.min(range.min, valueAxis.min))
         valueAxis.min = range.min
         valueAxis.max = range.max
-        valueAxis.tickInterval = tickStep(range.max - range.min)
+        valueAxis.tickInterval = TableModel.chart.tickStep(range.max - range.min)
         return valueAxis
     }
 
@@ -428,8 +362,9 @@ ScatterTabForm {
         var chosen = []
         var total = 0
         for (var s = 0; s < sets.length; ++s) {
-            var kept = Conv.distinctCells(sets[s].xs, sets[s].ys, xBounds.min, xBounds.max,
-                                          yBounds.min, yBounds.max, Math.ceil(width / cell), Math.ceil(height / cell))
+            var kept = TableModel.chart.distinctCells(sets[s].xs, sets[s].ys,
+                                                      { xMin: xBounds.min, xMax: xBounds.max, yMin: yBounds.min, yMax: yBounds.max },
+                                                      Math.ceil(width / cell), Math.ceil(height / cell))
             chosen.push(kept)
             total += kept.length
         }
@@ -526,11 +461,8 @@ ScatterTabForm {
             allY = allY.concat(data[1])
             points += xs.length
         }
-        var needsDomains = ["time", "gvw", "temperature"]
-        var domains = needsDomains.indexOf(x.kind) >= 0 || needsDomains.indexOf(y.kind) >= 0
-                ? TableModel.getAxesDomains() : []
-        var rangeX = axisRange(x.kind, allX, domains)
-        var rangeY = axisRange(y.kind, allY, domains)
+        var rangeX = TableModel.chart.axisRange(x.kind, allX)
+        var rangeY = TableModel.chart.axisRange(y.kind, allY)
         var axisX = setAxis(timeAxisX, valueAxisX, x.kind, rangeX, true, x.text)
         var axisY = setAxis(timeAxisY, valueAxisY, y.kind, rangeY, true, y.text)
         shown = { x: x, y: y, sets: sets, axisX: axisX, axisY: axisY, rangeX: rangeX, rangeY: rangeY }
@@ -540,9 +472,9 @@ ScatterTabForm {
     // what the last drawing was made of, for drawing it again after a zoom
     property var shown: null
 
-    // Marks drawn as series are made in slices of about sliceMs each above backgroundFrom
-    // vehicles, so that they never hold the window, and at once below (with the usual bounds a
-    // view that large draws from the grid instead). A new drawing drops the one under way.
+    // Marks drawn as series are made in slices of about sliceMs each for a document whose chart
+    // data is read in the background, so that they never hold the window, and at once for a
+    // smaller one (with the usual bounds a view that large draws from the grid instead). A new drawing drops the one under way.
     readonly property int sliceMs: 40
     property var drawing: null
     Timer {
@@ -615,7 +547,7 @@ ScatterTabForm {
                         xMin: b.xMin, xMax: b.xMax, yMin: b.yMin, yMax: b.yMax,
                         columns: cells.columns, rows: cells.rows, markSize: markSize,
                         shadeLane: currentKeys().lane, shadeColor: String(shadeColor) }
-        var answer = TableModel.chartPicture(request)
+        var answer = TableModel.chart.chartPicture(request)
         var count = 0
         var marksOf = answer.marks || []
         for (var m = 0; m < marksOf.length; ++m)
@@ -630,7 +562,7 @@ ScatterTabForm {
         if (!d)
             return
         var start = Date.now()
-        var sliced = totalCount > backgroundFrom
+        var sliced = TableModel.tasks.inBackground("chart")
         while (!sliced || Date.now() - start < sliceMs) {
             if (d.chosen === null) {
                 // the marks of all sets, sampled once all are known

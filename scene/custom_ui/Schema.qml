@@ -15,13 +15,21 @@ SchemaForm {
     property real vehicleLength: 0
     readonly property var positions: valid ? Conv.axlePositions(distances) : []
     property int chosenAxle: -1
-    // small drawings are shown enlarged, by whole pixels so they stay sharp
-    readonly property int zoom: image.implicitWidth > 0
-                                ? Math.max(1, Math.min(Math.floor((drawingArea.width - 20) / image.implicitWidth),
-                                                       Math.floor((drawingArea.height - 24) / image.implicitHeight)))
+    // Small drawings are shown enlarged, by whole pixels so they stay sharp. The model draws the
+    // picture at the size shown, its text once and crisp at that size; drawingSize is the
+    // drawing's own size, read from the picture and the zoom it was drawn at.
+    property size drawingSize: Qt.size(0, 0)
+    property int shownZoom: 1
+    readonly property int zoom: drawingSize.width > 0
+                                ? Math.max(1, Math.min(6, Math.floor((drawingArea.width - 20) / drawingSize.width),
+                                                       Math.floor((drawingArea.height - 24) / drawingSize.height)))
                                 : 1
+    onZoomChanged: {
+        if (drawingSize.width > 0 && zoom !== shownZoom)
+            showDrawing()
+    }
     // the drawing at 1x always fits: the details pane grows for it and the table shrinks instead
-    drawingMinimumHeight: image.implicitHeight > 0 ? image.implicitHeight + 24 : 60
+    drawingMinimumHeight: drawingSize.height > 0 ? drawingSize.height + 24 : 60
     readonly property real chosenDistance: TableModel.columns.number(distanceField.text)
     readonly property bool distanceValid: valid && chosenDistance >= 0 && chosenDistance <= vehicleLength
 
@@ -119,6 +127,7 @@ SchemaForm {
         drawingError = ""
         valid = TableModel.desk.rowSelected
         if (!valid) {
+            drawingSize = Qt.size(0, 0)
             distances = []
             vehicleLength = 0
             chosenAxle = -1
@@ -134,7 +143,17 @@ SchemaForm {
             chosenAxle = -1
         // read the row now: a binding on selectedRow may not have heard of its change yet
         drawingError = TableModel.schematicError(TableModel.selectedRow)
-        image.source = drawingError === "" ? "image://ModelImageProvider/" + TableModel.selectedRow : ""
+        if (drawingError !== "") {
+            drawingSize = Qt.size(0, 0)
+            return
+        }
+        showDrawing()
+        drawingSize = Qt.size(image.implicitWidth / shownZoom, image.implicitHeight / shownZoom)
+    }
+
+    function showDrawing() {
+        shownZoom = zoom
+        image.source = "image://ModelImageProvider/shown/" + shownZoom + "/" + TableModel.selectedRow
     }
 
     // why the selected vehicle cannot be drawn; empty when it can
@@ -181,8 +200,6 @@ SchemaForm {
                           .arg(positions.length).arg(positionsText())
                         : qsTr("Vehicle schematic")
 
-    image.width: image.implicitWidth * zoom
-    image.height: image.implicitHeight * zoom
     drawing.width: Math.max(image.width, zoom * Conv.metresToX(vehicleLength, headsize) + 20)
     drawing.height: image.height + 20
     drawingMouse.onClicked: root.chooseDistance(mouse.x)
@@ -229,19 +246,8 @@ SchemaForm {
     // short pane it would be cut off mid-line. Summed from the parts, not from the column's
     // height, which the hint changes.
     readonly property real heightWithHint: caption.implicitHeight + drawingMinimumHeight
-                                           + (valuesLabel.visible ? valuesLabel.implicitHeight + column.spacing : 0)
-                                           + tools.implicitHeight + hint.implicitHeight + 3 * column.spacing
+                                           + tools.implicitHeight + hint.implicitHeight + 2 * column.spacing
     hint.visible: hint.text !== "" && column.height >= heightWithHint
-    valuesLabel.visible: valid
-    valuesLabel.text: valid ? valuesText() : ""
-
-    function valuesText() {
-        var weights = []
-        for (var i = 1; i <= positions.length; ++i)
-            weights.push(TableModel.getDataBykey("wim/acws/w[" + i + "]"))
-        var gaps = distances.map(function (d) { return Number(d).toFixed(2) })
-        return qsTr("Weights %1 t \u00B7 distances %2 m").arg(weights.join(" | ")).arg(gaps.join(" | "))
-    }
 
     hint.text: valid ? qsTr("Click an axle to choose it for Delete or Split; click between axles to choose a place "
                             + "(0 to %1 m behind the first axle) for Add or Divide. With this pane in focus (F6): "

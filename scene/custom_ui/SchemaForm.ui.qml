@@ -22,7 +22,6 @@ Pane {
     property alias hint: hint
     property alias column: column
     property alias tools: tools
-    property alias valuesLabel: valuesLabel
     property int drawingMinimumHeight: 60
 
     padding: 8
@@ -86,16 +85,6 @@ Pane {
                     id: markers
                 }
             }
-        }
-
-        // the drawing's numbers again as sharp text: its own labels are small pixels
-        Label {
-            id: valuesLabel
-            objectName: "valuesLabel"
-            Layout.fillWidth: true
-            elide: Text.ElideRight
-            font.pixelSize: 12
-            color: "#374151"
         }
 
         Label {

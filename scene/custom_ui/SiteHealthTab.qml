@@ -12,9 +12,8 @@ Item {
 
     // The vehicles of the document (the owner hands it down).
     property int totalCount: 0
-    // From this many vehicles the site's health is read off the GUI thread; once kept, it is
-    // shown at once until the document changes.
-    property int backgroundFrom: 20000
+    // A large document's site health is read off the GUI thread (the model says from what size);
+    // once kept, it is shown at once until the document changes.
     property bool reading: false         // this tab's read runs
     property bool waitingForTask: false  // another task runs; the read starts when it ends
     property string readError: ""        // why the last read ended without a result
@@ -29,7 +28,7 @@ Item {
             health = ({})
             return
         }
-        if (Math.max(totalCount, TableModel.rowCount()) > backgroundFrom && !TableModel.siteHealthKept()) {
+        if (TableModel.tasks.inBackground("health") && !TableModel.health.siteHealthKept()) {
             health = ({})
             readError = ""
             // A first check the model queued for a large document while answering starts first.
@@ -42,7 +41,7 @@ Item {
             return
         }
         readError = ""
-        health = TableModel.siteHealth()
+        health = TableModel.health.siteHealth()
     }
 
     function startReading() {
@@ -53,12 +52,20 @@ Item {
             waitingForTask = false
             return      // read when shown
         }
-        waitingForTask = TableModel.busy
+        waitingForTask = TableModel.tasks.busy
         if (waitingForTask)
             return
-        reading = TableModel.siteHealthInBackground()
-        if (!reading)
-            readError = TableModel.lastError()
+        var task = TableModel.tasks.siteHealth()
+        reading = task.running
+        task.finished.connect(function (ok, cancelled, message) {
+            root.reading = false
+            if (!ok) {
+                root.readError = message
+                return
+            }
+            if (root.visible)
+                root.refresh(false)
+        })
     }
 
     onVisibleChanged: if (visible) refresh(true)
@@ -71,20 +78,16 @@ Item {
         function onFindingsChanged() { root.refresh(false) }
     }
 
+    // another task ran: read once it has ended
     Connections {
-        target: TableModel
-        function onBackgroundFinished(ok) {
-            var ours = root.reading
-            root.reading = false
-            if (ours && !ok) {
-                root.readError = TableModel.lastError()
+        target: TableModel.tasks
+        enabled: root.waitingForTask
+        function onBusyChanged() {
+            if (TableModel.tasks.busy)
                 return
-            }
-            if (ours || root.waitingForTask) {
-                root.waitingForTask = false
-                if (root.visible)
-                    root.refresh(false)
-            }
+            root.waitingForTask = false
+            if (root.visible)
+                root.refresh(false)
         }
     }
 

@@ -14,12 +14,9 @@ TableFilterForm {
     // only the vehicles with a ticked finding of the checks, within the limits
     property bool onlyFindings: false
     property var days: []
-    // from this many vehicles on, Apply filters off the GUI thread with the progress bar
-    property int backgroundFrom: 100000
-    // the limits handed to a filter that runs in the background, to tell which did not apply
-    property var pendingIgnored: null
-
     signal refused(string message, string detail)
+    // a filter asked for as a task ended; ok: the view shows it
+    signal filtered(bool ok)
     // just before the model is asked, so an open cell editor can hand over its text
     signal applying()
 
@@ -63,8 +60,8 @@ TableFilterForm {
         return list
     }
 
-    // inBackground: a large document is filtered off the GUI thread; the result comes with
-    // backgroundFinished.
+    // inBackground: the model's filter task, off the GUI thread for a large document; filtered(ok)
+    // follows when it ends. Without it the view is filtered at once.
     function apply(inBackground) {
         if (!TableModel.desk.loaded)
             return false
@@ -77,12 +74,15 @@ TableFilterForm {
         var invert = invertSwitch.checked
         var limitTexts = limits()
         var narrowed = onlyFindings
-        if (inBackground === true && totalCount >= backgroundFrom) {
-            if (!TableModel.filterWithFindingsInBackground(limitTexts, invert, narrowed)) {
-                refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
-                return false
-            }
-            pendingIgnored = problems(false)
+        if (inBackground === true) {
+            var ignored = problems(false)
+            TableModel.tasks.filter(limitTexts, invert, narrowed).finished.connect(function (ok, cancelled, message) {
+                if (ok)
+                    root.tellIgnored(ignored)
+                else if (!cancelled)
+                    root.refused(qsTr("The filter was refused; the table is unchanged."), message)
+                root.filtered(ok)
+            })
             return true
         }
         TableModel.filterWithFindings(limitTexts, invert, narrowed)
@@ -97,19 +97,6 @@ TableFilterForm {
     function tellIgnored(ignored) {
         if (ignored.length > 0)
             refused(qsTr("The filter was applied, but these limits do not apply:") + "\n" + ignored.join("\n"), "")
-    }
-
-    Connections {
-        target: TableModel
-        enabled: root.pendingIgnored !== null
-        function onBackgroundFinished(ok) {
-            var ignored = root.pendingIgnored
-            root.pendingIgnored = null
-            if (ok)
-                root.tellIgnored(ignored)
-            else if (TableModel.lastError() !== "Filtering cancelled")
-                root.refused(qsTr("The filter was refused; the table is unchanged."), TableModel.lastError())
-        }
     }
 
     // inBackground: a large view may be filtered off the GUI thread (see apply)

@@ -16,10 +16,8 @@ TableTabForm {
     // starts ascending, as the model sorts
     property int sortColumn: -1
     property bool sortAscending: true
-    // from this many vehicles on, a header click sorts off the GUI thread with the progress bar
-    property int backgroundFrom: 100000
-    // the sort running in the background: its column and direction, or column -1
-    property var pendingSort: ({ column: -1, ascending: true })
+    // grows when the view loses its order: a sort's end that comes after it marks nothing
+    property int unsorted: 0
 
     property int currentColumn: 0
     property int editRow: -1
@@ -31,45 +29,12 @@ TableTabForm {
 
     signal refused(string message, string detail)
 
-    // A correction committed while a background task reads the document (the model refuses
-    // corrections meanwhile) waits for the task's end instead of being refused: the keys typed
-    // into a cell during the check that follows a large file's opening are not lost to a
-    // message. Each waits by vehicle, so a sort that ends meanwhile moves it along. An open
-    // (opening) replaces the document: what waits then is dropped and said so.
-    property bool opening: false
-    property var waitingCorrections: []
-
-    onOpeningChanged: {
-        if (!opening || waitingCorrections.length === 0)
-            return
-        var count = waitingCorrections.length
-        waitingCorrections = []
-        refused(qsTr("%1 correction(s) typed while a task ran were not applied: another file is being opened.").arg(count), "")
-    }
-
+    // A correction committed while a task reads the document waits in the model for the task's
+    // end instead of being refused: the keys typed into a cell during the check that follows a
+    // large file's opening are not lost to a message. One that cannot be written then is said.
     Connections {
-        target: TableModel
-        enabled: root.waitingCorrections.length > 0
-        function onBusyChanged() {
-            if (!TableModel.busy)
-                Qt.callLater(root.applyWaitingCorrections)
-        }
-    }
-
-    function applyWaitingCorrections() {
-        while (waitingCorrections.length > 0 && !TableModel.busy) {
-            var c = waitingCorrections[0]
-            waitingCorrections = waitingCorrections.slice(1)
-            var row = TableModel.rowOfVehicle(c.vehicle)
-            if (row < 0) {
-                refused(qsTr("The value \"%1\" for %2 was not applied: the filter now hides that vehicle.")
-                        .arg(c.value).arg(header(c.column)), "")
-                continue
-            }
-            commitEdit(row, c.column, c.value, c.original, 0, function (text) {
-                TableModel.setData(TableModel.index(row, c.column), text, Qt.EditRole)
-            })
-        }
+        target: TableModel.tasks
+        function onCorrectionRefused(message, detail) { root.refused(message, detail) }
     }
 
     // the split between the table and the drawing, from one run to the next
@@ -147,8 +112,10 @@ TableTabForm {
             root.endEdit()
             root.rangeEnd = -1
             // read the model itself: notices may not have heard of this change yet
-            if (TableModel.dataLoaded() && TableModel.sortedColumn() === "")
+            if (TableModel.dataLoaded() && TableModel.sortedColumn() === "") {
                 root.sortColumn = -1
+                ++root.unsorted
+            }
             root.revealSelection()
         }
         function onRowsInserted() { root.revealSelection() }
@@ -326,36 +293,18 @@ TableTabForm {
             return
         // an open editor hands its text over before the rows move
         finishEdit()
-        var ascending = column === sortColumn ? !sortAscending : true
-        if (filterPanel.totalCount >= backgroundFrom) {
-            if (TableModel.sortInBackground(column))
-                pendingSort = { column: column, ascending: ascending }
-            else
-                refused(qsTr("The table could not be sorted by %1.").arg(header(column)), TableModel.lastError())
-            return
-        }
-        TableModel.sort(column)
-        if (TableModel.lastError() === "") {
-            sortColumn = column
-            sortAscending = ascending
-        } else {
-            refused(qsTr("The table could not be sorted by %1.").arg(header(column)), TableModel.lastError())
-        }
-    }
-
-    Connections {
-        target: TableModel
-        enabled: root.pendingSort.column >= 0
-        function onBackgroundFinished(ok) {
-            var sorted = root.pendingSort
-            root.pendingSort = { column: -1, ascending: true }
+        var since = unsorted
+        TableModel.tasks.sort(column).finished.connect(function (ok, cancelled, message) {
+            if (ok && since !== root.unsorted)
+                return
             if (ok) {
-                root.sortColumn = sorted.column
-                root.sortAscending = sorted.ascending
-            } else if (TableModel.lastError() !== "Sorting cancelled") {
-                root.refused(qsTr("The table could not be sorted by %1.").arg(root.header(sorted.column)), TableModel.lastError())
+                // as the model sorts: the same column again flips the direction
+                root.sortAscending = column === root.sortColumn ? !root.sortAscending : true
+                root.sortColumn = column
+            } else if (!cancelled) {
+                root.refused(qsTr("The table could not be sorted by %1.").arg(root.header(column)), message)
             }
-        }
+        })
     }
 
     function beginEdit(row, column, seed) {
@@ -403,15 +352,13 @@ TableTabForm {
 
     function commitEdit(row, column, value, original, move, write) {
         endEdit()
-        if (value !== original && TableModel.busy && !opening) {
-            waitingCorrections = waitingCorrections.concat([{ vehicle: TableModel.vehicleIdOfRow(row), column: column,
-                                                              value: value, original: original }])
-            moveAfterCommit(row, column, move)
-            return
-        }
+        // while a task reads the document the model keeps the value for the task's end
+        var later = TableModel.tasks.busy
+        var store = later ? function () { return TableModel.tasks.correctLater(row, column, value) }
+                          : function () { return wrote(write, value) }
         if (value !== original && plausibilityCheck) {
             var asked = plausibilityCheck(row, column, value, function () {
-                if (!wrote(write, value))
+                if (!store())
                     refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
                             .arg(value).arg(header(column)).arg(row + 1).arg(original), refusalCause())
             })
@@ -419,7 +366,7 @@ TableTabForm {
                 return
         }
         if (value !== original) {
-            if (!wrote(write, value)) {
+            if (!store()) {
                 refused(qsTr("The value \"%1\" was refused for %2 in row %3; the cell keeps \"%4\".")
                         .arg(value).arg(header(column)).arg(row + 1).arg(original), refusalCause())
                 return
@@ -446,7 +393,7 @@ TableTabForm {
 
     function emptyText() {
         // the first file's open says so over the table
-        if (!TableModel.desk.loaded && TableModel.busy)
+        if (!TableModel.desk.loaded && TableModel.tasks.busy)
             return ""
         if (!TableModel.desk.loaded)
             return qsTr("No file is open. Open an SWD file with Open (Ctrl+O).")
@@ -455,7 +402,6 @@ TableTabForm {
         return ""
     }
 
-    filterPanel.backgroundFrom: backgroundFrom
     filterPanel.onApplying: finishEdit()
 
     emptyHint.text: emptyText()

@@ -116,32 +116,22 @@ WorkspaceForm {
             return
         pendingPath = path
         busy = true
-        if (!TableModel.openInBackground(path))
-            afterFrame(function () {
-                loadPending(false)
-            })
+        var task = TableModel.tasks.open(path)
+        var ran = task.running
+        task.finished.connect(function (ok, cancelled, message) {
+            if (ran)
+                root.loadPending(ok, cancelled, message)
+            else  // refused at once: said once the window has shown what it was asked
+                root.afterFrame(function () { root.loadPending(false, false, message) })
+        })
     }
 
-    Connections {
-        target: TableModel
-        function onBackgroundFinished(ok) {
-            if (root.busy) {
-                root.loadPending(ok)
-            } else if (root.saving) {
-                var then = root.savingThen
-                root.saving = false
-                root.savingThen = null
-                then(ok)
-            }
-        }
-    }
-
-    function loadPending(opened) {
+    function loadPending(opened, cancelled, message) {
         var path = pendingPath
         busy = false
         if (!opened) {
-            if (TableModel.lastError() !== "Opening cancelled")
-                tell(qsTr("Cannot open file"), qsTr("The file %1 could not be opened:").arg(path) + "\n" + TableModel.lastError())
+            if (!cancelled)
+                tell(qsTr("Cannot open file"), qsTr("The file %1 could not be opened:").arg(path) + "\n" + message)
             return false
         }
         openedPath = TableModel.getOpenedXmlName()
@@ -171,27 +161,19 @@ WorkspaceForm {
         tableTab.finishEdit()
     }
 
-    // From this many vehicles on, a save runs in the background with its bar and Cancel (a month
-    // of a busy site takes seconds to write); smaller files are written at once.
-    property int backgroundSaveFrom: 100000
+    // A save of a large document runs in the background with its bar and Cancel (the model
+    // decides from its size); a small one is written at once. Either way done(ok, cancelled,
+    // message) follows when the save's task ends.
     property bool saving: false
-    property var savingThen: null
 
-    // Writes the file, in the background for a large document; done(ok) follows either way, at
-    // once or when the background save ends. False when it failed to start or to write.
+    // Writes the file ("": the opened one); true when the save was asked for.
     function writeFile(path, filtered, done) {
-        if (totalCount >= backgroundSaveFrom) {
-            if (!TableModel.saveInBackground(path, filtered)) {
-                done(false)
-                return false
-            }
-            saving = true
-            savingThen = done
-            return true
-        }
-        var ok = path === "" ? TableModel.save() : TableModel.save_as(path, filtered)
-        done(ok)
-        return ok
+        saving = true
+        TableModel.tasks.save(path, filtered).finished.connect(function (ok, cancelled, message) {
+            root.saving = false
+            done(ok, cancelled, message)
+        })
+        return true
     }
 
     // `then` runs once the file is written. The questions before the write come first (see
@@ -206,11 +188,11 @@ WorkspaceForm {
     }
 
     function writeOpenedFile(then) {
-        return writeFile(totalCount >= backgroundSaveFrom ? TableModel.getOpenedXmlName() : "", false, function (ok) {
+        return writeFile("", false, function (ok, cancelled, message) {
             if (!ok) {
-                if (TableModel.lastError() !== "Saving cancelled")
+                if (!cancelled)
                     tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved; it keeps what it held before:")
-                         .arg(openedPath) + "\n" + TableModel.lastError(), TableModel.lastErrorDetail())
+                         .arg(openedPath) + "\n" + message, TableModel.lastErrorDetail())
                 return
             }
             dirty = TableModel.history.modified
@@ -228,10 +210,10 @@ WorkspaceForm {
         finishEditing()
         if (path === openedPath && !keptJournalsDecided(function () { root.saveAs(path, filtered, then) }))
             return false
-        return writeFile(path, filtered, function (ok) {
+        return writeFile(path, filtered, function (ok, cancelled, message) {
             if (!ok) {
-                if (TableModel.lastError() !== "Saving cancelled")
-                    tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved:").arg(path) + "\n" + TableModel.lastError(),
+                if (!cancelled)
+                    tell(qsTr("Cannot save"), qsTr("The file %1 could not be saved:").arg(path) + "\n" + message,
                          TableModel.lastErrorDetail())
                 return
             }
@@ -394,32 +376,31 @@ WorkspaceForm {
     // --- the visible vehicles as CSV, in the background (swdtool export of a temporary file) ---
 
     property string exportingTo: ""
+    property var exportTask: null
 
     function exportVisible(path) {
         finishEditing()
-        if (!TableModel.exportVisibleCsv(path)) {
-            tell(qsTr("Cannot export"), qsTr("The visible vehicles could not be exported to %1:").arg(path)
-                 + "\n" + TableModel.lastError())
-            return false
-        }
-        exportingTo = path
-        return true
+        var task = TableModel.tasks.exportVisible(path)
+        var ran = task.running
+        exportingTo = ran ? path : ""
+        exportTask = ran ? task : null
+        task.finished.connect(function (ok, cancelled, message) {
+            root.exportingTo = ""
+            root.exportTask = null
+            if (ok)
+                root.flash(message)
+            else if (!ran)
+                root.tell(qsTr("Cannot export"), qsTr("The visible vehicles could not be exported to %1:").arg(path)
+                          + "\n" + message)
+            else
+                root.tell(qsTr("Export"), qsTr("The visible vehicles were not exported:") + "\n" + message)
+        })
+        return ran
     }
 
     taskLabel.text: exportingTo === "" ? ""
-                    : qsTr("Exporting %1 vehicles to %2\u2026").arg(Conv.grouped(TableModel.desk.rows)).arg(Conv.fileNameOf(exportingTo))
-    taskCancel.onClicked: TableModel.cancelExport()
-
-    Connections {
-        target: TableModel
-        function onExportFinished(ok, message) {
-            root.exportingTo = ""
-            if (ok)
-                root.flash(message)
-            else
-                root.tell(qsTr("Export"), qsTr("The visible vehicles were not exported:") + "\n" + message)
-        }
-    }
+                    : qsTr("Exporting %1 vehicles to %2…").arg(Conv.grouped(TableModel.desk.rows)).arg(Conv.fileNameOf(exportingTo))
+    taskCancel.onClicked: if (exportTask) exportTask.cancel()
 
     Platform.FileDialog {
         id: csvDialog
@@ -496,13 +477,12 @@ WorkspaceForm {
     busyLabel.text: qsTr("Opening %1\u2026").arg(Conv.fileNameOf(pendingPath))
     // one progress bar at a time: the overlay's while it is up, the chart's, the site health's or
     // the checks' where their own bar is in sight
-    footerProgress.visible: TableModel.busy && !busyOverlay.visible && !(scatterTab.reading && scatterTab.visible)
+    footerProgress.visible: TableModel.tasks.busy && !busyOverlay.visible && !(scatterTab.reading && scatterTab.visible)
                             && !(siteHealthTab.reading && siteHealthTab.visible)
-                            && !(TableModel.checking && tableTab.visible && tableTab.checksPanel.visible)
+                            && !(tableTab.checksPanel.checking && tableTab.visible && tableTab.checksPanel.visible)
 
     siteHealthTab.totalCount: totalCount
     tableTab.filterPanel.totalCount: totalCount
-    tableTab.opening: busy
     tableTab.onRefused: tell(qsTr("Edit refused"), message, detail)
     tableTab.filterPanel.onRefused: tell(qsTr("Filter"), message, detail)
     tableTab.schema.onRefused: tell(qsTr("Axle edit refused"), message, detail)
@@ -573,22 +553,13 @@ WorkspaceForm {
         onAccepted: {
             if (!root.tableTab.filterPanel.clear(true))
                 return
-            // a large view is filtered in the background: the vehicle is selected once it is shown
-            if (TableModel.busy)
-                root.waitingVehicle = { id: vehicle, showTable: showTable }
-            else
-                root.selectVehicle(vehicle, showTable)
-        }
-    }
-    property var waitingVehicle: null
-    Connections {
-        target: TableModel
-        enabled: root.waitingVehicle !== null
-        function onBackgroundFinished(ok) {
-            var chosen = root.waitingVehicle
-            root.waitingVehicle = null
-            if (ok)
-                root.selectVehicle(chosen.id, chosen.showTable)
+            // the vehicle is selected once the filter's task has shown it
+            var chosen = { id: vehicle, showTable: showTable }
+            root.tableTab.filterPanel.filtered.connect(function select(ok) {
+                root.tableTab.filterPanel.filtered.disconnect(select)
+                if (ok)
+                    root.selectVehicle(chosen.id, chosen.showTable)
+            })
         }
     }
 

@@ -121,60 +121,6 @@ function xToMetres(x, headsize) {
     return (x - headsize) / pixelPerMeter()
 }
 
-// Finite numbers of a list of texts or numbers, with their smallest and largest value.
-function range(values) {
-    var low = Infinity
-    var high = -Infinity
-    for (var i = 0; i < values.length; ++i) {
-        var v = parseFloat(values[i])
-        if (!isFinite(v))
-            continue
-        if (v < low) low = v
-        if (v > high) high = v
-    }
-    return isFinite(low) ? { min: low, max: high } : null
-}
-
-// Distinct texts of a list, in numeric order where they are numbers.
-function distinctSorted(values) {
-    var seen = {}
-    var out = []
-    for (var i = 0; i < values.length; ++i) {
-        var key = String(values[i])
-        if (!seen.hasOwnProperty(key)) {
-            seen[key] = true
-            out.push(key)
-        }
-    }
-    out.sort(function (a, b) {
-        var x = parseFloat(a), y = parseFloat(b)
-        if (isFinite(x) && isFinite(y) && x !== y)
-            return x - y
-        return a < b ? -1 : (a > b ? 1 : 0)
-    })
-    return out
-}
-
-// The indices of the points to draw so that every cell of a columns x rows grid over the
-// given ranges gets at most one mark: points that would cover the same pixels are drawn once.
-// xs and ys hold numbers already in chart units.
-function distinctCells(xs, ys, xmin, xmax, ymin, ymax, columns, rows) {
-    var kept = []
-    var seen = {}
-    var xspan = xmax - xmin
-    var yspan = ymax - ymin
-    for (var i = 0; i < xs.length; ++i) {
-        var cx = xspan > 0 ? Math.floor((xs[i] - xmin) / xspan * columns) : 0
-        var cy = yspan > 0 ? Math.floor((ys[i] - ymin) / yspan * rows) : 0
-        var key = cx + ":" + cy
-        if (seen[key] === undefined) {
-            seen[key] = true
-            kept.push(i)
-        }
-    }
-    return kept
-}
-
 // A count with the system locale's digit grouping ("162,112" in English).
 function grouped(count) {
     return Number(count).toLocaleString(Qt.locale(), "f", 0)

@@ -2,8 +2,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QTranslator>
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
@@ -61,9 +64,20 @@ int main(int argc, char** argv)
     // Wayland compositors match the window to its launcher (and icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("wimdesk"));
     TableModel::keepPreferencesOwn();  // the scene tells the reason (settingsNotes)
-    QQmlApplicationEngine engine;
 
     const QString folder = QFile::decodeName(QByteArray::fromStdString(wimdesk::application_folder()));
+    // The user's language as Qt reads it (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG); English, the
+    // scene's own, where there is no translation. Qt's own texts (dialog buttons) from Qt's.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    QTranslator sceneTexts;
+    if (sceneTexts.load(QLocale::system(), QStringLiteral("wimdesk"), QStringLiteral("_"),
+                        folder + QStringLiteral("/translations")))
+        QCoreApplication::installTranslator(&sceneTexts);
+    QQmlApplicationEngine engine;
+
     const QString scene = folder + QStringLiteral("/main.qml");
 
     // Owned by the application object, so it outlives the engine and the scene bound to it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -24,7 +25,10 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 
 class Scanner {
 public:
-    explicit Scanner(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
+    // `after_vehicles`: the bytes follow vehicles scanned before them (a window's last part).
+    explicit Scanner(std::string_view bytes, bool after_vehicles = false)
+        : data_(bytes.data()), size_(bytes.size()), after_vehicles_(after_vehicles)
+    {}
 
     VehicleBoundaries scan()
     {
@@ -332,7 +336,7 @@ private:
             after_list = end_tag_close(list_end + 10);
             if (after_list != NONE) out.list_end = list_end;
         }
-        if (out.list_end == VehicleBoundaries::npos && out.vehicles.empty()) {
+        if (out.list_end == VehicleBoundaries::npos && out.vehicles.empty() && !after_vehicles_) {
             // An empty list may be written "<vehicles/>".
             for (size_t p = find_outside_markup("<vehicles", 0); p != size_; p = find_outside_markup("<vehicles", p)) {
                 size_t q = p + 9;
@@ -353,11 +357,43 @@ private:
 
     const char* data_;
     size_t size_;
+    bool after_vehicles_ = false;
 };
 
 }  // namespace
 
 VehicleBoundaries scan_vehicle_boundaries(std::string_view bytes) { return Scanner(bytes).scan(); }
+
+VehicleBoundaries scan_vehicle_boundaries(std::string_view bytes, size_t window,
+                                          const std::function<void(uint64_t done)>& done)
+{
+    // Each window starts behind the last whole vehicle, where the scan of the whole bytes stands
+    // outside markup too; a vehicle cut off at its end is scanned again with the next.
+    VehicleBoundaries all;
+    size_t at = 0, size = std::max<size_t>(window, 1);
+    for (;;) {
+        if (at + size >= bytes.size()) {
+            VehicleBoundaries last = Scanner(bytes.substr(at), !all.vehicles.empty()).scan();
+            for (const VehicleElement& v : last.vehicles) all.vehicles.push_back({v.begin + at, v.end + at});
+            all.starts += last.starts;
+            all.not_one_per_line += last.not_one_per_line;
+            if (last.list_end != VehicleBoundaries::npos) all.list_end = last.list_end + at;
+            all.document_closed = last.document_closed;
+            return all;
+        }
+        const VehicleBoundaries part = Scanner(bytes.substr(at, size)).scan();
+        if (part.vehicles.empty()) {
+            size *= 2;
+            continue;
+        }
+        for (const VehicleElement& v : part.vehicles) all.vehicles.push_back({v.begin + at, v.end + at});
+        all.starts += part.vehicles.size();
+        all.not_one_per_line += part.not_one_per_line;
+        at += size_t(part.vehicles.back().end);
+        size = std::max<size_t>(window, 1);
+        if (done) done(at);
+    }
+}
 
 std::vector<uint64_t> vehicle_cuts(std::string_view bytes, const std::vector<uint64_t>& targets, uint64_t limit)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct VehicleBoundaries {
 // Scans the bytes once. Files without "<!" and "<?" (beyond the XML declaration) take the
 // plain path: a search for each start tag and each end tag, and one for each line break.
 VehicleBoundaries scan_vehicle_boundaries(std::string_view bytes);
+
+// The same, scanned in windows of about `window` bytes; `done` hears how far the scan is past
+// (it will not look at those bytes again), so that a mapped file's pages can leave memory.
+VehicleBoundaries scan_vehicle_boundaries(std::string_view bytes, size_t window,
+                                          const std::function<void(uint64_t done)>& done);
 
 // A run of consecutive vehicles: indices [first, last) into VehicleBoundaries::vehicles and
 // their bytes [begin, end) (from the first one's start to the last one's end).

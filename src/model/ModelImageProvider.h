@@ -15,4 +15,7 @@ public:
     QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
 
     TableModel& model;
+
+private:
+    QImage shown_schematic(const QString& id) const;
 };

@@ -14,6 +14,7 @@
 #include "error.h"
 #include "field_value.h"
 #include "free_later.h"
+#include "leave_at_exit.h"
 #include "replacing_file.h"
 #include "table_columns.h"
 #include "utilities.h"
@@ -49,6 +50,10 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<ModelColumns>("wimdesk", 1, 0, "ModelColumns", "reached as TableModel.columns");
         qmlRegisterUncreatableType<ModelHistory>("wimdesk", 1, 0, "ModelHistory", "reached as TableModel.history");
         qmlRegisterUncreatableType<ModelDesk>("wimdesk", 1, 0, "ModelDesk", "reached as TableModel.desk");
+        qmlRegisterUncreatableType<ModelChart>("wimdesk", 1, 0, "ModelChart", "reached as TableModel.chart");
+        qmlRegisterUncreatableType<ModelHealth>("wimdesk", 1, 0, "ModelHealth", "reached as TableModel.health");
+        qmlRegisterUncreatableType<ModelTasks>("wimdesk", 1, 0, "ModelTasks", "reached as TableModel.tasks");
+        qmlRegisterUncreatableType<Task>("wimdesk", 1, 0, "Task", "given by TableModel.tasks");
         qmlRegisterUncreatableType<ModelBatchReview>("wimdesk", 1, 0, "ModelBatchReview",
                                                      "reached as TableModel.batch");
         return true;
@@ -60,10 +65,14 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
     model_columns = new ModelColumns(*this);
     model_history = new ModelHistory(*this);
     desk_part = new ModelDesk(*this);
+    chart_part = new ModelChart(*this);
+    health_part = new ModelHealth(*this);
+    model_tasks = new ModelTasks(*this);
     batch_review = new ModelBatchReview(*this);
 }
 
-TableModel::~TableModel() = default;
+// The worker of a task ends before what it reads goes.
+TableModel::~TableModel() { model_tasks->stop(); }
 
 unsigned TableModel::column_ops(int column) { return wimdesk::table_column(column).ops; }
 
@@ -343,4 +352,20 @@ QString TableModel::getDataBykey(const QString& key_path) const
         const auto value = document().get_text(selected_row, {key_path.toStdString(), CONVERTED | FORMATTED});
         return QString::fromStdString(wimdesk::to_text(value));
     });
+}
+
+void TableModel::refuse_while_reading() const { model_tasks->refuse_while_reading(); }
+
+void TableModel::refuse_while_busy() const { model_tasks->refuse_while_busy(); }
+
+void TableModel::leaveDocumentAtExit()
+{
+    model_tasks->stop();
+    safety.reset();
+#ifdef WIMDESK_FREE_AT_EXIT
+    freeing->wait();
+#else
+    freeing->abandon();  // a document still being freed goes with the process
+#endif
+    wimdesk::leave_at_exit(datatable);
 }

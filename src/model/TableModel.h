@@ -22,6 +22,9 @@
 #include "ModelColumns.h"
 #include "ModelDesk.h"
 #include "ModelHistory.h"
+#include "ModelChart.h"
+#include "ModelHealth.h"
+#include "ModelTasks.h"
 #include "SaveQuestions.h"
 #include "StateFiles.h"
 #include "axis_domains.h"
@@ -44,7 +47,6 @@ struct SavedFile;
 using VehicleId = std::uint64_t;
 }  // namespace wimdesk
 struct CorrectionState;
-struct ChartPicture;
 
 // The one table model the scene binds to: 24 fixed columns over the open SWD document. It keeps
 // no copy of vehicle data; every answer is read from the document when it is asked for.
@@ -60,14 +62,6 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(int axleDistanceColumns READ axleDistanceColumns CONSTANT)
     // Grows whenever findings, their counts or the ticked checks change.
     Q_PROPERTY(int findingsRevision READ findingsRevision NOTIFY findingsChanged)
-    // A background task runs: corrections are refused and the tools wait (TableModel_background.cpp).
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString backgroundText READ backgroundText NOTIFY backgroundProgress)
-    // The task that runs is a check of the whole document.
-    Q_PROPERTY(bool checking READ checking NOTIFY busyChanged)
-    // From this many vehicles on, the first check of a document runs in the background.
-    Q_PROPERTY(
-        int checksInBackgroundFrom READ checksInBackgroundFrom WRITE setChecksInBackgroundFrom NOTIFY findingsChanged)
     // The window's abilities beside the contract, one object each.
     Q_PROPERTY(KeptJournals* keptJournals READ keptJournals CONSTANT)
     Q_PROPERTY(SaveQuestions* saveQuestions READ saveQuestions CONSTANT)
@@ -75,6 +69,9 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(ModelColumns* columns READ columns CONSTANT)
     Q_PROPERTY(ModelHistory* history READ history CONSTANT)
     Q_PROPERTY(ModelDesk* desk READ desk CONSTANT)
+    Q_PROPERTY(ModelChart* chart READ chart CONSTANT)
+    Q_PROPERTY(ModelHealth* health READ health CONSTANT)
+    Q_PROPERTY(ModelTasks* tasks READ tasks CONSTANT)
     Q_PROPERTY(ModelBatchReview* batch READ batch CONSTANT)
 
 public:
@@ -84,9 +81,14 @@ public:
     ModelColumns* columns() const { return model_columns; }
     ModelHistory* history() const { return model_history; }
     ModelDesk* desk() const { return desk_part; }
+    ModelChart* chart() const { return chart_part; }
+    ModelHealth* health() const { return health_part; }
+    ModelTasks* tasks() const { return model_tasks; }
     ModelBatchReview* batch() const { return batch_review; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
+    // The row's schematic as the scene shows it, zoom times its size (null when it cannot be drawn).
+    QImage shown_schematic(int row, int zoom) const;
 
     explicit TableModel(QObject* parent = nullptr);
     ~TableModel() override;
@@ -127,28 +129,6 @@ public:
     Q_INVOKABLE QVariantList getAxesDomains() const;
     Q_INVOKABLE QVariantList getAllUniqueDates() const;
 
-    // The whole document's (keyX, keyY) points, as getAllDataByKeys reads them, binned into
-    // columns x rows cells over a range (NaN for a bound: the data's own extent). Gives xMin,
-    // xMax, yMin, yMax (the range used), columns, rows, counts (row-major, rows from yMin up),
-    // vehicles (per cell the identity of one vehicle in it, 0 for none) and total (points binned).
-    Q_INVOKABLE QVariantMap chartGrid(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
-                                      double xMax, double yMin, double yMax, int columns, int rows) const;
-    // chartGrid read off the GUI thread as a background task (progress in vehicles). Once
-    // backgroundFinished(true) arrives, the points are kept: chartGrid of the same quantities
-    // answers without reading the tree, with the same arguments at once. A cancel keeps nothing.
-    Q_INVOKABLE bool chartGridInBackground(const QString& keyX, const QString& keyY, const QString& lane, double xMin,
-                                           double xMax, double yMin, double yMax, int columns, int rows);
-    // True when chartGrid of these quantities (any lane, range and grid) reads no tree.
-    Q_INVOKABLE bool chartDataKept(const QString& keyX, const QString& keyY) const;
-    // The marks of several lanes and the shades of one, binned as chartGrid bins them (over one
-    // range and lattice when the bounds are given; NaN bounds give each its own extent), as a
-    // picture the image provider paints off the GUI thread. request:
-    // keyX, keyY, lanes and colors (one each per set, drawn in order), xMin, xMax, yMin, yMax,
-    // columns, rows, markSize, shadeLane and shadeColor. Gives source (an image URL), marks and
-    // points (per set: non-empty cells, points binned).
-    Q_INVOKABLE QVariantMap chartPicture(const QVariantMap& request);
-    // The picture of an image id "chart/N" (any thread); null once it is dropped.
-    std::shared_ptr<const ChartPicture> chart_picture(const QString& id) const;
 
     // --- axle edits of the selected vehicle ---
     Q_INVOKABLE QVariantList getAxleDistances() const;
@@ -174,9 +154,6 @@ public:
     Q_INVOKABLE int rowOfVehicle(double id) const;     // -1 when the view hides it or there is none
     Q_INVOKABLE double vehicleIdOfRow(int row) const;  // 0 when the row names no vehicle
 
-    // desk.findRows off the GUI thread, on the pattern of the long work below; the matches are
-    // kept for desk.foundCount and the others until the view or a vehicle changes.
-    Q_INVOKABLE bool findInBackground(const QString& text);
 
     // Before anything reads the preferences: when their file is no file of wimdesk's own (a
     // link in its place), they go to a folder of this run's own; gives the sentence that says so.
@@ -206,57 +183,16 @@ public:
     Q_INVOKABLE int filterWithFindings(const QVariantList& filters, bool reverse, bool onlyFindings);
     // Why the settings file could not be read, "" when it could.
     Q_INVOKABLE QString checksError() const;
-    // Per lane and day: {days: [{lane, day, vehicles, perHour, unclassified, semis, steering,
-    // spacing, *Out}], lanes, dates, steering/spacing/unclassified/perHour: {low, high}}.
-    Q_INVOKABLE QVariantMap siteHealth() const;
-    // siteHealth read off the GUI thread as a background task (progress in vehicles); once
-    // backgroundFinished(true) arrives it is kept, and siteHealth answers without reading the
-    // tree until the document or the settings change. A cancel keeps nothing.
-    Q_INVOKABLE bool siteHealthInBackground();
-    // True when siteHealth answers without reading the tree.
-    Q_INVOKABLE bool siteHealthKept() const;
     int findingsRevision() const;
     // The findings cover the whole document; false while its first check has not run to the end
-    // (it runs, was cancelled, or could not start beside another task): checksInBackground()
-    // completes them.
+    // (it runs, was cancelled, or could not start beside another task): tasks.check() completes
+    // them.
     Q_INVOKABLE bool findingsComplete() const;
-    int checksInBackgroundFrom() const;
-    void setChecksInBackgroundFrom(int vehicles);
-    // --- long work off the GUI thread, one task at a time ---
-    // Each gives true when the task has started; false, with nothing changed and lastError()
-    // saying why, when another task runs or the request is refused. backgroundFinished(ok)
-    // follows; when ok, the document and the view are as the synchronous call leaves them. A
-    // cancelled task leaves everything as it was.
-    Q_INVOKABLE bool openInBackground(const QString& path);
-    Q_INVOKABLE bool saveInBackground(const QString& path, bool filtered);
-    Q_INVOKABLE bool sortInBackground(int column);
-    Q_INVOKABLE bool filterInBackground(const QVariantList& filters, bool reverse);
-    // filterWithFindings off the GUI thread; a document not yet checked is checked first.
-    Q_INVOKABLE bool filterWithFindingsInBackground(const QVariantList& filters, bool reverse, bool onlyFindings);
-    Q_INVOKABLE void cancelBackground();
-    // Checks the whole document off the GUI thread (progress in vehicles); the findings follow
-    // with findingsChanged and rowMarksChanged. A cancelled check keeps the earlier findings.
-    Q_INVOKABLE bool checksInBackground();
-    bool checking() const;
-    bool busy() const;
-    // "Sorting: 312,000 of 1,000,000 vehicles" (the locale's digit grouping); "" when idle.
-    QString backgroundText() const;
     // Hands the tree to the operating system at exit instead of freeing it (see leave_at_exit).
     void leaveDocumentAtExit();
 
-    // --- the visible vehicles as CSV, in the background ---
-    // Writes the view to a temporary SWD file and has swdtool (beside the program) export it to
-    // path, as `swdtool export` does; returns at once. exportFinished tells the outcome.
-    Q_INVOKABLE bool exportVisibleCsv(const QString& path);
-    Q_INVOKABLE void cancelExport();
-
 signals:
-    // Vehicles or bytes; total 0 while unknown.
-    void backgroundProgress(qint64 done, qint64 total);
-    void backgroundFinished(bool ok);
-    void busyChanged();
     void selectedRowChanged();
-    void exportFinished(bool ok, const QString& message);
     void findingsChanged();
     void rowMarksChanged(int first, int last);
 
@@ -266,14 +202,20 @@ private:
     friend class SaveQuestions;
     friend class StateFiles;
     friend class ModelColumns;
+    friend class ModelHistory;
+    friend class ModelDesk;
+    friend class ModelChart;
+    friend class ModelHealth;
+    friend class ModelTasks;
     KeptJournals* kept_journals = nullptr;
     SaveQuestions* save_questions = nullptr;
     StateFiles* state_files = nullptr;
     ModelColumns* model_columns = nullptr;
-    friend class ModelHistory;
-    friend class ModelDesk;
     ModelHistory* model_history = nullptr;
     ModelDesk* desk_part = nullptr;
+    ModelChart* chart_part = nullptr;
+    ModelHealth* health_part = nullptr;
+    ModelTasks* model_tasks = nullptr;
     friend class ModelBatchReview;
     ModelBatchReview* batch_review = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
@@ -337,7 +279,7 @@ private:
     std::unique_ptr<wimdesk::DocumentChecks> drop_checks();  // hands back the findings, to be freed
     void checks_saved();
     // Computed on first use for the open document; for a large one, unless `settled`, the
-    // first use starts checksInBackground and gets no findings until it is done.
+    // first use starts tasks.check() and gets no findings until it is done.
     wimdesk::DocumentChecks& checks(bool settled = false) const;
     std::unique_ptr<wimdesk::DocumentChecks> unchecked_checks(QString& error) const;
     void install_checks(std::unique_ptr<wimdesk::DocumentChecks> checked, const QString& error);
@@ -354,12 +296,11 @@ private:
     QStringList columns_data;
     std::vector<std::string> key_names;
     int selected_row = -1;
-    QObject* export_task = nullptr;  // the running export, a child of the model
     mutable QString last_error;
     mutable QString last_error_detail;
     std::unique_ptr<CorrectionState> safety;  // after datatable: goes before it
 
-    // Long work (TableModel_background.cpp).
+    // What the long work puts in place (ModelTasks_requests.cpp).
     struct OpenRequest {
         QString path;
         std::string file, catalogue;
@@ -370,19 +311,8 @@ private:
                           const std::optional<wimdesk::FileStamp>& stamp);
     void after_save_as(const QString& filename, bool filtered, const std::shared_ptr<wimdesk::SavedFile>& made = {});
     int apply_plan(wimdesk::ViewPlan plan);
-    static wimdesk::ChartRequest chart_request(const QString& keyX, const QString& keyY, const QString& lane,
-                                               double xMin, double xMax, double yMin, double yMax, int columns,
-                                               int rows);
-    static QVariantMap grid_map(const wimdesk::ChartGrid& grid);
     void refuse_while_reading() const;  // throws while a task reads the tree
     void refuse_while_busy() const;     // throws while any task runs
-    struct Background;
-    template <typename Work, typename Finish>
-    bool start_background(const QString& verb, bool reads_tree, Work&& work, Finish&& finish);
-    void finish_background();
-    struct BackgroundEnd {
-        void operator()(Background* task) const;  // waits for its worker
-    };
     // The file that save writes as this window last read or wrote it, and whether that was the
     // opening (TableModel_saving.cpp).
     std::optional<wimdesk::FileStamp> disk_stamp;
@@ -391,21 +321,14 @@ private:
     void refuse_view_only_write() const;        // throws in a window that views the file only
     // What a new document or a new check replaced, freed off the GUI thread.
     std::unique_ptr<wimdesk::FreeLater> freeing;
-    std::vector<long long> found;  // the matches of the last background find (ModelDesk reads them)
-    struct ChartPictures;
-    static std::shared_ptr<ChartPictures> new_chart_pictures();
-    std::shared_ptr<ChartPictures> pictures = new_chart_pictures();  // read by the image provider's thread
-    // While a task's result is put in place, before its backgroundFinished: a task started from
-    // a notice then would be taken for the one ending.
-    QString finishing;
-    // What the model keeps of the document, for the revision it read it at; a task's workers read
-    // them too, so they go after the task (declared before it).
+    std::vector<long long> found;  // the matches of the last find task (ModelDesk reads them)
+    // What the model keeps of the document, for the revision it read it at; the tasks' workers
+    // read them too, and the destructor ends the tasks first.
     mutable wimdesk::SortKeyCache sort_key_cache;
     mutable wimdesk::ChartCache chart_cache;
     mutable wimdesk::AxisDomainCache axis_domain_cache;
     mutable wimdesk::RecordingDayCache recording_day_cache;
     mutable wimdesk::SiteHealthCache site_health_cache;
-    std::unique_ptr<Background, BackgroundEnd> background;  // last: its worker ends before what it reads
 };
 
 template <typename F>

@@ -23,9 +23,6 @@ struct TableModel::CheckState {
     QString error;                            // a settings file that could not be read
     std::vector<wimdesk::VehicleId> leaving;  // vehicles of rows about to be removed
     int revision = 0;
-    // From this many vehicles the first check of a document runs in the background: on the GUI
-    // thread, 200,000 held the window for 150-200 ms.
-    size_t background_from = 50000;
 };
 
 namespace {
@@ -113,17 +110,16 @@ wimdesk::DocumentChecks& TableModel::checks(bool settled) const
 {
     CheckState& s = *check_state;
     if (s.checks) return *s.checks;
-    const wimdesk::SWD& doc = document();
-    if (!settled && (checking() || (!background && doc.vehicles.size() >= s.background_from))) {
+    document();  // throws when no file is open
+    if (!settled && (model_tasks->checking() || (!model_tasks->busy() && model_tasks->in_background("check")))) {
         if (!s.waiting) {
             s.waiting = unchecked_checks(s.error);
             // Started once the read that asked has been answered.
-            if (!checking())
+            if (!model_tasks->checking())
                 QMetaObject::invokeMethod(
-                    const_cast<TableModel*>(this),
+                    model_tasks,
                     [this] {
-                        if (check_state->waiting && !check_state->checks && !background)
-                            const_cast<TableModel*>(this)->checksInBackground();
+                        if (check_state->waiting && !check_state->checks && !model_tasks->busy()) model_tasks->check();
                     },
                     Qt::QueuedConnection);
         }
@@ -161,16 +157,7 @@ bool TableModel::findingsComplete() const
     const CheckState& s = *check_state;
     if (!datatable || s.checks) return true;
     // a small document is checked whole at its first read
-    return !checking() && !s.waiting && datatable->vehicles.size() < s.background_from;
-}
-
-int TableModel::checksInBackgroundFrom() const { return static_cast<int>(check_state->background_from); }
-
-void TableModel::setChecksInBackgroundFrom(int vehicles)
-{
-    check_state->background_from = static_cast<size_t>(std::max(vehicles, 1));
-    ++check_state->revision;
-    emit findingsChanged();
+    return !model_tasks->checking() && !s.waiting && !model_tasks->in_background("check");
 }
 
 QString TableModel::checksError() const

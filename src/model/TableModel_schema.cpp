@@ -5,6 +5,7 @@
 #include "axle_reading.h"
 #include "body_layout.h"
 #include "schematic.h"
+#include "shown_schematic.h"
 #include "utilities.h"
 
 QPixmap TableModel::schematic(long long row) const
@@ -15,6 +16,18 @@ QPixmap TableModel::schematic(long long row) const
                                                              wimdesk::axle_configuration(doc, row),
                                                              wimdesk::present_values(axles.weights), "", "");
     return QPixmap::fromImage(image);
+}
+
+QImage TableModel::shown_schematic(int row, int zoom) const
+{
+    return guarded([&] {
+        const wimdesk::SWD& doc = document();
+        if (!in_view(row)) return QImage();
+        const auto axles = wimdesk::read_axles(doc, row, wimdesk::AxleRead::Drawing);
+        return wimdesk::generate_shown_schematic(wimdesk::present_values(axles.distances),
+                                                 wimdesk::axle_configuration(doc, row),
+                                                 wimdesk::present_values(axles.weights), zoom);
+    });
 }
 
 int TableModel::getHeadsize() const

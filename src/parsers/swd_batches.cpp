@@ -210,7 +210,11 @@ SwdVehicles::SwdVehicles(const std::string& filename)
 {
     prepare_xml_parser();
     map_ = std::make_unique<MappedFile>(filename);
-    spans_ = readable_vehicle_spans(filename, std::string_view(map_->data(), map_->size()));
+    uint64_t released = 0;
+    spans_ = readable_vehicle_spans(filename, std::string_view(map_->data(), map_->size()), [&](uint64_t done) {
+        map_->release(released, done);
+        released = done;
+    });
     // The check read every page; a pass brings back only those it is at.
     map_->release(0, map_->size());
 }

@@ -70,10 +70,13 @@ std::vector<Span> one_line_spans(const VehicleBoundaries& boundaries, std::strin
     return spans;
 }
 
-std::vector<Span> readable_vehicle_spans(const std::string& filename, std::string_view bytes)
+std::vector<Span> readable_vehicle_spans(const std::string& filename, std::string_view bytes,
+                                         const std::function<void(uint64_t done)>& scanned)
 {
     check_encoding(filename, bytes);
-    const VehicleBoundaries boundaries = scan_vehicle_boundaries(bytes);
+    constexpr size_t WINDOW = size_t(4) << 20;
+    const VehicleBoundaries boundaries =
+        scanned ? scan_vehicle_boundaries(bytes, WINDOW, scanned) : scan_vehicle_boundaries(bytes);
     if (boundaries.cut_short()) {
         const size_t n = boundaries.vehicles.size();
         throw Error("Cannot read " + filename + ": the file is cut short " +

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ std::vector<Span> one_line_spans(const VehicleBoundaries& boundaries, std::strin
 
 // The spans the readers read; throws when the file is cut short or a vehicle is not written one
 // per line, rather than read the rest as if the file were whole.
-std::vector<Span> readable_vehicle_spans(const std::string& filename, std::string_view bytes);
+// `scanned`, when given, hears how far the scan is past, so that mapped pages can leave memory.
+std::vector<Span> readable_vehicle_spans(const std::string& filename, std::string_view bytes,
+                                         const std::function<void(uint64_t done)>& scanned = {});
 
 }  // namespace wimdesk

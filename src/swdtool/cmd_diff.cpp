@@ -3,6 +3,8 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -10,18 +12,23 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "command_line.h"
 #include "commands.h"
 #include "document_load.h"
 #include "error.h"
+#include "file_answers.h"
+#include "file_windows.h"
+#include "input_files.h"
 #include "json.h"
 #include "leave_at_exit.h"
 #include "number_text.h"
 #include "parallel.h"
 #include "replacing_file.h"
 #include "run_command.h"
+#include "sha256.h"
 #include "standard_input.h"
 #include "tag_path.h"
 #include "vehicle_leaves.h"
@@ -295,6 +302,201 @@ struct DiffOptions {
     bool equalise = false;
 };
 
+// --- the diff in bounded memory: each file read window by window ---
+//
+// A first pass keeps of every vehicle its key (time and lane) and a digest of its element
+// values; the matching works on them alone. A record whose digest equals its match's is
+// unchanged; the values of the corrected records that are not are kept from a second pass over
+// the corrected file, and the report is made in a last pass over the original, in its order.
+
+using Digest = std::array<std::uint8_t, 16>;
+
+Digest digest_of(std::string_view flat)
+{
+    const Sha256Digest full = sha256(flat);
+    Digest d;
+    std::copy(full.begin(), full.begin() + d.size(), d.begin());
+    return d;
+}
+
+// The keys of a file's vehicles in one buffer, and their digests.
+struct KeyedFile {
+    std::string keys;
+    std::vector<uint64_t> starts{0};
+    std::vector<Digest> digests;
+    size_t size() const { return digests.size(); }
+    std::string_view key(size_t i) const { return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]); }
+    std::string time(size_t i) const { return std::string(key(i).substr(0, key(i).find('\0'))); }
+    std::string lane(size_t i) const { return std::string(key(i).substr(key(i).find('\0') + 1)); }
+};
+
+bool read_keys(const std::string& path, bool equalise, KeyedFile& out)
+{
+    StreamedFile file;
+    return read_trees_in_windows(
+        path, equalise,
+        [&out](const std::vector<xmlNodePtr>& vehicles, size_t) -> std::function<void()> {
+            auto keys = std::make_shared<std::vector<std::pair<std::string, Digest>>>();
+            keys->reserve(vehicles.size());
+            std::string flat;
+            for (xmlNodePtr v : vehicles) {
+                const Vehicle vehicle{v};
+                flat.clear();
+                put_values(flat, v);
+                keys->emplace_back(key_of(vehicle.time(), vehicle.lane()), digest_of(flat));
+            }
+            return [&out, keys] {
+                for (const auto& [key, digest] : *keys) {
+                    out.keys += key;
+                    out.starts.push_back(out.keys.size());
+                    out.digests.push_back(digest);
+                }
+            };
+        },
+        file);
+}
+
+// As match() does it, on the keys alone: equal keys sorted side by side, in file order.
+Matches match_keys(const KeyedFile& original, const KeyedFile& corrected)
+{
+    auto order_of = [](const KeyedFile& f) {
+        std::vector<uint32_t> order(f.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+        std::stable_sort(order.begin(), order.end(), [&f](uint32_t a, uint32_t b) { return f.key(a) < f.key(b); });
+        return order;
+    };
+    const std::vector<uint32_t> a = order_of(original), b = order_of(corrected);
+    // Per original, how many corrected records it takes and from where in b.
+    std::vector<uint32_t> first(original.size(), 0), count(original.size(), 0);
+    size_t j = 0;
+    for (size_t i = 0; i < a.size();) {
+        const std::string_view key = original.key(a[i]);
+        size_t end = i;
+        while (end < a.size() && original.key(a[end]) == key) ++end;
+        while (j < b.size() && corrected.key(b[j]) < key) ++j;
+        size_t candidates = j;
+        while (candidates < b.size() && corrected.key(b[candidates]) == key) ++candidates;
+        for (size_t k = i; k < end; ++k) {
+            const size_t left = candidates - j;
+            const size_t take = k + 1 == end ? left : std::min<size_t>(left, 1);
+            first[a[k]] = uint32_t(j);
+            count[a[k]] = uint32_t(take);
+            j += take;
+        }
+        j = candidates;
+        i = end;
+    }
+    Matches m;
+    m.starts.reserve(original.size() + 1);
+    for (size_t i = 0; i < original.size(); ++i) {
+        m.starts.push_back(m.records.size());
+        for (uint32_t k = 0; k < count[i]; ++k) m.records.push_back(b[first[i] + k]);
+    }
+    m.starts.push_back(m.records.size());
+    return m;
+}
+
+// The flattened values of the corrected records that differ from their original or are parts of
+// a division, read in a pass over the corrected file; `matched` marks every record an original
+// takes.
+std::unordered_map<uint32_t, std::string> differing_values(const DiffOptions& o, const KeyedFile& original,
+                                                           const KeyedFile& corrected, const Matches& m,
+                                                           std::vector<bool>& matched)
+{
+    std::vector<uint32_t> wanted;
+    matched.assign(corrected.size(), false);
+    for (size_t i = 0; i < original.size(); ++i)
+        for (size_t p = m.starts[i]; p < m.starts[i + 1]; ++p) {
+            const size_t j = m.records[p];
+            matched[j] = true;
+            if (m.count(i) != 1 || corrected.digests[j] != original.digests[i]) wanted.push_back(uint32_t(j));
+        }
+    std::sort(wanted.begin(), wanted.end());
+    std::unordered_map<uint32_t, std::string> values;
+    if (wanted.empty()) return values;
+    StreamedFile file;
+    const bool read = read_trees_in_windows(
+        o.files[1], o.equalise,
+        [&](const std::vector<xmlNodePtr>& vehicles, size_t first) -> std::function<void()> {
+            auto found = std::make_shared<std::vector<std::pair<uint32_t, std::string>>>();
+            auto it = std::lower_bound(wanted.begin(), wanted.end(), uint32_t(first));
+            for (; it != wanted.end() && *it < first + vehicles.size(); ++it) {
+                std::string flat;
+                put_values(flat, vehicles[*it - first]);
+                found->emplace_back(*it, std::move(flat));
+            }
+            return [&values, found] {
+                for (auto& [j, flat] : *found) values.emplace(j, std::move(flat));
+            };
+        },
+        file);
+    if (!read) throw Error(o.files[1] + ": the file changed while it was read");
+    return values;
+}
+
+// An original's changes against each corrected record it takes that differs: (original, part,
+// changes), in order.
+using ChangeLines = std::vector<std::tuple<size_t, size_t, std::vector<Change>>>;
+
+ChangeLines window_changes(const std::vector<xmlNodePtr>& vehicles, size_t first, const Matches& m,
+                           const std::unordered_map<uint32_t, std::string>& values)
+{
+    ChangeLines lines;
+    std::string flat;
+    for (size_t k = 0; k < vehicles.size(); ++k) {
+        const size_t i = first + k;
+        std::optional<ElementValues> mine;  // read only when a record differs
+        for (size_t p = 0; p < m.count(i); ++p) {
+            const auto it = values.find(uint32_t(m.records[m.starts[i] + p]));
+            if (it == values.end()) continue;  // unchanged
+            if (!mine) {
+                flat.clear();
+                put_values(flat, vehicles[k]);
+                mine = get_values(flat);
+            }
+            lines.emplace_back(i, p, changes(*mine, get_values(it->second)));
+        }
+    }
+    return lines;
+}
+
+// The report in bounded memory; false when a file is no plain list the windows can read.
+bool compare_in_windows(const DiffOptions& o, const ChunkSink& out, int& status)
+{
+    KeyedFile original, corrected;
+    if (!read_keys(o.files[0], o.equalise, original) || !read_keys(o.files[1], o.equalise, corrected)) return false;
+    if (original.size() > UINT32_MAX || corrected.size() > UINT32_MAX) return false;
+    const Matches m = match_keys(original, corrected);
+    std::vector<bool> matched;
+    const std::unordered_map<uint32_t, std::string> values = differing_values(o, original, corrected, m, matched);
+
+    Report report(o.jsonl, out);
+    std::vector<size_t> removed;
+    StreamedFile file;
+    const bool read = read_trees_in_windows(
+        o.files[0], o.equalise,
+        [&](const std::vector<xmlNodePtr>& vehicles, size_t first) -> std::function<void()> {
+            auto lines = std::make_shared<ChangeLines>(window_changes(vehicles, first, m, values));
+            return [&, lines, first, n = vehicles.size()] {
+                for (size_t i = first; i < first + n; ++i)
+                    if (m.count(i) == 0) removed.push_back(i);
+                for (const auto& [i, p, cs] : *lines) {
+                    if (m.count(i) > 1)
+                        report.vehicle("divided", original.time(i), original.lane(i), int(p + 1), cs);
+                    else if (!cs.empty())
+                        report.vehicle("changed", original.time(i), original.lane(i), 0, cs);
+                }
+            };
+        },
+        file);
+    if (!read) throw Error(o.files[0] + ": the file changed while it was read");
+    for (size_t i : removed) report.vehicle("only in original", original.time(i), original.lane(i), 0, {});
+    for (size_t j = 0; j < corrected.size(); ++j)
+        if (!matched[j]) report.vehicle("only in corrected", corrected.time(j), corrected.lane(j), 0, {});
+    status = report.differ ? 1 : 0;
+    return true;
+}
+
 int compare(const DiffOptions& o, const ChunkSink& out)
 {
     const FlatVehicles original(o.files[0], o.equalise);
@@ -362,7 +564,11 @@ int run_diff(const std::vector<std::string>& args)
     std::optional<SilencedWarnings> silenced;
     if (quiet) silenced.emplace();
     int status = 0;
-    write_output(output.empty() ? "-" : output, [&](const ChunkSink& put) { status = compare(o, put); });
+    write_output(output.empty() ? "-" : output, [&](const ChunkSink& put) {
+        // Nothing is written before both files read: a file the windows cannot stand for is read
+        // whole, and its fault reported as always.
+        if (!compare_in_windows(o, put, status)) status = compare(o, put);
+    });
     return status;
 }
 

@@ -12,6 +12,9 @@
 #include "commands.h"
 #include "error.h"
 #include "export_table.h"
+#include "file_answers.h"
+#include "file_windows.h"
+#include "input_files.h"
 #include "json.h"
 #include "partitioned_output.h"
 #include "progress.h"
@@ -31,7 +34,7 @@ constexpr const char* USAGE =
 constexpr double G = 9.81;
 
 struct ExportArgs {
-    std::vector<std::string> in;
+    std::vector<std::string> ins;
     std::string out, format = "csv", source_name, positions;
     std::vector<std::string> partition;  // the keys of --partition, in folder order
     bool quiet = false;
@@ -43,7 +46,7 @@ bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
 {
     CommandLine line("export", USAGE, "The flat records of an SWD file as CSV or JSON lines, one row per vehicle.");
     line.app()
-        .add_option("IN", parsed.in, "the SWD file (- for the standard input); several with --partition")
+        .add_option("IN", parsed.ins, "the SWD files or folders (- for the standard input)")
         ->required()
         ->type_name("");
     line.output(parsed.out, "the output file (none or -: the standard output); with --partition the data set's folder");
@@ -73,10 +76,12 @@ bool parse_export_args(const std::vector<std::string>& args, ExportArgs& parsed)
         }
         if (parsed.out.empty() || parsed.out == "-") line.refuse("--partition writes into a folder: give -o DIR");
     }
-    if (parsed.partition.empty() && parsed.in.size() > 1) line.refuse("one IN, or --partition for several");
+    parsed.ins = expand_inputs(parsed.ins);
     // Each input's files of the data set are named by its source_file text.
-    if (parsed.in.size() > 1 && !(parsed.source_name.empty() && parsed.positions.empty()))
-        line.refuse("--source-name and --positions name one IN");
+    if (parsed.ins.size() > 1 && (!parsed.source_name.empty() || !parsed.positions.empty()))
+        line.refuse("--source-name and --positions name the rows of one file");
+    if (std::count(parsed.ins.begin(), parsed.ins.end(), "-") > 1)
+        line.refuse("the standard input can be read only once");
     return true;
 }
 
@@ -226,60 +231,94 @@ std::vector<std::string> read_positions(const std::string& path)
     return lines;
 }
 
-// Every vehicle is read twice, the second time batch by batch as the rows are written, so that
-// memory does not grow with the number of vehicles; a file that cannot be read fails in the
-// first pass, before anything is written.
-void export_file(const std::string& in, const ExportArgs& parsed)
-{
-    const InputFile input(in);
+// One input made ready for its rows: read once, so that a vehicle that cannot be read fails
+// before any row of the file is written.
+struct Prepared {
+    std::unique_ptr<ReadableInput> input;
     std::unique_ptr<SwdVehicles> vehicles;
+    std::unique_ptr<Table> rows_of;
+    std::string site, source_file;
+};
+
+Prepared prepare(const std::string& in, const ExportArgs& parsed)
+{
+    Prepared p;
+    p.input = std::make_unique<ReadableInput>(in);
     Identity identity;
     identity.source_file = parsed.source_name.empty() ? in : parsed.source_name;
     if (!parsed.positions.empty()) identity.positions = read_positions(parsed.positions);
     try {
-        vehicles = std::make_unique<SwdVehicles>(input.path());
-        // Read once before anything is written, so that a vehicle that cannot be read leaves no output.
-        vehicles->read<int>(
+        p.vehicles = std::make_unique<SwdVehicles>(p.input->path());
+        p.vehicles->read<int>(
             G, [](std::vector<VehicleRecord>&, size_t) { return 0; }, [](int&, size_t) {});
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());
     }
-    if (!identity.positions.empty() && identity.positions.size() != vehicles->size())
+    if (!identity.positions.empty() && identity.positions.size() != p.vehicles->size())
         throw Error("The positions " + parsed.positions + " give " + std::to_string(identity.positions.size()) +
-                    " lines for " + std::to_string(vehicles->size()) + " vehicles");
+                    " lines for " + std::to_string(p.vehicles->size()) + " vehicles");
     try {
-        identity.site = get_site_name(input.path());
+        identity.site = get_site_name(p.input->path());
     } catch (const Error&) {
         // a file without a site name has an empty site column
     }
-    vehicles->keep_stored_texts();
-    const std::string site = identity.site, source_file = identity.source_file;
-    const Table rows_of(std::move(identity), parsed.format == "csv");
+    p.vehicles->keep_stored_texts();
+    p.site = identity.site;
+    p.source_file = identity.source_file;
+    p.rows_of = std::make_unique<Table>(std::move(identity), parsed.format == "csv");
+    return p;
+}
+
+// One input's files of the partitioned data set, each put in place once all are complete.
+void write_partitioned(Prepared& p, const ExportArgs& parsed)
+{
+    PartitionedInput data_set(parsed.out, parsed.partition, p.site, p.source_file, parsed.format, p.rows_of->head());
+    const SilencedWarnings heard;
+    Progress progress("exported", parsed.progress, parsed.quiet);
+    p.vehicles->read<std::vector<std::pair<std::string, std::string>>>(
+        G, [&](std::vector<VehicleRecord>& records, size_t first) { return p.rows_of->rows_by_day(records, first); },
+        [&](std::vector<std::pair<std::string, std::string>>& days, size_t) {
+            for (const auto& [day, rows] : days) data_set.write(day, rows);
+        },
+        [&](size_t done, size_t total) { progress.update(done, total); });
+    progress.finish(p.vehicles->size());
+    data_set.finish();
+}
+
+// Each file's vehicles are read twice, the second time batch by batch as the rows are written,
+// so that memory does not grow with the number of vehicles. One file that cannot be read fails
+// before anything is written; of many, it is named and the others are written.
+int run_export(const std::vector<std::string>& args)
+{
+    ExportArgs parsed;
+    if (!parse_export_args(args, parsed)) return 0;
+    std::optional<SilencedWarnings> silenced;
+    if (parsed.quiet) silenced.emplace();
+    std::optional<Prepared> only;
+    if (parsed.ins.size() == 1) only = prepare(parsed.ins.front(), parsed);
+    bool all = true;
     auto table = [&](const ChunkSink& write) {
-        if (const std::string head = rows_of.head(); !head.empty()) write(head);
-        // The codec's warnings were all heard in the first pass.
-        const SilencedWarnings heard;
+        if (const std::string head = Table(Identity{}, parsed.format == "csv").head(); !head.empty()) write(head);
         Progress progress("exported", parsed.progress, parsed.quiet);
-        vehicles->read<std::string>(
-            G, [&](std::vector<VehicleRecord>& records, size_t first) { return rows_of.rows(records, first); },
-            [&](std::string& rows, size_t) { write(rows); },
-            [&](size_t done, size_t total) { progress.update(done, total); });
-        progress.finish(vehicles->size());
+        size_t before = 0;
+        all = for_each_file(parsed.ins, "", [&](const std::string& in) {
+            Prepared p = only ? std::move(*only) : prepare(in, parsed);
+            // The codec's warnings were all heard in the first pass.
+            const SilencedWarnings heard;
+            p.vehicles->read<std::string>(
+                G, [&](std::vector<VehicleRecord>& records, size_t first) { return p.rows_of->rows(records, first); },
+                [&](std::string& rows, size_t) { write(rows); },
+                [&](size_t done, size_t total) { progress.update(before + done, parsed.ins.size() == 1 ? total : 0); });
+            before += p.vehicles->size();
+        });
+        progress.finish(before);
     };
     try {
         if (!parsed.partition.empty()) {
-            PartitionedInput data_set(parsed.out, parsed.partition, site, source_file, parsed.format, rows_of.head());
-            const SilencedWarnings heard;
-            Progress progress("exported", parsed.progress, parsed.quiet);
-            vehicles->read<std::vector<std::pair<std::string, std::string>>>(
-                G,
-                [&](std::vector<VehicleRecord>& records, size_t first) { return rows_of.rows_by_day(records, first); },
-                [&](std::vector<std::pair<std::string, std::string>>& days, size_t) {
-                    for (const auto& [day, rows] : days) data_set.write(day, rows);
-                },
-                [&](size_t done, size_t total) { progress.update(done, total); });
-            progress.finish(vehicles->size());
-            data_set.finish();
+            all = for_each_file(parsed.ins, "", [&](const std::string& in) {
+                Prepared p = only ? std::move(*only) : prepare(in, parsed);
+                write_partitioned(p, parsed);
+            });
         } else if (!parsed.out.empty() && parsed.out != "-") {
             // A file that replaces OUT only when complete; a device or FIFO gets the stream.
             write_output(parsed.out, table);
@@ -293,16 +332,7 @@ void export_file(const std::string& in, const ExportArgs& parsed)
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());  // the file changed between the passes
     }
-}
-
-int run_export(const std::vector<std::string>& args)
-{
-    ExportArgs parsed;
-    if (!parse_export_args(args, parsed)) return 0;
-    std::optional<SilencedWarnings> silenced;
-    if (parsed.quiet) silenced.emplace();
-    for (const std::string& in : parsed.in) export_file(in, parsed);
-    return 0;
+    return all ? 0 : 1;
 }
 
 const bool registered = register_command("export", USAGE, run_export);

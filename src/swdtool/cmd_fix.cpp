@@ -17,6 +17,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "error.h"
+#include "input_files.h"
 #include "json.h"
 #include "progress.h"
 #include "replacing_file.h"
@@ -58,27 +59,6 @@ std::set<std::string> check_ids(const CommandLine& line, const std::string& list
     return ids;
 }
 
-// The files named, a folder as its *.swd files below it in name order.
-std::vector<std::string> expand(const std::vector<std::string>& given)
-{
-    std::vector<std::string> files;
-    for (const std::string& g : given) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(g, ec)) {
-            files.push_back(g);
-            continue;
-        }
-        std::vector<std::string> found;
-        for (auto it = std::filesystem::recursive_directory_iterator(g, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == ".swd") found.push_back(it->path().string());
-        if (ec) throw Error("fix: cannot read the folder " + g + ": " + ec.message());
-        std::sort(found.begin(), found.end());
-        files.insert(files.end(), found.begin(), found.end());
-    }
-    return files;
-}
-
 bool parse_options(const std::vector<std::string>& args, Options& o)
 {
     CommandLine line("fix", USAGE,
@@ -113,8 +93,10 @@ bool parse_options(const std::vector<std::string>& args, Options& o)
     if (o.output == "-") line.refuse("-o needs a file or a folder");
     if (o.format == "json" && o.log == "-")
         line.refuse("the log and --format json cannot both go to the standard output");
-    o.files = expand(o.files);
+    o.files = expand_inputs(o.files);
     if (o.files.empty()) line.refuse("no SWD file in the folders given");
+    for (const std::string& f : o.files)
+        if (is_compressed(f)) line.refuse("fix writes what it reads as plain SWD files: unpack " + f + " first");
     return true;
 }
 

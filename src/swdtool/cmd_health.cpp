@@ -12,8 +12,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +25,9 @@
 #include "commands.h"
 #include "error.h"
 #include "export_table.h"
+#include "file_answers.h"
+#include "file_windows.h"
+#include "input_files.h"
 #include "json.h"
 #include "number_text.h"
 #include "offscreen_gui.h"
@@ -95,7 +100,15 @@ struct Site {
 };
 
 // The file's sums added to its site's; sites in the order they first come. Returns its vehicles.
-size_t read_file(const std::string& path, const Options& o, std::vector<Site>& sites)
+// One file's sums, before they join its site's.
+struct FileSums {
+    std::string path, site;
+    SiteHealthSettings settings;
+    SiteHealthSums sums;
+    size_t vehicles = 0;
+};
+
+FileSums read_file(const std::string& path, const Options& o)
 {
     const std::string classes = o.catalogue.empty() ? beside(path, "vehicle_classes.conf") : o.catalogue;
     std::error_code ec;
@@ -105,23 +118,37 @@ size_t read_file(const std::string& path, const Options& o, std::vector<Site>& s
         throw Error("health: cannot read the catalogue " + classes);
     }
     const CheckSettings settings = load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
-    const InputFile input(path);
-    const SWD doc(input.path(), classes);
-    std::string name;
-    if (std::string_view(reinterpret_cast<const char*>(doc.xml->name)) == "swd")
-        name = find_text(doc.xml, "site/name").value_or("");
-    auto site = std::find_if(sites.begin(), sites.end(), [&](const Site& s) { return s.name == name; });
+    // Window by window; the file's sums join its site's only once the whole file has read.
+    SiteHealthSums sums;
+    StreamedFile file;
+    const auto work = [&](const WindowPart& part) -> std::function<void()> {
+        auto window = std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
+        return [&sums, window] { sums.append(std::move(*window)); };
+    };
+    if (!read_in_windows(path, classes, work, file)) {
+        const std::unique_ptr<SWD> doc = read_whole(path, classes);
+        if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd")
+            file.site = find_text(doc->xml, "site/name");
+        file.vehicles = doc->vehicles.size();
+        sums = site_health_sums(*doc, settings.site);
+    }
+    return FileSums{path, file.site.value_or(""), settings.site, std::move(sums), file.vehicles};
+}
+
+// The file's sums added to its site's; sites in the order they first come.
+void join(FileSums&& file, const Options& o, std::vector<Site>& sites)
+{
+    auto site = std::find_if(sites.begin(), sites.end(), [&](const Site& s) { return s.name == file.site; });
     if (site == sites.end()) {
-        sites.push_back(Site{name, settings.site, {}, {}});
+        sites.push_back(Site{file.site, file.settings, {}, {}});
         site = sites.end() - 1;
-    } else if (!(site->settings == settings.site) && !o.quiet) {
+    } else if (!(site->settings == file.settings) && !o.quiet) {
         std::fprintf(stderr,
                      "swdtool health: warning: %s has other [site] settings than the first file of its site; the "
                      "first file's hold\n",
-                     escape_controls(path).c_str());
+                     escape_controls(file.path).c_str());
     }
-    site->sums.append(site_health_sums(doc, settings.site));
-    return doc.vehicles.size();
+    site->sums.append(std::move(file.sums));
 }
 
 // A quantity of a day: its value, its band, whether it is outside, and how many vehicles made it.
@@ -408,10 +435,29 @@ int run_health(const std::vector<std::string>& args)
     std::vector<Site> sites;
     Progress progress("read", o.progress, o.quiet);
     size_t vehicles = 0;
-    for (const std::string& file : o.files) {
-        vehicles += read_file(file, o, sites);
+    // Small files are read several at once, large ones alone on all the cores; the sums join in
+    // the order given.
+    std::deque<std::future<FileSums>> flight;
+    auto take_front = [&] {
+        FileSums file = flight.front().get();
+        flight.pop_front();
+        vehicles += file.vehicles;
+        join(std::move(file), o, sites);
+        progress.update(vehicles);
+    };
+    for (const std::string& file : expand_inputs(o.files)) {
+        if (small_file(file)) {
+            flight.push_back(std::async(std::launch::async, [&o, file] { return read_file(file, o); }));
+            while (flight.size() >= worker_threads()) take_front();
+            continue;
+        }
+        while (!flight.empty()) take_front();
+        FileSums sums = read_file(file, o);
+        vehicles += sums.vehicles;
+        join(std::move(sums), o, sites);
         progress.update(vehicles);
     }
+    while (!flight.empty()) take_front();
     progress.finish(vehicles);
     for (Site& site : sites) {
         site.health = site_health(site.sums, site.settings);

@@ -1,4 +1,6 @@
-// swdtool info FILE: opens an SWD file as the application does and summarises it.
+// swdtool info FILE...: summarises SWD files, each read window by window as the application opens it.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -9,8 +11,12 @@
 #include "command_line.h"
 #include "commands.h"
 #include "error.h"
+#include "file_answers.h"
+#include "file_windows.h"
+#include "input_files.h"
 #include "json.h"
 #include "leave_at_exit.h"
+#include "progress.h"
 #include "replacing_file.h"
 #include "standard_input.h"
 #include "tag_path.h"
@@ -21,14 +27,7 @@ namespace wimdesk {
 
 namespace {
 
-const char* const USAGE = "info FILE [--format text|json] [-o OUT]";
-
-// The catalogue beside the data file, by the application's rule: the folder part or ".".
-std::string catalogue_path(const std::string& swd_path)
-{
-    std::string folder = std::filesystem::path(swd_path).parent_path().string();
-    return (folder.empty() ? std::string(".") : folder) + "/vehicle_classes.conf";
-}
+const char* const USAGE = "info FILE... [--format text|json] [--catalogue FILE] [-o OUT] [-q] [--progress]";
 
 template <typename Key>
 std::string counts_text(const std::map<Key, size_t>& counts)
@@ -53,11 +52,29 @@ FieldValue key_at(xmlNodePtr vehicle, const std::string& tag_path, const Convers
 }
 
 struct Summary {
-    xmlNodePtr first = nullptr;  // the earliest readable timestamp's vehicle (the first of equals)
-    xmlNodePtr last = nullptr;   // the latest's, likewise
+    // The earliest and the latest readable timestamp (the first of equals), and the stored text
+    // of their vehicles' wim/ts.
+    std::optional<FieldValue> first_key, last_key;
+    std::optional<std::string> first, last;
     std::map<std::string, size_t> lanes;
     std::map<long long, size_t> classes;
     std::map<std::string, size_t> days;  // YYYY-MM-DD of the readable timestamps
+
+    // The vehicles of `later` as if they followed these in the file.
+    void append(Summary&& later)
+    {
+        if (later.first_key && (!first_key || key_less(*later.first_key, *first_key))) {
+            first_key = std::move(later.first_key);
+            first = std::move(later.first);
+        }
+        if (later.last_key && (!last_key || key_less(*last_key, *later.last_key))) {
+            last_key = std::move(later.last_key);
+            last = std::move(later.last);
+        }
+        for (auto& [k, n] : later.lanes) lanes[k] += n;
+        for (auto& [k, n] : later.classes) classes[k] += n;
+        for (auto& [k, n] : later.days) days[k] += n;
+    }
 };
 
 std::string day_text(const DateTime& t)
@@ -74,18 +91,18 @@ Summary summarise(const SWD& doc)
     const Conversion lane_conversion = get_conversion_partial("wim/lane", OBJECTIFIED);
     const Conversion cls_conversion = get_conversion_partial("wim/cls", OBJECTIFIED);
     Summary summary;
-    std::optional<FieldValue> first_key, last_key;
+    xmlNodePtr first = nullptr, last = nullptr;
     for (xmlNodePtr vehicle : doc.vehicles) {
         FieldValue time = key_at(vehicle, "wim/ts", ts_conversion);
         if (!is_void(time)) {
             if (auto* t = std::get_if<DateTime>(&time)) ++summary.days[day_text(*t)];
-            if (!first_key || key_less(time, *first_key)) {
-                first_key = time;
-                summary.first = vehicle;
+            if (!summary.first_key || key_less(time, *summary.first_key)) {
+                summary.first_key = time;
+                first = vehicle;
             }
-            if (!last_key || key_less(*last_key, time)) {
-                last_key = std::move(time);
-                summary.last = vehicle;
+            if (!summary.last_key || key_less(*summary.last_key, time)) {
+                summary.last_key = std::move(time);
+                last = vehicle;
             }
         }
         FieldValue lane = key_at(vehicle, "wim/lane", lane_conversion);
@@ -93,6 +110,8 @@ Summary summarise(const SWD& doc)
         FieldValue cls = key_at(vehicle, "wim/cls", cls_conversion);
         if (auto* number = std::get_if<long long>(&cls)) ++summary.classes[*number];
     }
+    if (first) summary.first = find_text(first, "wim/ts");
+    if (last) summary.last = find_text(last, "wim/ts");
     return summary;
 }
 
@@ -105,19 +124,13 @@ std::string counts_json(const std::map<Key, size_t>& counts)
     return out + "}";
 }
 
-std::optional<std::string> stored_time(xmlNodePtr vehicle)
-{
-    return vehicle ? find_text(vehicle, "wim/ts") : std::nullopt;
-}
-
 std::string text_summary(const std::string& path, const std::optional<std::string>& site, size_t vehicles,
                          const Summary& summary)
 {
     // Texts of the file and its name can neither break a line nor act on the terminal.
     return "file: " + escape_controls(path) + "\nsite: " + (site ? escape_controls(*site) : "none") +
-           "\nvehicles: " + std::to_string(vehicles) +
-           "\nfirst: " + escape_controls(stored_time(summary.first).value_or("none")) +
-           "\nlast: " + escape_controls(stored_time(summary.last).value_or("none")) +
+           "\nvehicles: " + std::to_string(vehicles) + "\nfirst: " + escape_controls(summary.first.value_or("none")) +
+           "\nlast: " + escape_controls(summary.last.value_or("none")) +
            "\nlanes: " + escape_controls(counts_text(summary.lanes)) + "\nclasses: " + counts_text(summary.classes) +
            "\n";
 }
@@ -127,48 +140,82 @@ std::string json_summary(const std::string& path, const std::optional<std::strin
 {
     auto text_or_null = [](const std::optional<std::string>& t) { return t ? json_string(*t) : std::string("null"); };
     return "{\"file\":" + json_string(path) + ",\"site\":" + text_or_null(site) +
-           ",\"vehicles\":" + std::to_string(vehicles) + ",\"first\":" + text_or_null(stored_time(summary.first)) +
-           ",\"last\":" + text_or_null(stored_time(summary.last)) + ",\"lanes\":" + counts_json(summary.lanes) +
+           ",\"vehicles\":" + std::to_string(vehicles) + ",\"first\":" + text_or_null(summary.first) +
+           ",\"last\":" + text_or_null(summary.last) + ",\"lanes\":" + counts_json(summary.lanes) +
            ",\"classes\":" + counts_json(summary.classes) + ",\"days\":" + counts_json(summary.days) + "}\n";
+}
+
+// The file's summary, its windows read on the cores; the whole file when the windows cannot
+// stand for it.
+std::string summary_of(const std::string& path, const std::string& format, const std::string& catalogue,
+                       Progress* progress, std::atomic<size_t>& read)
+{
+    const std::string classes = catalogue_for("swdtool info", path, catalogue);
+    Summary summary;
+    StreamedFile file;
+    const auto work = [&summary](const WindowPart& part) -> std::function<void()> {
+        auto window = std::make_shared<Summary>(summarise(part.doc));
+        return [&summary, window] { summary.append(std::move(*window)); };
+    };
+    const size_t before = read;
+    const auto shown = [&](size_t done) {
+        if (progress) progress->update(before + done);
+    };
+    if (!read_in_windows(path, classes, work, file, shown)) {
+        std::unique_ptr<SWD> doc;
+        try {
+            doc = read_whole(path, classes);
+        } catch (const Error& e) {
+            throw Error(std::string("swdtool info: ") + e.what());
+        }
+        summary = summarise(*doc);
+        file.vehicles = doc->vehicles.size();
+        if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd")
+            file.site = find_text(doc->xml, "site/name");
+        leave_at_exit(doc);
+    }
+    read += file.vehicles;
+    return format == "json" ? json_summary(path, file.site, file.vehicles, summary)
+                            : text_summary(path, file.site, file.vehicles, summary);
 }
 
 int run_info(const std::vector<std::string>& args)
 {
-    std::string path, format = "text", output;
+    std::vector<std::string> given;
+    std::string format = "text", output, catalogue;
+    bool quiet = false;
+    int progress_wanted = 0;
     CommandLine line("info", USAGE,
-                     "Opens an SWD file as the application does and summarises it: site, vehicle "
-                     "count, first and last time, vehicles per lane, class and day.");
-    line.argument("FILE", path, "the SWD file (- for the standard input)");
+                     "Summarises SWD files, each opened as the application does: site, vehicle count, first and "
+                     "last time, vehicles per lane, class and day. A folder gives its *.swd and *.swd.gz files.");
+    line.app()
+        .add_option("FILE", given, "the SWD files or folders (- for the standard input)")
+        ->required()
+        ->type_name("");
     line.format(format, {"text", "json"});
+    line.app()
+        .add_option("--catalogue", catalogue, "the catalogue for all files (default: vehicle_classes.conf beside each)")
+        ->type_name("FILE");
     line.output(output);
+    line.quiet(quiet);
+    line.progress(progress_wanted);
     if (!line.parse(args)) return 0;
+    const std::vector<std::string> files = expand_inputs(given);
+    if (std::count(files.begin(), files.end(), "-") > 1) line.refuse("the standard input can be read only once");
 
-    std::string classes = catalogue_path(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(classes, ec)) {
-        std::fprintf(stderr, "swdtool info: %s has no vehicle_classes.conf beside it (%s not found)\n",
-                     escape_controls(path).c_str(), escape_controls(classes).c_str());
-        return 1;
-    }
-    std::unique_ptr<SWD> doc;
-    try {
-        const InputFile input(path);
-        doc = std::make_unique<SWD>(input.path(), classes);
-    } catch (const Error& e) {
-        std::fprintf(stderr, "swdtool info: %s\n", escape_controls(e.what()).c_str());
-        return 1;
-    }
-
-    std::optional<std::string> site;
-    if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd")
-        site = find_text(doc->xml, "site/name");
-
-    const Summary summary = summarise(*doc);
-    const std::string text = format == "json" ? json_summary(path, site, doc->vehicles.size(), summary)
-                                              : text_summary(path, site, doc->vehicles.size(), summary);
-    write_output(output.empty() ? "-" : output, [&](const ChunkSink& put) { put(text); });
-    leave_at_exit(doc);
-    return 0;
+    Progress progress("read", progress_wanted, quiet);
+    std::atomic<size_t> read{0};
+    bool all = true;
+    write_output(output.empty() ? "-" : output, [&](const ChunkSink& put) {
+        all = answer_files(
+            files, "",
+            [&](const std::string& path, const ChunkSink& out, bool on_caller) {
+                out(summary_of(path, format, catalogue, on_caller ? &progress : nullptr, read));
+            },
+            put);
+    });
+    progress.finish(read);
+    return all ? 0 : 1;
 }
 
 const bool registered = register_command("info", USAGE, run_info);

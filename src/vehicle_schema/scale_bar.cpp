@@ -14,13 +14,13 @@
 
 namespace wimdesk {
 
-namespace {
-
-// Characters, not bytes, of a UTF-8 label: a unit such as "°C" counts as two.
-double characters(const std::string& text)
+double label_characters(const std::string& text)
 {
+    // a unit such as "°C" counts as two
     return double(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
+
+namespace {
 
 std::string label_text(double value, const std::string& units) { return number_text(round2(value)) + units; }
 
@@ -65,7 +65,7 @@ ScaleLayout layout_vehicle_scale(const std::vector<double>& weights, const std::
     auto tick = [&](double x) { layout.lines.push_back({Point{x, line - r}, Point{x, line + r}}); };
     auto weight_label = [&](double w, double x) {
         std::string text = label_text(w, weight_units);
-        layout.labels.push_back({text, Point{x - 2 * characters(text), line - 1.5 * r - fs}});
+        layout.labels.push_back({text, Point{x - 2 * label_characters(text), line - 1.5 * r - fs}});
     };
 
     double x = left;
@@ -76,12 +76,26 @@ ScaleLayout layout_vehicle_scale(const std::vector<double>& weights, const std::
         weight_label(weights[i], x);
         x += width;
         std::string text = label_text(axles[i], length_units);
-        layout.labels.push_back({text, Point{x - round_even(width / 2) - 2 * characters(text), line + r}});
+        layout.labels.push_back({text, Point{x - round_even(width / 2) - 2 * label_characters(text), line + r}});
     }
     weight_label(weights.back(), x);
     layout.lines.push_back({Point{left, line}, Point{x, line}});
     tick(x);
     return layout;
+}
+
+QImage paint_scale_lines(const ScaleLayout& layout, QSize px_size)
+{
+    Bitmap strip = filled_bitmap(px_size.width(), px_size.height(), QColor(0, 0, 0, 0));
+    if (strip.image.isNull()) return strip.image;
+    QPainter painter(&strip.image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(OPAQUE_BLACK, 1));
+    const int w = px_size.width(), h = px_size.height();
+    for (const ScaleLine& l : layout.lines)
+        painter.drawLine(QPoint(line_pixel(l.from.x, w), line_pixel(l.from.y, h)),
+                         QPoint(line_pixel(l.to.x, w), line_pixel(l.to.y, h)));
+    return strip.image;
 }
 
 QImage paint_vehicle_scale(const ScaleLayout& layout, QSize px_size, const std::string& font_file)
@@ -92,17 +106,13 @@ QImage paint_vehicle_scale(const ScaleLayout& layout, QSize px_size, const std::
     QRawFont font(QString::fromStdString(font_file), layout.font_size);
     if (!font.isValid()) throw Error("Cannot load the font " + font_file);
 
-    Bitmap strip = filled_bitmap(px_size.width(), px_size.height(), QColor(0, 0, 0, 0));
-    if (strip.image.isNull()) return strip.image;
-    QPainter painter(&strip.image);
+    QImage strip = paint_scale_lines(layout, px_size);
+    if (strip.isNull()) return strip;
+    QPainter painter(&strip);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(OPAQUE_BLACK, 1));
-    const int w = px_size.width(), h = px_size.height();
-    for (const ScaleLine& l : layout.lines)
-        painter.drawLine(QPoint(line_pixel(l.from.x, w), line_pixel(l.from.y, h)),
-                         QPoint(line_pixel(l.to.x, w), line_pixel(l.to.y, h)));
     for (const ScaleLabel& label : layout.labels) draw_label(painter, font, label);
-    return strip.image;
+    return strip;
 }
 
 QImage generate_vehicle_scale(const std::vector<double>& weights, const std::vector<double>& axles, QSize px_size,

@@ -37,6 +37,13 @@ ScaleLayout layout_vehicle_scale(const std::vector<double>& weights, const std::
 
 QImage paint_vehicle_scale(const ScaleLayout& layout, QSize px_size, const std::string& font_file);
 
+// The strip with its ticks and base line only, for a picture that draws the labels itself.
+QImage paint_scale_lines(const ScaleLayout& layout, QSize px_size);
+
+// Characters, not bytes, of a UTF-8 label: the layout gives each character 4 pixels of width, so a
+// label's middle lies 2 pixels per character right of its corner.
+double label_characters(const std::string& text);
+
 QImage generate_vehicle_scale(const std::vector<double>& weights, const std::vector<double>& axles, QSize px_size,
                               const std::optional<std::string>& axconfig, const std::string& weight_units,
                               const std::string& length_units, const RenderResources& resources = default_resources());

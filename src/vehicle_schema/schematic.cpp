@@ -2,14 +2,15 @@
 
 #include "bitmap.h"
 #include "body_layout.h"
+#include "composition.h"
 #include "error.h"
 #include "scale_bar.h"
 
 namespace wimdesk {
 
-QImage generate_vehicle_schematic(const std::vector<double>& axle_distances, const std::optional<std::string>& axconfig,
-                                  const std::optional<std::vector<double>>& weights, const std::string& weight_units,
-                                  const std::string& length_units, const RenderResources& resources)
+Composition compose_vehicle(const std::vector<double>& axle_distances, const std::optional<std::string>& axconfig,
+                            const std::optional<std::vector<double>>& weights, const std::string& weight_units,
+                            const std::string& length_units, const RenderResources& resources, bool labels)
 {
     if (weights && weights->empty()) throw Error("No axle weights for the scale");
     VehicleLayout layout = make_vehicle(axle_distances, axconfig, resources.sprite_dir);
@@ -27,12 +28,23 @@ QImage generate_vehicle_schematic(const std::vector<double>& axle_distances, con
     Bitmap canvas = filled_bitmap(width, vehicle_height + scale_height, QColor(0, 0, 0, 0));
     copy_onto(canvas.image, layout.body);
     copy_onto(canvas.image, layout.wheels);
+    Composition made{canvas.image, int(vehicle_height), std::nullopt};
     if (weights) {
-        QImage strip = generate_vehicle_scale(*weights, axle_distances, QSize(canvas.width, int(scale_height)),
-                                              axconfig, weight_units, length_units, resources);
-        copy_onto(canvas.image, strip, Point{0, vehicle_height});
+        const QSize strip_size(canvas.width, int(scale_height));
+        made.scale = layout_vehicle_scale(*weights, axle_distances, strip_size.height(),
+                                          get_headsize(axconfig, resources), weight_units, length_units);
+        const QImage strip = labels ? paint_vehicle_scale(*made.scale, strip_size, resources.font_file)
+                                    : paint_scale_lines(*made.scale, strip_size);
+        copy_onto(made.canvas, strip, Point{0, vehicle_height});
     }
-    return canvas.image;
+    return made;
+}
+
+QImage generate_vehicle_schematic(const std::vector<double>& axle_distances, const std::optional<std::string>& axconfig,
+                                  const std::optional<std::vector<double>>& weights, const std::string& weight_units,
+                                  const std::string& length_units, const RenderResources& resources)
+{
+    return compose_vehicle(axle_distances, axconfig, weights, weight_units, length_units, resources, true).canvas;
 }
 
 double get_headsize(const std::optional<std::string>& axconfig, const RenderResources& resources)

@@ -2,9 +2,11 @@
 # Installs the build into a staging folder (DESTDIR, a prefix that exists nowhere else), then runs
 # the installed programs through their links in bin/: wimdesk starts on the sample as in the smoke
 # test, swdtool info gives what the build's swdtool gives, and swdtool render finds its sprites.
-# Usage: install_test.sh CMAKE BUILD_DIR SAMPLE SMOKE_TEST
+# The installed wimdesk finds its German translation beside it and speaks German under a German
+# locale (GERMAN_TEST).
+# Usage: install_test.sh CMAKE BUILD_DIR SAMPLE SMOKE_TEST GERMAN_TEST
 set -euo pipefail
-cmake=$1 build=$2 sample=$3 smoke=$4
+cmake=$1 build=$2 sample=$3 smoke=$4 german=$5
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +21,12 @@ for program in wimdesk swdtool; do
 done
 
 "$smoke" "$root/bin/wimdesk" "$sample" || { echo "FAIL: the installed wimdesk"; exit 1; }
+
+[[ -s $(dirname "$(readlink -f "$root/bin/wimdesk")")/translations/wimdesk_de.qm ]] ||
+  { ls -lR "$root"; echo "FAIL: no German translation installed beside the program"; exit 1; }
+status=0
+"$german" "$root/bin/wimdesk" "$sample" || status=$?
+[[ $status -eq 0 || $status -eq 77 ]] || { echo "FAIL: the installed wimdesk in German"; exit 1; }
 
 "$root/bin/swdtool" info "$sample" >"$work/installed.txt"
 "$build/app/swdtool" info "$sample" >"$work/built.txt"

@@ -92,6 +92,19 @@ TEST(VehicleBoundaries, Cases)
             EXPECT_EQ(b.not_one_per_line, c.not_one_per_line);
             EXPECT_EQ(b.document_closed, c.closed);
             EXPECT_EQ(b.cut_short(), !c.closed || c.starts != c.vehicles.size());
+            // Scanned in windows, so that a mapped file's pages can leave memory: the same answer.
+            for (size_t window : {1, 13, 64}) {
+                uint64_t past = 0;
+                const VehicleBoundaries w = scan_vehicle_boundaries(bytes, window, [&](uint64_t done) {
+                    EXPECT_GT(done, past);
+                    past = done;
+                });
+                EXPECT_EQ(w.vehicles, b.vehicles) << "windows of " << window;
+                EXPECT_EQ(w.starts, b.starts) << "windows of " << window;
+                EXPECT_EQ(w.not_one_per_line, b.not_one_per_line) << "windows of " << window;
+                EXPECT_EQ(w.list_end, b.list_end) << "windows of " << window;
+                EXPECT_EQ(w.document_closed, b.document_closed) << "windows of " << window;
+            }
         }
 }
 

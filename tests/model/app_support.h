@@ -165,9 +165,73 @@ inline QVariantList no_limits()
     return limits;
 }
 
+// The ends of the tasks it follows, in order, as a QSignalSpy keeps a signal's. Made for a model,
+// it has every kind of task but the check run off the GUI thread from the first vehicle on.
+class TaskEnds {
+public:
+    struct End {
+        bool ok = false, cancelled = false;
+        QString message;
+    };
+    TaskEnds() = default;
+    explicit TaskEnds(TableModel& model)
+    {
+        for (const char* kind : {"open", "save", "sort", "filter", "chart", "health", "find", "export"})
+            model.tasks()->setBackgroundFrom(QLatin1String(kind), 0);
+    }
+    // Follows the task when it runs off the GUI thread, and says whether it does (false: it ran
+    // at once or was refused; its end is not kept).
+    bool operator()(Task* task)
+    {
+        if (!task->running()) return false;
+        QObject::connect(task, &Task::progress, &receiver, [this] { ++progressed; });
+        QObject::connect(task, &Task::finished, &receiver, [this](bool ok, bool cancelled, const QString& message) {
+            ends << End{ok, cancelled, message};
+            if (loop) loop->quit();
+        });
+        return task->running();
+    }
+    // Until one more task ended; false when none did within ms (a bound, not a measure).
+    bool wait(int ms = 600000)
+    {
+        const int before = ends.size();
+        QEventLoop waiting;
+        loop = &waiting;
+        QTimer::singleShot(ms, &waiting, &QEventLoop::quit);
+        if (ends.size() == before) waiting.exec();
+        loop = nullptr;
+        return ends.size() > before;
+    }
+    End takeFirst() { return ends.takeFirst(); }
+    const End& at(int i) const { return ends.at(i); }
+    bool isEmpty() const { return ends.isEmpty(); }
+    int size() const { return ends.size(); }
+    void clear() { ends.clear(); }
+    int progressed = 0;  // progress notices of the tasks followed
+
+private:
+    QObject receiver;
+    QList<End> ends;
+    QEventLoop* loop = nullptr;
+};
+
+// The running task's progress line, "" when none runs.
+inline QString progress_text(const TableModel& model)
+{
+    const Task* task = model.tasks()->current();
+    return task ? task->text() : QString();
+}
+
+inline bool checking(const TableModel& model)
+{
+    const Task* task = model.tasks()->current();
+    return task && task->kind() == QLatin1String("check") && task->running();
+}
+
 // While a task stands at its hold point: the event loop turns (a 0 ms timer fires) and the task
 // has not ended.
-inline bool turns_while_held(PointLatch& latch, const QSignalSpy& finished)
+template <typename Ends>
+bool turns_while_held(PointLatch& latch, const Ends& finished)
 {
     latch.wait_held();
     bool turned = false;

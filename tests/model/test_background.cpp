@@ -57,22 +57,21 @@ void TestBackground::initTestCase() { many = write_many(ws, VEHICLES, APART); }
 void TestBackground::an_open_keeps_the_event_loop_turning()
 {
     TableModel model;
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
-    QSignalSpy progress(&model, &TableModel::backgroundProgress);
-    QSignalSpy busy(&model, &TableModel::busyChanged);
+    TaskEnds finished(model);
+    QSignalSpy busy(model.tasks(), &ModelTasks::busyChanged);
     PointLatch latch("opening done");
-    QVERIFY(model.openInBackground(QStringLiteral("file:") + many));
-    QVERIFY(model.busy());
-    QVERIFY(model.backgroundText().startsWith("Opening"));
+    QVERIFY(finished(model.tasks()->open(QStringLiteral("file:") + many)));
+    QVERIFY(model.tasks()->busy());
+    QVERIFY(progress_text(model).startsWith("Opening"));
     QVERIFY(turns_while_held(latch, finished));
-    QVERIFY(model.busy());
+    QVERIFY(model.tasks()->busy());
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY(!model.busy());
+    QCOMPARE(finished.takeFirst().ok, true);
+    QVERIFY(!model.tasks()->busy());
     QCOMPARE(busy.size(), 2);
-    QVERIFY(!progress.isEmpty());
-    QCOMPARE(model.backgroundText(), QString());
+    QVERIFY(finished.progressed > 0);
+    QCOMPARE(progress_text(model), QString());
 
     // As the synchronous open: the same rows, cells and bytes. Of a copy: a second window on the
     // same file views it only and writes nothing.
@@ -100,19 +99,19 @@ void TestBackground::a_cancelled_open_leaves_the_document_as_it_was()
     model.sort(7);
     model.setSelectedRow(2);
     Notices notices(model);
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
 
     // Held with the new document read: a cancel there drops it.
     PointLatch latch("opening done");
-    QVERIFY(model.openInBackground(many));
+    QVERIFY(finished(model.tasks()->open(many)));
     QVERIFY(turns_while_held(latch, finished));
     // The earlier document stays browsable meanwhile.
     QCOMPARE(model.rowCount(), 5);
     QCOMPARE(cell(model, 0, 0), QString("2021-05-03-00-00-00-000"));
-    model.cancelBackground();
+    model.tasks()->cancel();
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(finished.takeFirst().ok, false);
     QCOMPARE(model.lastError(), QString("Opening cancelled"));
     QCOMPARE(notices.take(), QStringList());
     QCOMPARE(model.getOpenedXmlName(), ws.path("before.swd"));
@@ -132,29 +131,29 @@ void TestBackground::a_cancel_stops_the_catalogue_load()
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
     model.setSelectedRow(2);
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
     {
         // Uncancelled, the load passes the point for each section and key.
         PointLatch latch("ini");
         latch.release();
-        QVERIFY(model.openInBackground(slow.path("week.swd")));
+        QVERIFY(finished(model.tasks()->open(slow.path("week.swd"))));
         QVERIFY(finished.wait(WAIT_MS));
-        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QCOMPARE(finished.takeFirst().ok, true);
         QVERIFY2(latch.passes() > 2000, qPrintable(QString::number(latch.passes())));
     }
     QVERIFY(model.update(ws.path("week.swd")));
     model.setSelectedRow(2);
     Notices notices(model);
     PointLatch latch("ini");
-    QVERIFY(model.openInBackground(slow.path("week.swd")));
+    QVERIFY(finished(model.tasks()->open(slow.path("week.swd"))));
     latch.wait_held();  // the worker reads the catalogue
     QCoreApplication::processEvents();
-    QVERIFY(model.busy());
+    QVERIFY(model.tasks()->busy());
     QCOMPARE(model.rowCount(), 5);
-    model.cancelBackground();
+    model.tasks()->cancel();
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(finished.takeFirst().ok, false);
     // It stopped where it stood, not at the end of the catalogue.
     QCOMPARE(latch.passes(), 1);
     QCOMPARE(model.lastError(), QString("Opening cancelled"));
@@ -167,53 +166,53 @@ void TestBackground::refusals()
 {
     StderrCapture err;
     TableModel model;
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
     // A missing file or catalogue is said at once.
-    QVERIFY(!model.openInBackground(ws.path("none.swd")));
+    QVERIFY(!finished(model.tasks()->open(ws.path("none.swd"))));
     QCOMPARE(model.lastError(), ws.path("none.swd") + ": cannot open: No such file or directory");
-    QVERIFY(!model.openInBackground(QStringLiteral("/nonexistent/x.swd")));
+    QVERIFY(!finished(model.tasks()->open(QStringLiteral("/nonexistent/x.swd"))));
     QVERIFY(model.lastError().startsWith("No vehicle_classes.conf beside"));
-    QVERIFY(!model.busy());
-    QVERIFY(!model.sortInBackground(3));
+    QVERIFY(!model.tasks()->busy());
+    QVERIFY(!finished(model.tasks()->sort(3)));
     QCOMPARE(model.lastError(), QString("No file is open"));
 
     QVERIFY(model.update(ws.path("week.swd")));
     model.setSelectedRow(0);
-    QVERIFY(model.openInBackground(many));
+    QVERIFY(finished(model.tasks()->open(many)));
     // One task at a time; corrections wait; the view may still be sorted.
-    QVERIFY(!model.openInBackground(many));
+    QVERIFY(!finished(model.tasks()->open(many)));
     QCOMPARE(model.lastError(), QString("Wait until opening is done"));
-    QVERIFY(!model.saveInBackground(ws.path("x.swd"), false));
+    QVERIFY(!finished(model.tasks()->save(ws.path("x.swd"), false)));
     QVERIFY(!model.setData(model.index(0, 23), "changed"));
     QVERIFY(!model.update(ws.path("week.swd")));
     QCOMPARE(model.sort(7), 0);
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QCOMPARE(finished.takeFirst().ok, true);
     QCOMPARE(model.rowCount(), VEHICLES);
 
     // While a task reads the tree, the view and the corrections wait too.
-    QVERIFY(model.sortInBackground(7));
+    QVERIFY(finished(model.tasks()->sort(7)));
     model.filter(no_limits(), false);
     QCOMPARE(model.lastError(), QString("Wait until sorting is done"));
     QVERIFY(!model.setData(model.index(1, 23), "changed"));
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QCOMPARE(finished.takeFirst().ok, true);
     QVERIFY(model.setData(model.index(1, 23), "changed"));
 
-    // A task asked for by a notice of the result being put in place waits for the end: its
-    // backgroundFinished would come after the ending task's.
+    // A task asked for by a notice of the result being put in place is refused: the ending one
+    // holds the document until its end has been told.
     bool refused = false;
     const auto asking = connect(&model, &QAbstractItemModel::layoutChanged, &model, [&] {
-        QVERIFY(model.busy());
-        refused = !model.filterInBackground(no_limits(), false);
+        QVERIFY(model.tasks()->busy());
+        refused = !model.tasks()->filter(no_limits(), false, false)->running();
         QCOMPARE(model.lastError(), QString("Wait until sorting is done"));
     });
-    QVERIFY(model.sortInBackground(3));
+    QVERIFY(finished(model.tasks()->sort(3)));
     QVERIFY(finished.wait(WAIT_MS));
     disconnect(asking);
     QVERIFY(refused);
-    QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY(!model.busy());
+    QCOMPARE(finished.takeFirst().ok, true);
+    QVERIFY(!model.tasks()->busy());
     QVERIFY(finished.isEmpty());
 }
 
@@ -222,7 +221,7 @@ void TestBackground::sort_and_filter_as_the_synchronous_calls()
     TableModel model, direct;
     QVERIFY(model.update(many));
     QVERIFY(direct.update(many));
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
     QVariantList limits = no_limits();
     limits[10] = "15";  // gross weight from 15 t
     limits[4] = "30";   // class up to 30 ... from 30
@@ -230,14 +229,14 @@ void TestBackground::sort_and_filter_as_the_synchronous_calls()
         model.setSelectedRow(7);
         direct.setSelectedRow(7);
         if (step == 1) {
-            QVERIFY(model.filterInBackground(limits, step == 3));
+            QVERIFY(finished(model.tasks()->filter(limits, step == 3, false)));
             direct.filter(limits, step == 3);
         } else {
-            QVERIFY(model.sortInBackground(step == 2 ? 0 : 7));
+            QVERIFY(finished(model.tasks()->sort(step == 2 ? 0 : 7)));
             direct.sort(step == 2 ? 0 : 7);
         }
         QVERIFY(finished.wait(WAIT_MS));
-        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QCOMPARE(finished.takeFirst().ok, true);
         QCOMPARE(model.getSelectedRow(), direct.getSelectedRow());
         QCOMPARE(model.sortedColumn(), direct.sortedColumn());
         QCOMPARE(view_of(model), view_of(direct));
@@ -245,12 +244,12 @@ void TestBackground::sort_and_filter_as_the_synchronous_calls()
     // Cancel leaves the view.
     const QStringList view = view_of(model);
     PointLatch latch("sorting done");
-    QVERIFY(model.sortInBackground(3));
+    QVERIFY(finished(model.tasks()->sort(3)));
     QVERIFY(turns_while_held(latch, finished));
-    model.cancelBackground();
+    model.tasks()->cancel();
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(finished.takeFirst().ok, false);
     QCOMPARE(view_of(model), view);
 }
 
@@ -258,15 +257,15 @@ void TestBackground::save_as_the_synchronous_call()
 {
     TableModel model;
     QVERIFY(model.update(many));
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
     QVariantList limits = no_limits();
     limits[3] = "2";
     model.filter(limits, false);
     QVERIFY(model.rowCount() < VEHICLES);
     for (bool filtered : {false, true}) {
-        QVERIFY(model.saveInBackground(ws.path("bg.swd"), filtered));
+        QVERIFY(finished(model.tasks()->save(ws.path("bg.swd"), filtered)));
         QVERIFY(finished.wait(WAIT_MS));
-        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QCOMPARE(finished.takeFirst().ok, true);
         QCOMPARE(model.getOpenedXmlName(), ws.path("bg.swd"));
         QVERIFY(model.save_as(ws.path("fg.swd"), filtered));
         QCOMPARE(read_file(ws.path("bg.swd")), read_file(ws.path("fg.swd")));
@@ -274,12 +273,12 @@ void TestBackground::save_as_the_synchronous_call()
     // A cancelled save leaves the file as it was.
     const QByteArray before = read_file(ws.path("bg.swd"));
     PointLatch latch("saving");  // before the file is written
-    QVERIFY(model.saveInBackground(ws.path("bg.swd"), false));
+    QVERIFY(finished(model.tasks()->save(ws.path("bg.swd"), false)));
     QVERIFY(turns_while_held(latch, finished));
-    model.cancelBackground();
+    model.tasks()->cancel();
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(finished.takeFirst().ok, false);
     QCOMPARE(read_file(ws.path("bg.swd")), before);
     QCOMPARE(ws.entries().filter(".tmp").size(), 0);
 }
@@ -305,28 +304,27 @@ QStringList findings_of(TableModel& model)
 void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchronous_path()
 {
     TableModel direct, model;
-    QVERIFY(!model.checksInBackground());
+    QVERIFY(!model.tasks()->check()->running());
     QCOMPARE(model.lastError(), QString("No file is open"));
     // A copy: one window corrects a file at a time.
     const QString copy = ws.path("many_copy.swd");
     QVERIFY(QFile::copy(many, copy));
-    direct.setChecksInBackgroundFrom(VEHICLES + 1);  // the synchronous path, compared with
-    model.setChecksInBackgroundFrom(LARGE);
+    direct.tasks()->setBackgroundFrom("check", VEHICLES + 1);  // the synchronous path, compared with
+    model.tasks()->setBackgroundFrom("check", LARGE);
     QVERIFY(direct.update(many));
     QVERIFY(model.update(copy));
     const QStringList expected = findings_of(direct);
     QVERIFY(expected.size() > VEHICLES / 2);  // the file gives findings for most vehicles
 
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
-    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    TaskEnds finished(model);
     QSignalSpy changed(&model, &TableModel::findingsChanged);
     QSignalSpy marks(&model, &TableModel::rowMarksChanged);
     PointLatch checked("checking done");
-    QVERIFY(model.checksInBackground());
-    QVERIFY(model.checking());
-    QVERIFY(model.backgroundText().startsWith("Checking"));
+    QVERIFY(finished(model.tasks()->check()));
+    QVERIFY(checking(model));
+    QVERIFY(progress_text(model).startsWith("Checking"));
     // One task at a time; while the tree is read, corrections wait.
-    QVERIFY(!model.checksInBackground());
+    QVERIFY(!finished(model.tasks()->check()));
     QCOMPARE(model.lastError(), QString("Wait until checking is done"));
     QVERIFY(!model.setData(model.index(0, 23), "changed"));
     // Meanwhile the reads answer at once, with no findings yet.
@@ -334,13 +332,13 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     QVERIFY(turns_while_held(checked, finished));
     QCOMPARE(model.findings(0), QVariantList());
     // Every vehicle checked, its progress shown; the findings not yet in place.
-    QCOMPARE(model.backgroundText(), QString("Checking: 300 of 300 vehicles"));
+    QCOMPARE(progress_text(model), QString("Checking: 300 of 300 vehicles"));
     QVERIFY(changed.isEmpty());
     checked.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY(!model.checking());
-    QVERIFY(!progress.isEmpty());
+    QCOMPARE(finished.takeFirst().ok, true);
+    QVERIFY(!checking(model));
+    QVERIFY(finished.progressed > 0);
     QVERIFY(!changed.isEmpty());
     QCOMPARE(marks.last(), (QVariantList{0, VEHICLES - 1}));
     QCOMPARE(findings_of(model), expected);
@@ -350,12 +348,12 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
     const QStringList before = findings_of(model);
     changed.clear();
     PointLatch latch("checking done");
-    QVERIFY(model.checksInBackground());
+    QVERIFY(finished(model.tasks()->check()));
     QVERIFY(turns_while_held(latch, finished));
-    model.cancelBackground();
+    model.tasks()->cancel();
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(finished.takeFirst().ok, false);
     QCOMPARE(model.lastError(), QString("Checking cancelled"));
     QCOMPARE(changed.size(), 0);
     QCOMPARE(findings_of(model), before);
@@ -364,22 +362,21 @@ void TestBackground::checks_keep_the_event_loop_turning_and_find_as_the_synchron
 void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchronous_call()
 {
     TableModel model;
-    QVERIFY(!model.findInBackground("n"));
+    QVERIFY(!model.tasks()->find("n")->running());
     QCOMPARE(model.lastError(), QString("No file is open"));
     QVERIFY(model.update(many));
     model.sort(7);  // a view order that is not the file's
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
-    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    TaskEnds finished(model);
     for (const QString& text : {QStringLiteral("N"), QStringLiteral("2021-05-01-1"), QStringLiteral("nowhere")}) {
         PointLatch latch("finding done");
-        QVERIFY(model.findInBackground(text));
-        QVERIFY(model.backgroundText().startsWith("Finding"));
+        QVERIFY(finished(model.tasks()->find(text)));
+        QVERIFY(progress_text(model).startsWith("Finding"));
         QVERIFY(turns_while_held(latch, finished));
         QVERIFY(!model.setData(model.index(0, 23), "changed"));  // the tree is being read
         QCOMPARE(model.desk()->foundCount(), 0);
         latch.release();
         QVERIFY(finished.wait(WAIT_MS));
-        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QCOMPARE(finished.takeFirst().ok, true);
         // The parts are searched in order; the document's tests hold the search to one pass.
         const QVariantList expected = model.desk()->findRows(text);
         QCOMPARE(model.desk()->foundRows(), expected);
@@ -388,11 +385,11 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
             QVERIFY(expected.isEmpty());
         else
             QVERIFY(expected.size() > VEHICLES / 10);
-        QVERIFY(!progress.isEmpty());
+        QVERIFY(finished.progressed > 0);
     }
 
     // Stepping through the matches in view order, round the end.
-    QVERIFY(model.findInBackground("N"));
+    QVERIFY(finished(model.tasks()->find("N")));
     QVERIFY(finished.wait(WAIT_MS));
     const QVariantList rows = model.desk()->foundRows();
     QVERIFY(rows.size() > 2);
@@ -416,12 +413,12 @@ void TestBackground::find_keeps_the_event_loop_turning_and_finds_as_the_synchron
     const QStringList before = view_of(model);
     finished.clear();
     PointLatch latch("finding done");
-    QVERIFY(model.findInBackground("N"));
+    QVERIFY(finished(model.tasks()->find("N")));
     QVERIFY(turns_while_held(latch, finished));
-    model.cancelBackground();
+    model.tasks()->cancel();
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(finished.takeFirst().ok, false);
     QCOMPARE(model.lastError(), QString("Finding cancelled"));
     QCOMPARE(model.desk()->foundCount(), 0);
     QCOMPARE(view_of(model), before);
@@ -434,11 +431,11 @@ void TestBackground::findings_filter_checks_first_and_narrows_as_the_synchronous
     TableModel direct, model;
     const QString copy = ws.path("many_narrowed.swd");
     QVERIFY(QFile::copy(many, copy));
-    direct.setChecksInBackgroundFrom(VEHICLES + 1);
-    model.setChecksInBackgroundFrom(LARGE);
+    direct.tasks()->setBackgroundFrom("check", VEHICLES + 1);
+    model.tasks()->setBackgroundFrom("check", LARGE);
     QVERIFY(direct.update(many));
     QVERIFY(model.update(copy));
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
     QVariantList limits = no_limits();
     limits[10] = "15";  // gross weight from 15 t
     for (const bool unticked : {false, true}) {
@@ -449,13 +446,13 @@ void TestBackground::findings_filter_checks_first_and_narrows_as_the_synchronous
         model.setSelectedRow(3);
         direct.setSelectedRow(3);
         PointLatch latch("filtering done");
-        QVERIFY(model.filterWithFindingsInBackground(limits, false, true));
-        QVERIFY(model.busy());
+        QVERIFY(finished(model.tasks()->filter(limits, false, true)));
+        QVERIFY(model.tasks()->busy());
         QVERIFY(turns_while_held(latch, finished));
         if (!unticked) QVERIFY(!model.findingsComplete());  // the filter's task checks first
         latch.release();
         QVERIFY(finished.wait(WAIT_MS));
-        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QCOMPARE(finished.takeFirst().ok, true);
         QVERIFY(model.findingsComplete());
         direct.filterWithFindings(limits, false, true);
         QVERIFY(direct.rowCount() > 0 && direct.rowCount() < VEHICLES);

@@ -1,6 +1,5 @@
 // What the model keeps of the document for its reads: a task's result is kept when the task is
 // taken, never when it is cancelled, also when the cancel comes after the whole read.
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
@@ -17,7 +16,7 @@ const int VEHICLES = 300;
 const int APART = 400;  // seconds: the vehicles span two days
 const int WAIT_MS = 600000;
 
-using Start = std::function<bool(TableModel&)>;
+using Start = std::function<Task*(TableModel&)>;
 using IsKept = std::function<bool(const TableModel&)>;
 
 }  // namespace
@@ -46,11 +45,11 @@ void TestCaches::a_task_cancelled_after_its_read_keeps_nothing_data()
     QTest::addColumn<Start>("start");
     QTest::addColumn<IsKept>("kept");
     QTest::newRow("chart data") << "reading chart data done" << Start([](TableModel& m) {
-        return m.chartGridInBackground("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30);
-    }) << IsKept([](const TableModel& m) { return m.chartDataKept("wim/ts", "2"); });
+        return m.tasks()->chartData("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30);
+    }) << IsKept([](const TableModel& m) { return m.chart()->chartDataKept("wim/ts", "2"); });
     QTest::newRow("site health") << "reading site health done"
-                                 << Start([](TableModel& m) { return m.siteHealthInBackground(); })
-                                 << IsKept([](const TableModel& m) { return m.siteHealthKept(); });
+                                 << Start([](TableModel& m) { return m.tasks()->siteHealth(); })
+                                 << IsKept([](const TableModel& m) { return m.health()->siteHealthKept(); });
 }
 
 void TestCaches::a_task_cancelled_after_its_read_keeps_nothing()
@@ -58,23 +57,26 @@ void TestCaches::a_task_cancelled_after_its_read_keeps_nothing()
     QFETCH(QString, done);
     QFETCH(Start, start);
     QFETCH(IsKept, kept);
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
     QVERIFY(!kept(model));
     {
         PointLatch latch(done.toStdString().c_str());
-        QVERIFY(start(model));
+        Task* task = start(model);
+        QVERIFY(finished(task));
         QVERIFY(turns_while_held(latch, finished));
-        model.cancelBackground();
+        task->cancel();
         latch.release();
         QVERIFY(finished.wait(WAIT_MS));
     }
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    const TaskEnds::End cancelled = finished.takeFirst();
+    QVERIFY(!cancelled.ok);
+    QVERIFY(cancelled.cancelled);
     QVERIFY(!kept(model));
 
     // Not cancelled, the same task keeps its read.
-    QVERIFY(start(model));
+    QVERIFY(finished(start(model)));
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{true});
+    QCOMPARE(finished.takeFirst().ok, true);
     QVERIFY(kept(model));
 }
 

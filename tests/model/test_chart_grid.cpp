@@ -50,6 +50,9 @@ private slots:
     void chart_reads_that_do_not_start();
     void a_chart_picture_has_each_lane_at_its_cells();
     void chart_pictures_that_cannot_be_made();
+    void the_pointer_finds_the_vehicle_of_its_cell();
+    void axis_ranges();
+    void lane_names();
 
 private:
     Workspace many_ws;
@@ -102,8 +105,8 @@ void TestChartGrid::grids()
     QFETCH(QVariantList, vehicles);
     TableModel model;
     QVERIFY(model.update(fixture("week.swd")));
-    const QVariantMap grid = model.chartGrid("wim/ts", keyY, lane, range[0].toDouble(), range[1].toDouble(),
-                                             range[2].toDouble(), range[3].toDouble(), columns, rows);
+    const QVariantMap grid = model.chart()->chartGrid("wim/ts", keyY, lane, range[0].toDouble(), range[1].toDouble(),
+                                                      range[2].toDouble(), range[3].toDouble(), columns, rows);
     QCOMPARE(grid["columns"].toInt(), columns);
     QCOMPARE(grid["rows"].toInt(), rows);
     QCOMPARE(grid["counts"].toList(), counts);
@@ -120,7 +123,8 @@ void TestChartGrid::the_data_own_extent()
     QVERIFY(model.update(fixture("week.swd")));
     // One side given, the other the data's; the view does not matter.
     model.sort(7);
-    const QVariantMap grid = model.chartGrid("wim/ts", "wim/gvw", "All", NONE, double(BROKEN_MS), 0.0, NONE, 10, 10);
+    const QVariantMap grid =
+        model.chart()->chartGrid("wim/ts", "wim/gvw", "All", NONE, double(BROKEN_MS), 0.0, NONE, 10, 10);
     QCOMPARE(grid["xMin"].toDouble(), double(CAR_MS));
     QCOMPARE(grid["xMax"].toDouble(), double(BROKEN_MS));
     QCOMPARE(grid["yMin"].toDouble(), 0.0);
@@ -136,24 +140,27 @@ void TestChartGrid::an_edit_is_seen()
     Workspace ws;
     TableModel model;
     QVERIFY(model.update(ws.path("week.swd")));
-    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1)["yMax"].toDouble(), 38.2);
+    QCOMPARE(model.chart()->chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1)["yMax"].toDouble(),
+             38.2);
     QVERIFY(model.setData(model.index(0, 7), "50"));
-    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1)["yMax"].toDouble(), 50.0);
+    QCOMPARE(model.chart()->chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1)["yMax"].toDouble(),
+             50.0);
 }
 
 void TestChartGrid::grids_that_cannot_be_made()
 {
     TableModel model;
     StderrCapture err;
-    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1), QVariantMap());
+    QCOMPARE(model.chart()->chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1), QVariantMap());
     QCOMPARE(model.lastError(), QString("No file is open"));
     QVERIFY(model.update(fixture("week.swd")));
     for (const auto& [columns, rows] : {std::pair{0, 1}, {1, -1}, {100000, 100000}}) {
-        QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, columns, rows), QVariantMap());
+        QCOMPARE(model.chart()->chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, columns, rows),
+                 QVariantMap());
         QVERIFY(model.lastError().startsWith("A chart grid needs"));
     }
-    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1), QVariantMap());
-    QCOMPARE(model.chartGrid("wim/ts", "wim/gvw", "All", 0.0, INFINITY, NONE, NONE, 1, 1), QVariantMap());
+    QCOMPARE(model.chart()->chartGrid("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1), QVariantMap());
+    QCOMPARE(model.chart()->chartGrid("wim/ts", "wim/gvw", "All", 0.0, INFINITY, NONE, NONE, 1, 1), QVariantMap());
 }
 
 void TestChartGrid::rows_and_identities()
@@ -180,39 +187,38 @@ void TestChartGrid::rows_and_identities()
 void TestChartGrid::in_the_background_the_loop_turns_and_the_grid_is_the_synchronous_one()
 {
     TableModel& model = large;
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
-    QSignalSpy progress(&model, &TableModel::backgroundProgress);
+    TaskEnds finished(model);
     PointLatch latch("reading chart data done");
-    QVERIFY(!model.chartDataKept("wim/ts", "2"));
-    QVERIFY(model.chartGridInBackground("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30));
-    QVERIFY(model.busy());
-    QVERIFY(model.backgroundText().startsWith("Reading chart data"));
+    QVERIFY(!model.chart()->chartDataKept("wim/ts", "2"));
+    QVERIFY(finished(model.tasks()->chartData("wim/ts", "2", "All", NONE, NONE, NONE, NONE, 40, 30)));
+    QVERIFY(model.tasks()->busy());
+    QVERIFY(progress_text(model).startsWith("Reading chart data"));
     // The tree is being read: corrections and other tasks wait.
     QVERIFY(!model.setData(model.index(0, 23), "changed"));
-    QVERIFY(!model.sortInBackground(7));
+    QVERIFY(!finished(model.tasks()->sort(7)));
     QCOMPARE(model.lastError(), QString("Wait until reading chart data is done"));
     QVERIFY(turns_while_held(latch, finished));
     // Every vehicle read, its progress shown.
-    QCOMPARE(model.backgroundText(), QString("Reading chart data: 300 of 300 vehicles"));
+    QCOMPARE(progress_text(model), QString("Reading chart data: 300 of 300 vehicles"));
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{true});
-    QVERIFY(!progress.isEmpty());
-    QVERIFY(model.chartDataKept("wim/ts", "2"));
+    QCOMPARE(finished.takeFirst().ok, true);
+    QVERIFY(finished.progressed > 0);
+    QVERIFY(model.chart()->chartDataKept("wim/ts", "2"));
 
     // Every lane is served by that one read, and each is what a read of the points finds.
     qlonglong lanes_total = 0;
     for (const QString lane : {"All", "1", "2", "3", "4"}) {
-        const QVariantMap grid = model.chartGrid("wim/ts", "2", lane, NONE, NONE, NONE, NONE, 40, 30);
-        QCOMPARE(grid, direct.chartGrid("wim/ts", "2", lane, NONE, NONE, NONE, NONE, 40, 30));
+        const QVariantMap grid = model.chart()->chartGrid("wim/ts", "2", lane, NONE, NONE, NONE, NONE, 40, 30);
+        QCOMPARE(grid, direct.chart()->chartGrid("wim/ts", "2", lane, NONE, NONE, NONE, NONE, 40, 30));
         QCOMPARE(grid["total"].toLongLong(),
                  qlonglong(direct.getAllDataByKeys("wim/ts", "2", lane)[0].toList().size()));
         if (lane != "All") lanes_total += grid["total"].toLongLong();
     }
     QCOMPARE(lanes_total, qlonglong(VEHICLES));
-    QVERIFY(model.chartDataKept("wim/ts", "2"));
+    QVERIFY(model.chart()->chartDataKept("wim/ts", "2"));
     QVERIFY(model.setData(model.index(0, 23), "changed"));
-    QVERIFY(!model.chartDataKept("wim/ts", "2"));  // an edit makes the kept points stale
+    QVERIFY(!model.chart()->chartDataKept("wim/ts", "2"));  // an edit makes the kept points stale
 }
 
 void TestChartGrid::a_cancelled_chart_read_keeps_nothing()
@@ -221,17 +227,17 @@ void TestChartGrid::a_cancelled_chart_read_keeps_nothing()
     model.sort(7);
     model.setSelectedRow(3);
     const QVariant selected = model.vehicleIdOfRow(3);
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
+    TaskEnds finished(model);
     PointLatch latch("reading chart data");  // before the read
-    QVERIFY(model.chartGridInBackground("wim/ts", "wim/gvw", "1", NONE, NONE, NONE, NONE, 10, 10));
+    QVERIFY(finished(model.tasks()->chartData("wim/ts", "wim/gvw", "1", NONE, NONE, NONE, NONE, 10, 10)));
     QVERIFY(turns_while_held(latch, finished));
-    model.cancelBackground();
+    model.tasks()->cancel();
     latch.release();
     QVERIFY(finished.wait(WAIT_MS));
-    QCOMPARE(finished.takeFirst(), QVariantList{false});
+    QCOMPARE(finished.takeFirst().ok, false);
     QCOMPARE(model.lastError(), QString("Reading chart data cancelled"));
-    QVERIFY(!model.busy());
-    QVERIFY(!model.chartDataKept("wim/ts", "wim/gvw"));
+    QVERIFY(!model.tasks()->busy());
+    QVERIFY(!model.chart()->chartDataKept("wim/ts", "wim/gvw"));
     QCOMPARE(model.rowCount(), VEHICLES);
     QCOMPARE(model.sortedColumn(), QString("wim/gvw"));
     QCOMPARE(model.getSelectedRow(), 3);
@@ -242,14 +248,15 @@ void TestChartGrid::chart_reads_that_do_not_start()
 {
     StderrCapture err;
     TableModel model;
-    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1));
+    TaskEnds finished(model);
+    QVERIFY(!finished(model.tasks()->chartData("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 1, 1)));
     QCOMPARE(model.lastError(), QString("No file is open"));
-    QVERIFY(!model.chartDataKept("wim/ts", "wim/gvw"));
+    QVERIFY(!model.chart()->chartDataKept("wim/ts", "wim/gvw"));
     QVERIFY(model.update(fixture("week.swd")));
-    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 0, 1));
+    QVERIFY(!finished(model.tasks()->chartData("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 0, 1)));
     QVERIFY(model.lastError().startsWith("A chart grid needs"));
-    QVERIFY(!model.chartGridInBackground("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1));
-    QVERIFY(!model.busy());
+    QVERIFY(!finished(model.tasks()->chartData("wim/ts", "wim/gvw", "All", 2.0, 1.0, NONE, NONE, 1, 1)));
+    QVERIFY(!model.tasks()->busy());
 }
 
 namespace {
@@ -271,7 +278,7 @@ void TestChartGrid::a_chart_picture_has_each_lane_at_its_cells()
     TableModel model;
     QVERIFY(model.update(fixture("week.swd")));
     ModelImageProvider provider(model);
-    const QVariantMap answer = model.chartPicture(picture_request({"All", "01"}, {"#ff0000", "#00ff00"}));
+    const QVariantMap answer = model.chart()->chartPicture(picture_request({"All", "01"}, {"#ff0000", "#00ff00"}));
     QCOMPARE(answer["marks"].toList(), ints({4, 1}));
     QCOMPARE(answer["points"].toList(), ints({5, 1}));
     const QString source = answer["source"].toString();
@@ -307,17 +314,88 @@ void TestChartGrid::chart_pictures_that_cannot_be_made()
 {
     StderrCapture err;
     TableModel model;
-    QVERIFY(model.chartPicture(picture_request({"All"}, {"#ff0000"})).isEmpty());
+    QVERIFY(model.chart()->chartPicture(picture_request({"All"}, {"#ff0000"})).isEmpty());
     QCOMPARE(model.lastError(), QString("No file is open"));
     QVERIFY(model.update(fixture("week.swd")));
-    QVERIFY(model.chartPicture(picture_request({"All", "01"}, {"#ff0000"})).isEmpty());
+    QVERIFY(model.chart()->chartPicture(picture_request({"All", "01"}, {"#ff0000"})).isEmpty());
     QCOMPARE(model.lastError(), QString("A chart picture needs one colour per lane"));
-    QVERIFY(model.chartPicture(picture_request({"All"}, {"nope"})).isEmpty());
+    QVERIFY(model.chart()->chartPicture(picture_request({"All"}, {"nope"})).isEmpty());
     QCOMPARE(model.lastError(), QString("Not a colour: nope"));
     QVariantMap none = picture_request({"All"}, {"#ff0000"});
     none["columns"] = 0;
-    QVERIFY(model.chartPicture(none).isEmpty());
+    QVERIFY(model.chart()->chartPicture(none).isEmpty());
     QVERIFY(model.lastError().startsWith("A chart grid needs"));
+}
+
+// The grid of "extent" above over a plot of 400 x 200 pixels, 100 pixels a cell; rows from the
+// bottom, the right and bottom edges in the last column and the first row.
+void TestChartGrid::the_pointer_finds_the_vehicle_of_its_cell()
+{
+    TableModel model;
+    QVERIFY(model.chart()->cellAt({}, 0, 0, 400, 200).isEmpty());  // no file: nothing, quietly
+    QCOMPARE(model.lastError(), QString());
+    QVERIFY(model.update(fixture("week.swd")));
+    const QVariantMap request{{"keyX", "wim/ts"}, {"keyY", "wim/gvw"}, {"lane", "All"}, {"xMin", NONE}, {"xMax", NONE},
+                              {"yMin", NONE},     {"yMax", NONE},      {"columns", 4},  {"rows", 2}};
+    const QVariantMap grid = model.chart()->chartGrid("wim/ts", "wim/gvw", "All", NONE, NONE, NONE, NONE, 4, 2);
+    struct Case {
+        const char* what;
+        double x, y;
+        int column, row;  // -1: none
+        qlonglong count;
+        double vehicle;
+    };
+    const Case cases[] = {
+        {"the bottom right corner", 400, 200, 3, 0, 2, 4.0},
+        {"the top edge", 250, 0, 2, 1, 1, 3.0},
+        {"inside a cell", 150, 50, 1, 1, 1, 2.0},
+        {"an empty cell: the nearest filled one", 0, 0, 0, 0, 1, 1.0},
+        {"outside the plot", 401, 100, -1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const QVariantMap hit = model.chart()->cellAt(request, c.x, c.y, 400, 200);
+        if (c.column < 0) {
+            QVERIFY2(hit.isEmpty(), c.what);
+            continue;
+        }
+        QVERIFY2(hit["column"].toInt() == c.column && hit["row"].toInt() == c.row, c.what);
+        QVERIFY2(hit["count"].toLongLong() == c.count && hit["vehicle"].toDouble() == c.vehicle, c.what);
+        const double width = grid["xMax"].toDouble() - grid["xMin"].toDouble();
+        QCOMPARE(hit["x"].toDouble(), grid["xMin"].toDouble() + (c.column + 0.5) * width / 4);
+    }
+    QCOMPARE(model.rowOfVehicle(model.chart()->cellAt(request, 400, 200, 400, 200)["vehicle"].toDouble()), 3);
+    QCOMPARE(model.lastError(), QString());
+}
+
+void TestChartGrid::axis_ranges()
+{
+    TableModel model;
+    auto range = [&](const QString& kind, const QVariantList& values) {
+        const QVariantMap r = model.chart()->axisRange(kind, values);
+        return std::pair{r["min"].toDouble(), r["max"].toDouble()};
+    };
+    // no file: every kind around its values
+    QCOMPARE(range("gvw", {0, 20}), (std::pair{-1.0, 21.0}));
+    QVERIFY(model.update(fixture("week.swd")));
+    const QVariantList domains = model.getAxesDomains();
+    QCOMPARE(range("time", {}), (std::pair{domains[0].toDouble(), domains[1].toDouble()}));
+    QCOMPARE(range("gvw", {1000}), (std::pair{domains[2].toDouble(), domains[3].toDouble()}));
+    QCOMPARE(range("temperature", {}), (std::pair{domains[4].toDouble(), domains[5].toDouble()}));
+    // texts of the document are read as numbers; what is none is left out
+    QCOMPARE(range("value", {"12.5", "x", 2.5, QVariant()}), (std::pair{2.0, 13.0}));
+    QCOMPARE(range("value", {"-270"}), (std::pair{-283.5, -256.5}));
+    QCOMPARE(model.chart()->tickStep(38.2), 5.0);
+}
+
+void TestChartGrid::lane_names()
+{
+    TableModel model;
+    QCOMPARE(model.chart()->laneNames(false), QStringList());
+    QVERIFY(model.update(fixture("week.swd")));
+    // as written, in numeric order; binned, lane 01 is lane 1
+    QCOMPARE(model.chart()->laneNames(false), (QStringList{"01", "1", "2", "10"}));
+    QCOMPARE(model.chart()->laneNames(true), (QStringList{"1", "2", "10"}));
+    QCOMPARE(model.lastError(), QString());
 }
 
 QTEST_MAIN(TestChartGrid)

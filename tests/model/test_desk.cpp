@@ -196,12 +196,12 @@ void TestDesk::the_visible_vehicles_export_as_csv_in_the_background()
     const int visible = model.rowCount();
     QVERIFY(visible > 0 && visible < 5);
 
-    QSignalSpy finished(&model, &TableModel::exportFinished);
-    QVERIFY(model.exportVisibleCsv(ws.path("visible.csv")));
-    QVERIFY(!model.exportVisibleCsv(ws.path("again.csv")));  // one at a time
+    TaskEnds finished(model);
+    QVERIFY(finished(model.tasks()->exportVisible(ws.path("visible.csv"))));
+    QVERIFY(!finished(model.tasks()->exportVisible(ws.path("again.csv"))));  // one at a time
     QVERIFY(model.lastError().contains("already running"));
     QVERIFY(finished.wait(30000));
-    QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(1).toString()));
+    QVERIFY2(finished.at(0).ok, qPrintable(finished.at(0).message));
     const QList<QByteArray> lines = read_file(ws.path("visible.csv")).split('\n');
     QCOMPARE(lines.size(), visible + 2);  // header, the vehicles, the empty piece after the last LF
     QVERIFY(lines[0].startsWith("site,source_file,position,part,wim_ts,wim_ts__iso,"));
@@ -227,13 +227,13 @@ void TestDesk::the_visible_vehicles_export_as_csv_in_the_background()
     QVERIFY(!exported.contains(1));  // not the temporary file's numbering
 
     // A folder that does not exist: the tool's message comes back.
-    QVERIFY(model.exportVisibleCsv(ws.path("gone/visible.csv")));
+    QVERIFY(finished(model.tasks()->exportVisible(ws.path("gone/visible.csv"))));
     QVERIFY(finished.wait(30000));
-    QVERIFY(!finished.at(1).at(0).toBool());
-    QVERIFY2(finished.at(1).at(1).toString().contains("gone"), qPrintable(finished.at(1).at(1).toString()));
+    QVERIFY(!finished.at(1).ok);
+    QVERIFY2(finished.at(1).message.contains("gone"), qPrintable(finished.at(1).message));
 
     TableModel none;
-    QVERIFY(!none.exportVisibleCsv(ws.path("x.csv")));
+    QVERIFY(!none.tasks()->exportVisible(ws.path("x.csv"))->running());
     QVERIFY(!none.lastError().isEmpty());
 }
 
@@ -251,10 +251,10 @@ void TestDesk::the_export_names_a_divided_vehicles_records_by_its_position_and_p
     QCOMPARE(model.lastError(), QString());
     QCOMPARE(model.rowCount(), rows + 1);
 
-    QSignalSpy finished(&model, &TableModel::exportFinished);
-    QVERIFY(model.exportVisibleCsv(ws.path("all.csv")));
+    TaskEnds finished(model);
+    QVERIFY(finished(model.tasks()->exportVisible(ws.path("all.csv"))));
     QVERIFY(finished.wait(30000));
-    QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(1).toString()));
+    QVERIFY2(finished.at(0).ok, qPrintable(finished.at(0).message));
     const QList<QByteArray> lines = read_file(ws.path("all.csv")).split('\n');
     QVERIFY(lines[0].startsWith("site,source_file,position,part,"));
     QStringList identities;  // position/part of each row

@@ -135,10 +135,10 @@ void TestJournal::corrections_after_a_save_as_journal_for_the_new_file()
             QVERIFY(model.update(ws.path("week.swd")));
             for (int i = 0; i < 8; ++i) QVERIFY2(correction(model, i), qPrintable(QString::number(i)));
             if (background) {
-                QSignalSpy finished(&model, &TableModel::backgroundFinished);
-                QVERIFY(model.saveInBackground(saved, false));
+                TaskEnds finished(model);
+                QVERIFY(finished(model.tasks()->save(saved, false)));
                 QVERIFY(finished.wait(60000));
-                QCOMPARE(finished.takeFirst(), QVariantList{true});
+                QCOMPARE(finished.takeFirst().ok, true);
             } else {
                 QVERIFY(model.save_as(saved, false));
             }

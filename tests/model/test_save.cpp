@@ -214,13 +214,14 @@ void TestSave::view_only_window_writes_no_file()
     QVERIFY(second.history()->modified());  // equalised: Save would rewrite the raw weights
 
     StderrCapture err;
+    second.tasks()->setBackgroundFrom("save", 0);
     const QString copy = ws.path("copy.swd");
     const std::function<bool()> saves[] = {
         [&] { return second.save(); },
         [&] { return second.save_as(copy, false); },
         [&] { return second.save_as(copy, true); },
-        [&] { return second.saveInBackground(ws.path("week.swd"), false); },
-        [&] { return second.saveInBackground(copy, true); },
+        [&] { return second.tasks()->save(ws.path("week.swd"), false)->running(); },
+        [&] { return second.tasks()->save(copy, true)->running(); },
         [&] { return second.desk()->copyCatalogue(ws.path("sub/copy.swd")); },
     };
     QVERIFY(QDir(ws.folder()).mkdir("sub"));
@@ -229,7 +230,7 @@ void TestSave::view_only_window_writes_no_file()
         QCOMPARE(second.lastError(), "Cannot save: " + other + " corrects this file");
         QVERIFY(!second.lastErrorDetail().isEmpty());
     }
-    QVERIFY(!second.busy());
+    QVERIFY(!second.tasks()->busy());
     QCOMPARE(read_file(ws.path("week.swd")), before);
     QCOMPARE(second.getOpenedXmlName(), ws.path("week.swd"));
     QVERIFY(!QFileInfo::exists(copy));
@@ -294,10 +295,10 @@ void TestSave::file_changed_on_disk_since_opening()
 
     rewrite(path, read_file(path), 7200);  // the same bytes, another time
     QVERIFY(!model.saveQuestions()->changedOnDisk().isEmpty());
-    QSignalSpy finished(&model, &TableModel::backgroundFinished);
-    QVERIFY(model.saveInBackground(path, false));
+    TaskEnds finished(model);
+    QVERIFY(finished(model.tasks()->save(path, false)));
     QVERIFY(finished.wait(60000));
-    QCOMPARE(finished.takeFirst().at(0).toBool(), true);
+    QCOMPARE(finished.takeFirst().ok, true);
     QCOMPARE(model.saveQuestions()->changedOnDisk(), QVariantMap());
 
     // Replaced by another file of the same size and time.

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/support/tsan_build.sh
-TESTS=(model_test_background model_test_chart_grid model_test_site_health model_test_caches
+TESTS=(model_test_background model_test_chart_grid model_test_site_health model_test_caches model_test_tasks
   document_test_parallel_load document_test_free_later)
 cmake --build "$BUILD" --target "${TESTS[@]}" -j"${JOBS:-$(nproc)}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"

@@ -59,7 +59,7 @@ Item {
         function gridShown(lane) {
             var b = scatter.shownBounds()
             var cells = scatter.plotCells()
-            return TableModel.chartGrid("wim/ts", "wim/gvw", lane || "All", b.xMin, b.xMax, b.yMin, b.yMax,
+            return TableModel.chart.chartGrid("wim/ts", "wim/gvw", lane || "All", b.xMin, b.xMax, b.yMin, b.yMax,
                                         cells.columns, cells.rows)
         }
 
@@ -177,7 +177,7 @@ Item {
             var cells = scatter.plotCells()
             var lanes = ["1", "2"]
             for (var l = 0; l < lanes.length; ++l) {
-                var grid = TableModel.chartGrid("wim/ts", "wim/v", lanes[l], b.xMin, b.xMax, b.yMin, b.yMax,
+                var grid = TableModel.chart.chartGrid("wim/ts", "wim/v", lanes[l], b.xMin, b.xMax, b.yMin, b.yMax,
                                                 cells.columns, cells.rows)
                 verifyMarks(image, grid, scatter.seriesColors[l])
             }
@@ -197,7 +197,7 @@ Item {
             verifyMarks(grab(overlay), grid, scatter.seriesColors[0])
             // the shades count what is in view
             var b = scatter.shownBounds()
-            compare(Number(overlay.grid.total), Number(TableModel.chartGrid("wim/ts", "wim/gvw", "All", b.xMin, b.xMax,
+            compare(Number(overlay.grid.total), Number(TableModel.chart.chartGrid("wim/ts", "wim/gvw", "All", b.xMin, b.xMax,
                     b.yMin, b.yMax, 1, 1).total))
 
             // a pan (towards lower weights) moves the binned range with it

@@ -15,7 +15,6 @@ Item {
         id: scatter
         anchors.fill: parent
         gridFrom: 5
-        backgroundFrom: 5
         totalCount: 12
     }
 
@@ -24,20 +23,21 @@ Item {
         when: windowShown
 
         function init() {
+            TableModel.tasks.setBackgroundFrom("chart", 5)
             verify(TableModel.update(Fixtures.freshCopy()))
         }
 
         function test_the_read_runs_then_the_chart_is_drawn() {
             scatter.preset("wim/ts", "wim/gvw", false)
             verify(scatter.reading)
-            verify(TableModel.busy)
+            verify(TableModel.tasks.busy)
             compare(scatter.chart.count, 0)
             verify(findChild(scatter, "chartProgress").visible)
-            verify(TableModel.backgroundText.indexOf("Reading chart data") === 0, TableModel.backgroundText)
+            verify(TableModel.tasks.current.text.indexOf("Reading chart data") === 0, TableModel.tasks.current.text)
             tryVerify(function () { return !scatter.reading && scatter.drawing === null })
             // the lanes were read first, then the chosen quantities
-            verify(TableModel.chartDataKept("wim/lane", "wim/ts"))
-            verify(TableModel.chartDataKept("wim/ts", "wim/gvw"))
+            verify(TableModel.chart.chartDataKept("wim/lane", "wim/ts"))
+            verify(TableModel.chart.chartDataKept("wim/ts", "wim/gvw"))
             compare(scatter.points, 12)
             verify(scatter.chart.count > 0)
             verify(!findChild(scatter, "chartProgress").visible)
@@ -51,7 +51,7 @@ Item {
         function test_a_cancelled_read_is_offered_again() {
             scatter.preset("wim/ts", "wim/v", false)
             verify(scatter.reading)
-            TableModel.cancelBackground()
+            TableModel.tasks.cancel()
             tryCompare(scatter, "reading", false)
             compare(scatter.readError, "Reading chart data cancelled")
             compare(scatter.chart.count, 0)
@@ -65,14 +65,16 @@ Item {
         }
 
         function test_another_task_is_waited_for() {
-            verify(TableModel.sortInBackground(7))
+            TableModel.tasks.setBackgroundFrom("sort", 5)
+            verify(TableModel.tasks.sort(7).running)
+            TableModel.tasks.setBackgroundFrom("sort", 100000)
             scatter.preset("wim/ts", "1", false)
             verify(scatter.waitingForTask)
             verify(!scatter.reading)
             tryVerify(function () {
                 return !scatter.waitingForTask && !scatter.reading && scatter.drawing === null && scatter.chart.count > 0
             })
-            verify(TableModel.chartDataKept("wim/ts", "1"))
+            verify(TableModel.chart.chartDataKept("wim/ts", "1"))
         }
     }
 }

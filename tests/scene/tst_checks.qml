@@ -23,11 +23,11 @@ Item {
     // cancels each check of the whole document as it starts, as the operator's Cancel would
     Connections {
         id: canceller
-        target: TableModel
+        target: TableModel.tasks
         enabled: false
         function onBusyChanged() {
-            if (TableModel.checking)
-                TableModel.cancelBackground()
+            if ((TableModel.tasks.current !== null && TableModel.tasks.current.kind === "check"))
+                TableModel.tasks.cancel()
         }
     }
 
@@ -54,9 +54,9 @@ Item {
             var unclassified = count("unclassified")
             verify(unclassified > 0)
             verify(!runButton.visible)
-            var bound = TableModel.checksInBackgroundFrom
+            var bound = TableModel.tasks.backgroundFrom("check")
             try {
-                TableModel.checksInBackgroundFrom = 100
+                TableModel.tasks.setBackgroundFrom("check", 100)
                 canceller.enabled = true
                 verify(TableModel.update(path))
                 tryVerify(function () { return tab.checksPanel.incomplete }, 5000)
@@ -66,13 +66,13 @@ Item {
                 compare(count("unclassified"), 0)
                 canceller.enabled = false
                 mouseClick(runButton)
-                tryVerify(function () { return !TableModel.checking && TableModel.findingsComplete() }, 30000)
+                tryVerify(function () { return !(TableModel.tasks.current !== null && TableModel.tasks.current.kind === "check") && TableModel.findingsComplete() }, 30000)
                 compare(count("unclassified"), unclassified)
                 verify(!runButton.visible)
                 verify(findChild(tab.checksPanel, "checkList").visible)
             } finally {
                 canceller.enabled = false
-                TableModel.checksInBackgroundFrom = bound
+                TableModel.tasks.setBackgroundFrom("check", bound)
             }
         }
 

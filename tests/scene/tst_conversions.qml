@@ -83,15 +83,15 @@ TestCase {
 
     function test_day_end_and_distinct_lanes() {
         compare(Conv.dayEnd("2021-05-03-00-00-00-000"), "2021-05-03-23-59-59-999")
-        compare(Conv.distinctSorted(["2", "10", "1", "2"]), ["1", "2", "10"])
     }
 
     function test_points_on_the_same_pixels_are_drawn_once() {
         // a 10 x 10 grid over 0..100: cells are 10 wide
         var xs = [1, 2, 15, 99, 100, 1]
         var ys = [1, 9, 1, 99, 100, 55]
-        compare(Conv.distinctCells(xs, ys, 0, 100, 0, 100, 10, 10), [0, 2, 3, 4, 5])
-        compare(Conv.distinctCells([5, 5, 5], [3, 3, 3], 5, 5, 3, 3, 10, 10), [0])
-        compare(Conv.distinctCells([], [], 0, 1, 0, 1, 10, 10), [])
+        var chart = TableModel.chart
+        compare(chart.distinctCells(xs, ys, { xMin: 0, xMax: 100, yMin: 0, yMax: 100 }, 10, 10), [0, 2, 3, 4, 5])
+        compare(chart.distinctCells([5, 5, 5], [3, 3, 3], { xMin: 5, xMax: 5, yMin: 3, yMax: 3 }, 10, 10), [0])
+        compare(chart.distinctCells([], [], { xMin: 0, xMax: 1, yMin: 0, yMax: 1 }, 10, 10), [])
     }
 }

@@ -105,30 +105,40 @@ Item {
         // Typed while a task reads the document (the check after a large file's opening), a
         // correction waits for the task's end instead of being refused with a message.
         function test_a_correction_during_a_task_waits_for_its_end() {
+            TableModel.tasks.setBackgroundFrom("check", 0)
+            TableModel.tasks.setBackgroundFrom("filter", 0)
             TableModel.selectedRow = 0
             var cell = function () { return TableModel.data(TableModel.index(0, 8)) }
             var write = function (text) { TableModel.setData(TableModel.index(0, 8), text, Qt.EditRole) }
             var before = cell()
             var typed = before === "1.50" ? "1.60" : "1.50"
-            verify(TableModel.checksInBackground())
-            verify(TableModel.busy)
+            verify(TableModel.tasks.check().running)
+            verify(TableModel.tasks.busy)
             workspace.tableTab.commitEdit(0, 8, typed, before, 0, write)
             verify(!workspace.notice.visible)
             compare(cell(), before)                      // not yet
-            tryCompare(TableModel, "busy", false)
+            tryCompare(TableModel.tasks, "busy", false)
             tryVerify(function () { return cell() === typed })
             verify(!workspace.notice.visible)
             verify(TableModel.history.canUndo)
 
-            // A file opened meanwhile takes the document away: the correction is dropped, and said so.
-            verify(TableModel.checksInBackground())
+            // One whose vehicle the task's result hides is not written, and said so.
+            var panel = workspace.tableTab.filterPanel
+            var vehicle = TableModel.vehicleIdOfRow(0)
+            var other = TableModel.data(TableModel.index(0, 1)) === "1" ? "2" : "1"
+            panel.quantities[1].field.lower.text = other
+            panel.quantities[1].field.upper.text = other
+            verify(panel.apply(true))
+            verify(TableModel.tasks.busy)
             workspace.tableTab.commitEdit(0, 8, "2.00", typed, 0, write)
-            workspace.tableTab.opening = true
-            verify(workspace.notice.visible)
-            workspace.tableTab.opening = Qt.binding(function () { return workspace.busy })
-            tryCompare(TableModel, "busy", false)
-            wait(50)
-            compare(cell(), typed)
+            verify(!workspace.notice.visible)
+            tryCompare(TableModel.tasks, "busy", false)
+            tryCompare(workspace.notice, "visible", true)
+            verify(workspace.notice.text.indexOf("the filter now hides that vehicle") >= 0, workspace.notice.text)
+            panel.clear()
+            compare(TableModel.data(TableModel.index(TableModel.rowOfVehicle(vehicle), 8)), typed)  // not "2.00"
+            TableModel.tasks.setBackgroundFrom("check", 50000)
+            TableModel.tasks.setBackgroundFrom("filter", 100000)
         }
 
         function test_save_as_copies_the_catalogue_by_default() {
@@ -155,6 +165,7 @@ Item {
             verify(without !== null)
             mouseClick(without, without.width / 2, without.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
             tryCompare(workspace.catalogueChoice, "visible", false)
+            tryCompare(workspace, "saving", false)
             verify(Fixtures.exists(target))
             verify(!Fixtures.exists(target.replace("bare.swd", "vehicle_classes.conf")))
             verify(workspace.pathLabel.text.indexOf("no vehicle_classes.conf beside bare.swd") >= 0,
@@ -166,9 +177,9 @@ Item {
             panel.quantities[1].field.lower.text = "2"    // lane 2 only
             verify(panel.apply())
             verify(workspace.saveAs(path.replace("week.swd", "visible.swd"), true))
-            compare(workspace.pathLabel.text, "Now editing visible.swd \u2014 Save writes all 12 vehicles here")
+            tryCompare(workspace.pathLabel, "text", "Now editing visible.swd \u2014 Save writes all 12 vehicles here")
             verify(workspace.save())
-            compare(workspace.pathLabel.text, workspace.openedPath)
+            tryCompare(workspace.pathLabel, "text", workspace.openedPath)
         }
 
         function test_recent_files_and_a_missing_one() {

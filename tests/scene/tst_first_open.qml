@@ -20,7 +20,7 @@ Item {
         function test_one_progress_bar_and_no_empty_text_while_opening() {
             verify(!TableModel.dataLoaded())
             workspace.openFile(Fixtures.freshCopy())
-            verify(TableModel.busy)
+            verify(TableModel.tasks.busy)
             var overlay = findChild(workspace, "overlayProgress")
             var footer = findChild(workspace, "footerProgress")
             verify(overlay.visible)
@@ -34,7 +34,7 @@ Item {
 
             // with a document in sight the status line carries the bar
             workspace.openFile(Fixtures.freshCopy())
-            verify(TableModel.busy)
+            verify(TableModel.tasks.busy)
             verify(!overlay.visible)
             verify(footer.visible)
             tryCompare(workspace, "busy", false)

@@ -24,11 +24,11 @@ Item {
         name: "Keys"
         when: windowShown
 
-        property int defaultFrom: -1   // the table's background size, as the scene sets it
+        property int defaultFrom: -1   // the find's background size, as the model sets it
 
         function init() {
             if (defaultFrom < 0)
-                defaultFrom = workspace.tableTab.backgroundFrom
+                defaultFrom = TableModel.tasks.backgroundFrom("find")
             workspace.openFile(Fixtures.freshCopy())
             tryCompare(workspace, "busy", false)
             workspace.tabBar.currentIndex = 0
@@ -37,7 +37,7 @@ Item {
         }
 
         function cleanup() {
-            workspace.tableTab.backgroundFrom = defaultFrom
+            TableModel.tasks.setBackgroundFrom("find", defaultFrom)
             workspace.findBar.close()
             workspace.notice.close()
             workspace.saveChoice.close()
@@ -123,16 +123,16 @@ Item {
             compare(axles(), 3)
         }
 
-        // From the table's background size on, the view is searched off the GUI thread and the
+        // From the find's background size on, the view is searched off the GUI thread and the
         // model steps through the matches; the keys work alike.
         function test_find_goes_to_the_next_match_in_view_order_data() {
-            return [{ tag: "at once", from: 0 },          // the scene's own size
+            return [{ tag: "at once", from: 0 },          // the model's own size
                     { tag: "in the background", from: 1 }]
         }
 
         function test_find_goes_to_the_next_match_in_view_order(data) {
             if (data.from > 0)
-                workspace.tableTab.backgroundFrom = data.from
+                TableModel.tasks.setBackgroundFrom("find", data.from)
             keyClick(Qt.Key_F, Qt.ControlModifier)
             tryCompare(workspace.findBar, "opened", true)
             verify(workspace.findBar.field.activeFocus)

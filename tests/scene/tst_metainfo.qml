@@ -23,7 +23,7 @@ Item {
         }
 
         function test_details_of_the_selected_vehicle() {
-            compare(info.timeValue.text, "2021-05-03 07:30:10.000 UTC")
+            compare(info.timeValue.text, "2021-05-03 07:30:10.000")
             compare(info.laneValue.text, "2")
             compare(info.speedValue.text, "82.80 km/h")
             compare(info.classValue.text, "110, H2S3")
@@ -38,7 +38,7 @@ Item {
 
         function test_follows_selection_and_edits() {
             TableModel.selectedRow = 2                    // no number plate
-            compare(info.timeValue.text, "2021-05-03 08:01:02.003 UTC")
+            compare(info.timeValue.text, "2021-05-03 08:01:02.003")
             verify(!info.plateValue.visible)
             verify(TableModel.setData(TableModel.index(2, 23), "weighed twice", Qt.EditRole))
             compare(info.noteValue.text, "weighed twice")
@@ -48,6 +48,29 @@ Item {
             // an edit of another row leaves the shown one alone
             verify(TableModel.setData(TableModel.index(3, 23), "other", Qt.EditRole))
             compare(info.noteValue.text, "weighed twice")
+        }
+
+        // The files keep the site's clock with tzbias beside it and do not say its sign: the
+        // time is shown as stored, in no zone, and tzbias as the file gives it.
+        function test_time_as_stored_with_tzbias_data() {
+            return [{tag: "positive", tzbias: "<tzbias>60</tzbias>", row: 1,
+                     text: "2021-05-03 07:30:10.000 (tzbias 60)"},
+                    {tag: "negative", tzbias: "<tzbias>-120</tzbias>", row: 1,
+                     text: "2021-05-03 07:30:10.000 (tzbias -120)"},
+                    {tag: "zero", tzbias: "<tzbias>0</tzbias>", row: 1, text: "2021-05-03 07:30:10.000 (tzbias 0)"},
+                    {tag: "another vehicle has none", tzbias: "<tzbias>60</tzbias>", row: 2,
+                     text: "2021-05-03 08:01:02.003"}]
+        }
+        function test_time_as_stored_with_tzbias(data) {
+            var path = Fixtures.freshCopy()
+            var text = Fixtures.readText(path)
+            var stored = "<ts>2021-05-03-07-30-10-000</ts>"
+            verify(text.indexOf(stored) > 0)
+            verify(Fixtures.writeText(path, text.replace(stored, stored + data.tzbias)))
+            verify(TableModel.update(path))
+            TableModel.selectedRow = data.row
+            compare(info.timeValue.text, data.text)
+            verify(info.timeValue.text.indexOf("UTC") < 0)
         }
 
         function test_nothing_selected() {

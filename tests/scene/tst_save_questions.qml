@@ -142,11 +142,13 @@ Item {
             tryCompare(question, "opened", true)
             press(writeButton(question))
             tryCompare(question, "visible", false)
+            tryCompare(workspace, "saving", false)
             verify(Fixtures.readText(path).indexOf("<note>mine</note>") >= 0)
             compare(workspace.dirty, false)
             verify(TableModel.setData(TableModel.index(0, 23), "again"))
             verify(workspace.save())                      // written by this window: no question
             verify(!question.visible)
+            tryCompare(workspace, "saving", false)
 
             // Overwrite had the focus the time before: Enter still keeps the other version.
             verify(TableModel.setData(TableModel.index(0, 23), "third"))
@@ -184,7 +186,7 @@ Item {
             workspace.notice.close()
             tryCompare(workspace.notice, "visible", false)
             verify(workspace.dirty)                       // equalised
-            verify(!workspace.save())
+            workspace.save()                              // refused by the model: said when its task ends
             tryCompare(workspace.notice, "opened", true)
             verify(!workspace.saveChecks.asking)
             verify(workspace.notice.text.indexOf("Cannot save: " + other + " corrects this file") >= 0, workspace.notice.text)

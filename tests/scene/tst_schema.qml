@@ -39,10 +39,12 @@ Item {
         }
 
         function test_drawing_and_markers_follow_the_selection() {
-            compare(String(schema.image.source), "image://modelimageprovider/1")   // Qt lowers the host
+            // Qt lowers the host; the picture is drawn at the size shown
+            compare(String(schema.image.source), "image://modelimageprovider/shown/" + schema.zoom + "/1")
             compare(schema.image.status, Image.Ready)
             verify(schema.zoom >= 1)
-            compare(schema.image.width, schema.image.implicitWidth * schema.zoom)
+            compare(schema.image.width, schema.image.implicitWidth)
+            compare(schema.image.implicitWidth, schema.drawingSize.width * schema.zoom)
             var head = TableModel.getHeadsize()
             verify(head > 0)
             compare(schema.positions.length, 5)
@@ -55,7 +57,7 @@ Item {
             compare(schema.vehicleLength, TableModel.getVehicleLength())
 
             TableModel.selectedRow = 0                    // a car, one distance
-            compare(String(schema.image.source), "image://modelimageprovider/0")
+            compare(String(schema.image.source), "image://modelimageprovider/shown/" + schema.zoom + "/0")
             compare(schema.positions.length, 2)
             compare(schema.axleChoice.count, 2)
 
@@ -65,8 +67,31 @@ Item {
             verify(!schema.addAxleButton.enabled)
         }
 
+        // The picture comes drawn at the size shown, its numbers in it once and crisp at that
+        // size: no copy of them beside it, and the item never scales it.
+        function test_the_drawing_is_drawn_at_the_size_shown() {
+            verify(findChild(schema, "valuesLabel") === null, "a second copy of the drawing's numbers")
+            var own = schema.drawingSize
+            verify(own.width > 0 && own.height > 0)
+            // enlarged where the pane is wide, at its own size where it is narrow
+            var sizes = [{width: 1200, zoom: Math.floor((schema.drawingArea.width - 20) / own.width), least: 2},
+                         {width: own.width + 60, zoom: 1, least: 1}]
+            for (var i = 0; i < sizes.length; ++i) {
+                window.width = sizes[i].width
+                verify(schema.zoom <= sizes[i].zoom && schema.zoom >= sizes[i].least, schema.zoom + " at " + sizes[i].width)
+                tryCompare(schema.image, "source", "image://modelimageprovider/shown/" + schema.zoom + "/1")
+                compare(schema.image.status, Image.Ready)
+                compare(schema.image.implicitWidth, own.width * schema.zoom)
+                compare(schema.image.implicitHeight, own.height * schema.zoom)
+                compare(schema.image.width, schema.image.implicitWidth)
+                compare(schema.drawingSize, own)
+            }
+            compare(schema.zoom, 1)
+            window.width = 1200
+        }
+
         function test_marker_chooses_and_delete_redraws() {
-            var before = schema.image.implicitWidth
+            var before = schema.drawingSize.width
             mouseClick(marker(4))
             compare(schema.chosenAxle, 4)
             compare(schema.axleChoice.currentIndex, 4)
@@ -80,7 +105,7 @@ Item {
             compare(schema.axleChoice.displayText, "Choose\u2026")
             verify(!schema.deleteAxleButton.enabled)
             // same URL, new drawing: the image was loaded again
-            verify(schema.image.implicitWidth < before, schema.image.implicitWidth + " < " + before)
+            verify(schema.drawingSize.width < before, schema.drawingSize.width + " < " + before)
             compare(schema.image.status, Image.Ready)
         }
 

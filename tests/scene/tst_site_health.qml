@@ -15,13 +15,12 @@ Item {
         id: tab
         anchors.fill: parent
         visible: false
-        backgroundFrom: 5
         totalCount: 12
     }
 
     SignalSpy {
         id: busy
-        target: TableModel
+        target: TableModel.tasks
         signalName: "busyChanged"
     }
 
@@ -31,7 +30,7 @@ Item {
 
         function init() {
             tab.visible = false
-            tab.backgroundFrom = 5
+            TableModel.tasks.setBackgroundFrom("health", 5)
             tab.readError = ""
             verify(TableModel.update(Fixtures.freshCopy()))
         }
@@ -41,25 +40,25 @@ Item {
         }
 
         function test_the_read_runs_then_the_figures_are_shown() {
-            verify(!TableModel.siteHealthKept())
+            verify(!TableModel.health.siteHealthKept())
             tab.visible = true
             verify(tab.reading)
             verify(findChild(tab, "healthProgress").visible)
             verify(!findChild(tab, "steeringChart").visible)
-            verify(TableModel.backgroundText.indexOf("Reading site health") === 0, TableModel.backgroundText)
+            verify(TableModel.tasks.current.text.indexOf("Reading site health") === 0, TableModel.tasks.current.text)
             tryVerify(function () { return tab.shown })
-            verify(TableModel.siteHealthKept())
+            verify(TableModel.health.siteHealthKept())
             verify(tab.health.days.length > 0)
-            same(tab.health, TableModel.siteHealth())
+            same(tab.health, TableModel.health.siteHealth())
             verify(findChild(tab, "steeringChart").visible)
             verify(!findChild(tab, "healthProgress").visible)
             // kept: shown again at once, and after a new view of the same document
             tab.visible = false
             tab.visible = true
-            verify(tab.shown && !TableModel.busy)
+            verify(tab.shown && !TableModel.tasks.busy)
             TableModel.sort(7)
-            verify(tab.shown && !TableModel.busy)
-            same(tab.health, TableModel.siteHealth())
+            verify(tab.shown && !TableModel.tasks.busy)
+            same(tab.health, TableModel.health.siteHealth())
         }
 
         function test_a_document_arriving_while_shown_is_read_in_the_background() {
@@ -78,7 +77,7 @@ Item {
         function test_a_cancelled_read_is_offered_again() {
             tab.visible = true
             verify(tab.reading)
-            TableModel.cancelBackground()
+            TableModel.tasks.cancel()
             tryCompare(tab, "reading", false)
             compare(tab.readError, "Reading site health cancelled")
             compare(findChild(tab, "readingLabel").text, "Reading site health cancelled")
@@ -94,27 +93,31 @@ Item {
         // a check's end announces new findings before the task has ended
         function test_another_task_is_waited_for_data() {
             return [
-                { tag: "sort", start: function () { return TableModel.sortInBackground(7) } },
-                { tag: "checks", start: function () { return TableModel.checksInBackground() } }
+                { tag: "sort", start: function () { return TableModel.tasks.sort(7).running } },
+                { tag: "checks", start: function () { return TableModel.tasks.check().running } }
             ]
         }
 
         function test_another_task_is_waited_for(data) {
+            TableModel.tasks.setBackgroundFrom("sort", 5)
+            TableModel.tasks.setBackgroundFrom("check", 5)
             verify(data.start())
+            TableModel.tasks.setBackgroundFrom("sort", 100000)
+            TableModel.tasks.setBackgroundFrom("check", 50000)
             tab.visible = true
             verify(tab.waitingForTask)
             verify(!tab.reading)
             compare(findChild(tab, "readingLabel").text, "The site's health is read once the running task is done.")
             tryVerify(function () { return tab.shown })
-            verify(!TableModel.busy)
-            verify(TableModel.siteHealthKept())
+            verify(!TableModel.tasks.busy)
+            verify(TableModel.health.siteHealthKept())
             verify(tab.health.days.length > 0)
         }
 
         function test_a_small_document_is_read_at_once() {
-            tab.backgroundFrom = 12
+            TableModel.tasks.setBackgroundFrom("health", 13)
             tab.visible = true
-            verify(tab.shown && !TableModel.busy)
+            verify(tab.shown && !TableModel.tasks.busy)
             verify(tab.health.days.length > 0)
         }
     }

@@ -102,15 +102,13 @@ Item {
             var schema = workspace.tableTab.schema
             tryCompare(schema.image, "status", Image.Ready)
             waitForRendering(workspace)
-            verify(schema.drawingArea.height >= schema.image.implicitHeight + 20,
-                   schema.drawingArea.height + " for a drawing of " + schema.image.implicitHeight)
+            verify(schema.drawingArea.height >= schema.drawingSize.height + 20,
+                   schema.drawingArea.height + " for a drawing of " + schema.drawingSize.height)
             var tools = [schema.axleChoice, schema.divideButton, schema.addAxleButton, schema.distanceField]
             for (var i = 0; i < tools.length; ++i) {
                 var bottom = tools[i].mapToItem(schema, 0, tools[i].height).y
                 verify(bottom <= schema.height - schema.bottomPadding + 0.5, "tool " + i + " ends at " + bottom + " of " + schema.height)
             }
-            var valuesBottom = schema.valuesLabel.mapToItem(schema, 0, 0).y
-            verify(valuesBottom >= schema.drawingArea.mapToItem(schema, 0, schema.drawingArea.height).y)
             verify(workspace.tableTab.tableView.height >= 2 * 24, "table " + workspace.tableTab.tableView.height)
             window.width = 900
             window.height = 600

@@ -105,21 +105,21 @@ Item {
             var gvw = findChild(tab, "header_7")
             mouseClick(gvw)
             compare(TableModel.sortedColumn(), "wim/gvw")
-            compare(gvw.sortMark, "\u25B2")
+            tryCompare(gvw, "sortMark", "\u25B2")        // once the sort's task has ended
             ordered(7, true)
 
             mouseClick(gvw)
-            compare(gvw.sortMark, "\u25BC")
+            tryCompare(gvw, "sortMark", "\u25BC")
             ordered(7, false)
             compare(cellAt(0, 7).text, "37.72")
 
             mouseClick(gvw)
-            compare(gvw.sortMark, "\u25B2")
+            tryCompare(gvw, "sortMark", "\u25B2")
             ordered(7, true)
 
             var speed = findChild(tab, "header_3")
             mouseClick(speed)
-            compare(speed.sortMark, "\u25B2")
+            tryCompare(speed, "sortMark", "\u25B2")
             compare(gvw.sortMark, "")
             compare(TableModel.sortedColumn(), "wim/v")
             ordered(3, true)

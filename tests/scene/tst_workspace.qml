@@ -81,9 +81,8 @@ Item {
             var scatter = workspace.scatterTab
             var footer = findChild(workspace, "footerProgress")
             var gridFrom = scatter.gridFrom
-            var backgroundFrom = scatter.backgroundFrom
             scatter.gridFrom = 5
-            scatter.backgroundFrom = 5
+            TableModel.tasks.setBackgroundFrom("chart", 5)
             try {
                 workspace.tabBar.currentIndex = 1
                 scatter.preset("wim/ts", "wim/gvw", false)
@@ -93,7 +92,7 @@ Item {
                 tryVerify(function () { return !scatter.reading && scatter.drawing === null })
             } finally {
                 scatter.gridFrom = gridFrom
-                scatter.backgroundFrom = backgroundFrom
+                TableModel.tasks.setBackgroundFrom("chart", 5000)
                 workspace.tabBar.currentIndex = 0
             }
         }
@@ -104,12 +103,13 @@ Item {
             var tab = workspace.tableTab
             var panel = tab.filterPanel
             var footer = findChild(workspace, "footerProgress")
-            tab.backgroundFrom = 5
+            TableModel.tasks.setBackgroundFrom("sort", 5)
+            TableModel.tasks.setBackgroundFrom("filter", 5)
             try {
                 tab.sortBy(7)
-                verify(TableModel.busy)
+                verify(TableModel.tasks.busy)
                 verify(footer.visible)
-                tryCompare(TableModel, "busy", false)
+                tryCompare(TableModel.tasks, "busy", false)
                 compare(TableModel.sortedColumn(), "wim/gvw")
                 compare(tab.sortColumn, 7)
                 compare(tab.sortAscending, true)
@@ -117,14 +117,14 @@ Item {
                     verify(parseFloat(TableModel.data(TableModel.index(row - 1, 7))) <=
                            parseFloat(TableModel.data(TableModel.index(row, 7))), "row " + row)
                 tab.sortBy(7)
-                tryCompare(TableModel, "busy", false)
+                tryCompare(TableModel.tasks, "busy", false)
                 compare(tab.sortAscending, false)
                 compare(String(TableModel.data(TableModel.index(0, 7))), "37.72")
 
                 panel.quantities[3].field.lower.text = "80"   // km/h
                 panel.applyButton.clicked()
-                verify(TableModel.busy)
-                tryCompare(TableModel, "busy", false)
+                verify(TableModel.tasks.busy)
+                tryCompare(TableModel.tasks, "busy", false)
                 compare(TableModel.rowCount(), 8)
                 compare(panel.countText, "8 of 12 vehicles")
                 for (row = 0; row < 8; ++row)
@@ -134,13 +134,13 @@ Item {
                 // Only the vehicles with findings, narrowed in the background too.
                 var only = findChild(tab.checksPanel, "onlyFindings")
                 mouseClick(only)
-                verify(TableModel.busy)
-                tryCompare(TableModel, "busy", false)
+                verify(TableModel.tasks.busy)
+                tryCompare(TableModel.tasks, "busy", false)
                 verify(TableModel.rowCount() > 0 && TableModel.rowCount() < 8, TableModel.rowCount())
                 for (row = 0; row < TableModel.rowCount(); ++row)
                     verify(TableModel.findings(row).length > 0, "row " + row)
                 mouseClick(only)
-                tryCompare(TableModel, "busy", false)
+                tryCompare(TableModel.tasks, "busy", false)
                 compare(TableModel.rowCount(), 8)
 
                 // A vehicle the filter hides, chosen on the chart: shown once the background
@@ -153,13 +153,14 @@ Item {
                 verify(!workspace.selectVehicle(hidden, false))
                 tryCompare(workspace.hiddenQuestion, "opened", true)
                 workspace.hiddenQuestion.accept()
-                verify(TableModel.busy)
+                verify(TableModel.tasks.busy)
                 tryCompare(workspace.hiddenQuestion, "visible", false)
-                tryCompare(TableModel, "busy", false)
+                tryCompare(TableModel.tasks, "busy", false)
                 compare(TableModel.rowCount(), 12)
                 compare(TableModel.selectedRow, TableModel.rowOfVehicle(hidden))
             } finally {
-                tab.backgroundFrom = 100000
+                TableModel.tasks.setBackgroundFrom("sort", 100000)
+                TableModel.tasks.setBackgroundFrom("filter", 100000)
                 panel.quantities[3].field.lower.text = ""
                 workspace.flashText = ""
             }
@@ -290,6 +291,7 @@ Item {
             tryCompare(question, "opened", true)
             press(question.standardButton(Dialog.Save))
             tryCompare(question, "visible", false)
+            tryCompare(workspace, "saving", false)
             compare(runs, 2)
             compare(workspace.dirty, false)
             verify(Fixtures.readText(path).indexOf("98.10000000000001") >= 0)
@@ -308,12 +310,14 @@ Item {
 
             var visible = path.replace("week.swd", "lane2.swd")
             verify(workspace.saveAs(visible, true))
+            tryCompare(workspace, "saving", false)
             compare(count(Fixtures.readText(visible), "<vehicle>"), 5)
             compare(workspace.openedPath, visible)
             verify(workspace.dirty)                       // the hidden corrections are in no file
 
             var all = path.replace("week.swd", "all.swd")
             verify(workspace.saveAs(all, false))
+            tryCompare(workspace, "saving", false)
             compare(count(Fixtures.readText(all), "<vehicle>"), 12)
             compare(workspace.dirty, false)
             compare(workspace.windowTitle, "all.swd \u2014 wimdesk")
@@ -323,11 +327,11 @@ Item {
         // background, with the status line's bar, and what follows a save waits for its end.
         function test_large_documents_save_in_the_background() {
             var footer = findChild(workspace, "footerProgress")
-            workspace.backgroundSaveFrom = 5
+            TableModel.tasks.setBackgroundFrom("save", 5)
             try {
                 editFirstWeight("10")
                 verify(workspace.save())
-                verify(TableModel.busy)
+                verify(TableModel.tasks.busy)
                 verify(workspace.saving)
                 verify(footer.visible)
                 verify(workspace.dirty)                   // until the file is written
@@ -368,14 +372,14 @@ Item {
                 compare(workspace.openedPath, other)
                 verify(workspace.dirty)
             } finally {
-                workspace.backgroundSaveFrom = 100000
+                TableModel.tasks.setBackgroundFrom("save", 100000)
             }
         }
 
         function test_failed_save_says_so() {
             editFirstWeight("10")
-            verify(!workspace.saveAs("/nonexistent/folder/x.swd", false))
-            verify(workspace.notice.visible)
+            workspace.saveAs("/nonexistent/folder/x.swd", false)
+            tryCompare(workspace.notice, "visible", true)
             verify(workspace.notice.text.indexOf("could not be saved") >= 0, workspace.notice.text)
             verify(workspace.dirty)
         }

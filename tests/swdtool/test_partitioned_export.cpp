@@ -287,9 +287,8 @@ TEST_F(PartitionedExport, WrongPartitionArgumentsAreUsageErrors)
         {{"a.swd", "--partition", "site,lane", "-o", "ds"}, "not \"lane\""},
         {{"a.swd", "--partition", "site,", "-o", "ds"}, "not \"\""},
         {{"a.swd", "--partition", "day,day", "-o", "ds"}, "names day twice"},
-        {{"a.swd", "b.swd", "-o", "out.csv"}, "one IN, or --partition for several"},
         // Both inputs would be named by the one text and replace each other's files.
-        {{"a.swd", "b.swd", "--source-name", "x", "--partition", "site,day", "-o", "ds"}, "name one IN"},
+        {{"a.swd", "b.swd", "--source-name", "x", "--partition", "site,day", "-o", "ds"}, "name the rows of one file"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"export"};
@@ -300,5 +299,4 @@ TEST_F(PartitionedExport, WrongPartitionArgumentsAreUsageErrors)
         EXPECT_NE(r.err.find("usage: swdtool export"), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(at("ds")));
-    EXPECT_FALSE(fs::exists(at("out.csv")));
 }

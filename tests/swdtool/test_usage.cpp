@@ -58,7 +58,7 @@ TEST_F(SwdtoolUsage, WrongArgumentsExitTwoWithTheUsageOnStandardError)
     std::string conf = write_file("vehicle_classes.conf", "[classes]\n");
     const std::vector<std::vector<std::string>> cases = {
         {"info"},
-        {"info", "a.swd", "b.swd"},
+        {"info", "-", "-"},  // many files, but the standard input only once
         {"info", SAMPLE, "--format", "csv"},
         {"info", SAMPLE, "--bogus"},
         {"classes"},

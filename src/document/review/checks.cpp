@@ -606,13 +606,31 @@ bool alike(const std::vector<std::optional<std::string>>& a, const std::vector<s
 
 }  // namespace
 
+PassageAxles passage_axles(xmlNodePtr vehicle)
+{
+    Reading r = read_vehicle(vehicle);
+    return {r.has_acws, r.has_ads, std::move(r.weight_texts), std::move(r.distance_texts)};
+}
+
+bool same_passage(const PassageAxles& x, const PassageAxles& y, const CheckThresholds& t)
+{
+    return x.has_acws == y.has_acws && x.has_ads == y.has_ads &&
+           alike(x.weights, y.weights, t.duplicate_weight_tolerance_t * KN_PER_TONNE) &&
+           alike(x.distances, y.distances, t.duplicate_distance_tolerance_m);
+}
+
 bool same_passage(xmlNodePtr a, xmlNodePtr b, const CheckThresholds& t)
 {
     if (!a || !b) return false;
-    const Reading x = read_vehicle(a), y = read_vehicle(b);
-    return x.has_acws == y.has_acws && x.has_ads == y.has_ads &&
-           alike(x.weight_texts, y.weight_texts, t.duplicate_weight_tolerance_t * KN_PER_TONNE) &&
-           alike(x.distance_texts, y.distance_texts, t.duplicate_distance_tolerance_m);
+    return same_passage(passage_axles(a), passage_axles(b), t);
+}
+
+Finding duplicate_finding(const std::string& other, long long gap_us)
+{
+    std::string when = gap_us == 0
+                           ? "at the same time"
+                           : fixed2_text(double(std::llabs(gap_us)) / 1e6) + " s " + (gap_us > 0 ? "later" : "earlier");
+    return Finding{"duplicate", other + " of the same lane passed " + when, {}};
 }
 
 void apply_suggestion(SWD& swd, long long index, const Suggestion& s)

@@ -65,6 +65,19 @@ std::vector<Finding> check_vehicle(const SWD& swd, xmlNodePtr vehicle, const Che
 // two parts of a division share them but not their axles.
 bool same_passage(xmlNodePtr a, xmlNodePtr b, const CheckThresholds& thresholds);
 
+// What same_passage compares of a vehicle, held without its element: the texts of its axle
+// weights and distances.
+struct PassageAxles {
+    bool has_acws = false, has_ads = false;
+    std::vector<std::optional<std::string>> weights, distances;
+};
+PassageAxles passage_axles(xmlNodePtr vehicle);
+bool same_passage(const PassageAxles& a, const PassageAxles& b, const CheckThresholds& thresholds);
+
+// The duplicate finding of a vehicle whose nearest passage written twice is `other` (as the
+// reason names it: "record 12"), `gap_us` later (earlier when negative).
+Finding duplicate_finding(const std::string& other, long long gap_us);
+
 // Applies a suggestion to the vehicle of a row through the document's own operations: the
 // deletion, division or gross-weight edit, then the restored weights one axle at a time.
 void apply_suggestion(SWD& swd, long long index, const Suggestion& suggestion);

@@ -198,10 +198,7 @@ std::optional<Finding> DocumentChecks::duplicate_of(const Passage& p,
         if (!nearest || std::llabs(o.us - p.us) < std::llabs(nearest->us - p.us)) nearest = o;
     }
     if (!nearest) return std::nullopt;
-    const long long gap = nearest->us - p.us;
-    std::string when = gap == 0 ? "at the same time"
-                                : fixed2_text(double(std::llabs(gap)) / 1e6) + " s " + (gap > 0 ? "later" : "earlier");
-    return Finding{"duplicate", vehicle_name(swd_, nearest->id) + " of the same lane passed " + when, {}};
+    return duplicate_finding(vehicle_name(swd_, nearest->id), nearest->us - p.us);
 }
 
 void DocumentChecks::store(VehicleId id, std::vector<Finding> findings)

@@ -253,12 +253,19 @@ void watch(xmlParserCtxtPtr ctxt, LoadState& state)
 struct Reading {
     int fd;
     TaskControl* control;
+    const std::string* bytes = nullptr;  // read from memory instead of fd
+    size_t at = 0;
 };
 
 int read_counted(void* context, char* buffer, int len)
 {
     auto* r = static_cast<Reading*>(context);
     if (r->control && r->control->cancel.load(std::memory_order_relaxed)) return -1;
+    if (r->bytes) {
+        const size_t n = r->bytes->copy(buffer, size_t(len), r->at);
+        r->at += n;
+        return int(n);
+    }
     ssize_t n;
     do {
         n = ::read(r->fd, buffer, size_t(len));
@@ -281,7 +288,7 @@ void throw_if_out_of_memory(LoadState& state, xmlDocPtr doc)
 }
 
 xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised, bool equalise,
-                         TaskControl* control)
+                         TaskControl* control, const std::string* bytes = nullptr)
 {
     libxml2_refused_memory();  // what an earlier call on this thread left
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
@@ -295,7 +302,7 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
 
     // The descriptor, not the path: the file itself must not go through the refusing loader.
     // Read through a counter, for the progress of a background open.
-    Reading reading{fd, control};
+    Reading reading{fd, control, bytes};
     xmlDocPtr doc = nullptr;
     {
         const Parsing parsing(state);
@@ -855,6 +862,8 @@ bool equalise_group_weights(xmlNodePtr vehicle, std::vector<std::string>* origin
 xmlDocPtr parse_swd_file(const std::string& path, const LoadOptions& options)
 {
     prepare_document_parser();
+    if (options.bytes)
+        return parse_serially(-1, path, options.equalised, options.equalise, options.control, options.bytes);
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw Error(path + ": cannot open: " + std::strerror(errno));
     struct stat info {};

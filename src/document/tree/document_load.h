@@ -29,6 +29,8 @@ struct LoadOptions {
     // Bytes read as done of the file's size, vehicles read as items; a cancel stops the parse,
     // which then throws Cancelled.
     TaskControl* control = nullptr;
+    // When set, these bytes are parsed in one pass instead of the file; the path names them.
+    const std::string* bytes = nullptr;
 };
 
 // Installs the refusing entity loader (process-wide), readies libxml2 for threads and filters
