@@ -205,7 +205,8 @@ Pane {
                 objectName: "batchReviewUndo"
                 text: qsTr("Undo this correction")
                 focusPolicy: Qt.NoFocus
-                enabled: root.current >= 0 && root.entryCanUndo
+                // a task reads or replaces the document meanwhile
+                enabled: root.current >= 0 && root.entryCanUndo && !TableModel.tasks.busy
                 onClicked: root.undoCurrent()
             }
         }
