@@ -6,7 +6,7 @@ import "../utils/conversions.js" as Conv
 
 // The log of a batch correction beside the open file: its vehicles as a list, each selected in
 // the table with what the batch did and the values before and after; F3 and Shift+F3 step
-// through them while the panel has the keyboard, and one correction at a time can be undone.
+// through them while the panel is open, and one correction at a time can be undone.
 Pane {
     id: root
 
