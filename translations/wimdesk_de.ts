@@ -20,6 +20,109 @@
     </message>
 </context>
 <context>
+    <name>BatchReview</name>
+    <message>
+        <source>Review batch corrections</source>
+        <translation>Stapelkorrekturen prüfen</translation>
+    </message>
+    <message>
+        <source>The log %1 was not read:</source>
+        <translation>Das Protokoll %1 wurde nicht gelesen:</translation>
+    </message>
+    <message>
+        <source>The filter hides this vehicle.</source>
+        <translation>Der Filter blendet dieses Fahrzeug aus.</translation>
+    </message>
+    <message>
+        <source>Undo refused</source>
+        <translation>Rückgängigmachen abgelehnt</translation>
+    </message>
+    <message>
+        <source>Batch corrections: %1</source>
+        <translation>Stapelkorrekturen: %1</translation>
+    </message>
+    <message>
+        <source>Close the log (Escape)</source>
+        <translation>Protokoll schließen (Escape)</translation>
+    </message>
+    <message>
+        <source>%1  %2  lane %3  %4</source>
+        <translation>%1  %2  Spur %3  %4</translation>
+    </message>
+    <message>
+        <source>undone</source>
+        <translation>rückgängig gemacht</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Previous entry (Shift+F3)</source>
+        <translation>Vorheriger Eintrag (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Next entry (F3)</source>
+        <translation>Nächster Eintrag (F3)</translation>
+    </message>
+    <message>
+        <source>Undo this correction</source>
+        <translation>Diese Korrektur rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Vehicle %1 of the file read, %2 of this file</source>
+        <translation>Fahrzeug %1 der gelesenen Datei, %2 dieser Datei</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>Result: %1</source>
+        <translation>Ergebnis: %1</translation>
+    </message>
+    <message>
+        <source>undone here (as the file read held it)</source>
+        <translation>hier rückgängig gemacht (wie in der gelesenen Datei)</translation>
+    </message>
+    <message>
+        <source>Check: %1</source>
+        <translation>Prüfung: %1</translation>
+    </message>
+    <message>
+        <source>Correction: %1</source>
+        <translation>Korrektur: %1</translation>
+    </message>
+    <message>
+        <source>Findings:</source>
+        <translation>Befunde:</translation>
+    </message>
+    <message>
+        <source>Before → after:</source>
+        <translation>Vorher → nachher:</translation>
+    </message>
+    <message>
+        <source>No value changed.</source>
+        <translation>Kein Wert geändert.</translation>
+    </message>
+    <message>
+        <source>Review batch corrections: choose the log</source>
+        <translation>Stapelkorrekturen prüfen: Protokoll wählen</translation>
+    </message>
+    <message>
+        <source>Logs of corrections (*.jsonl)</source>
+        <translation>Korrekturprotokolle (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
     <name>CatalogueChoice</name>
     <message>
         <source>No vehicle class catalogue there</source>
@@ -889,6 +992,10 @@
 </context>
 <context>
     <name>Workspace</name>
+    <message>
+        <source>Review batch corrections…</source>
+        <translation>Stapelkorrekturen prüfen…</translation>
+    </message>
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>

@@ -161,12 +161,12 @@ TableTabForm {
 
     Shortcut {
         sequence: "F3"
-        enabled: TableModel.desk.loaded
+        enabled: TableModel.desk.loaded && !TableModel.batch.loaded
         onActivated: root.stepFinding(false)
     }
     Shortcut {
         sequence: "Shift+F3"
-        enabled: TableModel.desk.loaded
+        enabled: TableModel.desk.loaded && !TableModel.batch.loaded
         onActivated: root.stepFinding(true)
     }
 

@@ -346,6 +346,12 @@ WorkspaceForm {
             enabled: TableModel.desk.loaded && !root.busy && root.exportingTo === ""
             onTriggered: csvDialog.open()
         }
+        MenuItem {
+            objectName: "batchReviewItem"
+            text: qsTr("Review batch corrections\u2026")
+            enabled: TableModel.desk.loaded && !root.busy
+            onTriggered: batchReview.chooseLog()
+        }
         MenuSeparator {
         }
         Menu {
@@ -405,6 +411,19 @@ WorkspaceForm {
         folder: root.openedPath !== "" ? Conv.pathToUrl(Conv.folderOf(root.openedPath))
                                        : Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
         onAccepted: root.exportVisible(Conv.urlToPath(file))
+    }
+
+    BatchReview {
+        id: batchReview
+        objectName: "batchReview"
+        parent: root.tableTab
+        // beside the table and the drawing, below the filter and the checks
+        anchors.right: parent.right
+        y: root.tableTab.split.y
+        height: root.tableTab.split.height
+        width: Math.min(460, parent.width / 2)
+        z: 6
+        onRefused: root.tell(title, message, detail)
     }
 
     StartPage {

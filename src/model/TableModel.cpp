@@ -61,6 +61,8 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
         qmlRegisterUncreatableType<Task>("wimdesk", 1, 0, "Task", "given by TableModel.tasks");
         qmlRegisterUncreatableType<ModelChecks>("wimdesk", 1, 0, "ModelChecks", "reached as TableModel.checks");
         qmlRegisterUncreatableType<RowMarks>("wimdesk", 1, 0, "RowMarks", "reached as TableModel.marks");
+        qmlRegisterUncreatableType<ModelBatchReview>("wimdesk", 1, 0, "ModelBatchReview",
+                                                     "reached as TableModel.batch");
         return true;
     }();
     (void)registered;
@@ -72,6 +74,7 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), freeing(s
     desk_part = new ModelDesk(*this);
     chart_part = new ModelChart(*this);
     health_part = new ModelHealth(*this);
+    batch_review = new ModelBatchReview(*this);
 }
 
 // The worker of a task ends before what it reads goes.

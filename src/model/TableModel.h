@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "KeptJournals.h"
+#include "ModelBatchReview.h"
 #include "ModelChart.h"
 #include "ModelChecks.h"
 #include "ModelColumns.h"
@@ -74,6 +75,7 @@ class TableModel : public QAbstractTableModel {
     Q_PROPERTY(ModelTasks* tasks READ tasks CONSTANT)
     Q_PROPERTY(ModelChecks* checks READ modelChecks CONSTANT)
     Q_PROPERTY(RowMarks* marks READ marks CONSTANT)
+    Q_PROPERTY(ModelBatchReview* batch READ batch CONSTANT)
 
 public:
     KeptJournals* keptJournals() const { return kept_journals; }
@@ -87,6 +89,7 @@ public:
     ModelTasks* tasks() const { return model_tasks; }
     ModelChecks* modelChecks() const { return model_checks; }
     RowMarks* marks() const { return row_marks; }
+    ModelBatchReview* batch() const { return batch_review; }
 
     static constexpr int SchemaRole = Qt::UserRole + 1;
     // The row's schematic as the scene shows it, zoom times its size (null when it cannot be drawn).
@@ -191,6 +194,8 @@ private:
     ModelTasks* model_tasks = nullptr;
     ModelChecks* model_checks = nullptr;
     RowMarks* row_marks = nullptr;
+    friend class ModelBatchReview;
+    ModelBatchReview* batch_review = nullptr;
     // What those objects ask of the model (TableModel_history.cpp, TableModel_saving.cpp,
     // TableModel_preferences.cpp).
     bool deferCorrections();

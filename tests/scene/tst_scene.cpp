@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -65,6 +66,18 @@ public:
         wimdesk::write_file_replacing(out.toStdString(),
                                       [&](const wimdesk::ChunkSink& sink) { doc.get_swd_generator(sink, false); });
         return true;
+    }
+
+    // The sample copied into a folder of its own and corrected there by `swdtool fix` (beside
+    // the runner) into fixed.swd with its log fix.jsonl; gives the folder, "" when fix failed.
+    Q_INVOKABLE QString fixedSample(const QString& only)
+    {
+        const QString folder = QFileInfo(sampleCopy()).absolutePath();
+        QProcess fix;
+        fix.start(QCoreApplication::applicationDirPath() + "/swdtool",
+                  {"fix", folder + "/sample.swd", "--only", only, "-o", folder + "/fixed.swd", "--log",
+                   folder + "/fix.jsonl", "-q"});
+        return fix.waitForFinished(60000) && fix.exitCode() == 0 ? folder : QString();
     }
 
     Q_INVOKABLE QString readText(const QString& path) const

@@ -39,6 +39,14 @@ std::string vehicle_name(const SWD& swd, VehicleId id)
     return name;
 }
 
+// The vehicle before this one in its list, 0 for the first: where an undo puts it back in the view.
+VehicleId vehicle_before(const SWD& swd, VehicleId id)
+{
+    xmlNodePtr previous = swd.vehicle_by_id(id)->prev;
+    while (previous && previous->type != XML_ELEMENT_NODE) previous = previous->prev;
+    return previous ? SWD::id_of(previous) : 0;
+}
+
 std::uint64_t checksum_in(const SWD& swd, VehicleId id)
 {
     const xmlNodePtr element = id ? swd.vehicle_by_id(id) : nullptr;
@@ -199,13 +207,16 @@ bool History::revert(VehicleId id, const std::string& description, const RowNoti
         if (i >= n) break;
     }
     std::sort(parts.rbegin(), parts.rend());
+    // Vehicles of the file merged into it, out of the tree now: they come back as opened.
+    std::vector<VehicleId> merged;
+    for (const auto& [out, into] : merged_)
+        if (into == id && !swd_.vehicle_by_id(out) && std::find(merged.begin(), merged.end(), out) == merged.end())
+            merged.push_back(out);
     xmlNodePtr opened = as_opened(id);
-    if (!opened ||
-        (parts.empty() && vehicle_bytes(swd_.doc, opened) == vehicle_bytes(swd_.doc, swd_.vehicle_by_id(id))))
+    if (!opened || (parts.empty() && merged.empty() &&
+                    vehicle_bytes(swd_.doc, opened) == vehicle_bytes(swd_.doc, swd_.vehicle_by_id(id))))
         return false;
 
-    xmlNodePtr copy = xmlDocCopyNode(opened, swd_.doc, 1);
-    if (!copy) throw Error("Cannot copy the vehicle");
     Step step;
     step.description = description;
     for (VehicleId p : parts) {
@@ -214,6 +225,15 @@ bool History::revert(VehicleId id, const std::string& description, const RowNoti
         step.changes.back().part = true;
         step.changes.back().origin = swd_.divided_from(p);
     }
+    for (VehicleId m : merged) {
+        step.changes.emplace_back();
+        step.changes.back().id = m;
+        step.changes.back().part = true;
+        step.changes.back().origin = id;
+        step.changes.back().out = opened_out_of_tree(m, step.changes.back().anchor);
+    }
+    xmlNodePtr copy = xmlDocCopyNode(opened, swd_.doc, 1);
+    if (!copy) throw Error("Cannot copy the vehicle");
     step.changes.emplace_back();
     step.changes.back().id = id;
     step.changes.back().held = copy;
@@ -226,6 +246,59 @@ bool History::revert(VehicleId id, const std::string& description, const RowNoti
     for (Change& c : step.changes) toggle(c, notices);
     push(std::move(step));
     return true;
+}
+
+void History::replace_vehicle(VehicleId id, xmlNodePtr replacement, const std::vector<VehicleId>& removed,
+                              const std::string& description, const RowNotices& notices)
+{
+    Step step;
+    try {
+        if (!swd_.vehicle_by_id(id)) throw Error("No vehicle " + std::to_string(id) + " in the document");
+        for (VehicleId r : removed)
+            if (r == id || !swd_.vehicle_by_id(r)) throw Error("No vehicle " + std::to_string(r) + " to take out");
+        remember_opened(id);
+        merged_.reserve(merged_.size() + removed.size());
+        step.description = description;
+        for (VehicleId r : removed) {
+            remember_opened(r);
+            step.changes.emplace_back();
+            step.changes.back().id = r;
+            step.changes.back().part = true;
+            step.changes.back().origin = id;
+        }
+        step.changes.emplace_back();
+        step.changes.back().id = id;
+        measure(step);
+        make_room(step.changes.size());
+    } catch (...) {
+        xmlFreeNode(replacement);
+        throw;
+    }
+    step.changes.back().held = replacement;
+    for (Change& c : step.changes) toggle(c, notices);
+    for (VehicleId r : removed) merged_.emplace_back(r, id);  // room reserved above
+    push(std::move(step));
+}
+
+DetachedVehicle History::opened_out_of_tree(VehicleId id, VehicleId& anchor) const
+{
+    for (size_t s = done_; s-- > 0;)
+        for (const Change& c : steps_[s].changes)
+            if (c.id == id && c.out.element) {
+                DetachedVehicle copy;
+                copy.list = c.out.list;
+                anchor = c.anchor;
+                const xmlNodePtr opened = as_opened(id);
+                copy.element = xmlDocCopyNode(opened ? opened : c.out.element, swd_.doc, 1);
+                if (!copy.element) throw Error("Cannot copy the vehicle");
+                SWD::set_identity(copy.element, id);
+                for (xmlNodePtr t : c.out.tail) {
+                    copy.tail.push_back(xmlDocCopyNode(t, swd_.doc, 1));
+                    if (!copy.tail.back()) throw Error("Cannot copy the vehicle");
+                }
+                return copy;
+            }
+    throw Error("No step holds vehicle " + std::to_string(id) + " out of the tree");
 }
 
 const std::string& History::undo_text() const { return can_undo() ? steps_[done_ - 1].description : NOTHING; }
@@ -343,13 +416,17 @@ std::vector<VehicleId> History::replay(const JournalEntry& entry, JournalKeys& k
                     keys.bind(c.key, change.id);
                 }
                 SWD::set_identity(change.out.element, change.id);
-                if (!swd_.divided_from(change.id)) swd_.note_division(change.id, change.origin);
+                // A vehicle of the file that a step took out (a division merged back) comes back
+                // as itself, not as a part.
+                if (!swd_.divided_from(change.id) && !swd_.position_in_file(change.id))
+                    swd_.note_division(change.id, change.origin);
                 change.anchor = c.anchor ? keys.id_of(c.anchor) : 0;
             } else {
                 change.part = true;
                 change.id = require(c.key);
                 change.before = same_vehicle(c, change.id);
                 change.origin = swd_.divided_from(change.id);
+                if (!change.origin) change.origin = vehicle_before(swd_, change.id);
             }
             step.changes.push_back(std::move(change));
             toggle(step.changes.back(), notices);

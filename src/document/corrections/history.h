@@ -36,6 +36,12 @@ public:
     // Puts the vehicle back as it was opened (and takes away the parts divided off it) as one
     // step; false when it is as opened already. Throws for a part made by division.
     bool revert(VehicleId id, const std::string& description, const RowNotices& notices);
+    // Puts `replacement` (detached; the history owns it from here on, also when this throws) in
+    // the vehicle's place and takes the vehicles `removed` out of the tree, as one step. Undone,
+    // each removed vehicle comes back into the view just after `id`; a revert of `id` brings them
+    // back too, as they were opened.
+    void replace_vehicle(VehicleId id, xmlNodePtr replacement, const std::vector<VehicleId>& removed,
+                         const std::string& description, const RowNotices& notices);
 
     bool can_undo() const { return done_ > 0; }
     bool can_redo() const { return done_ < steps_.size(); }
@@ -87,12 +93,16 @@ private:
     void push(Step step);
     void make_room(size_t changes);  // so that the next push allocates nothing
     static void free_step(Step& step);
+    // A vehicle that a done step holds out of the tree, as opened, with the text that followed
+    // it; `anchor` becomes the vehicle it stood before.
+    DetachedVehicle opened_out_of_tree(VehicleId id, VehicleId& anchor) const;
 
     SWD& swd_;
     std::vector<Step> steps_;
     size_t done_ = 0;
     std::vector<std::pair<size_t, size_t>> last_order_;  // (step, change) in the order last applied
     std::unordered_map<VehicleId, xmlNodePtr> opened_;
+    std::vector<std::pair<VehicleId, VehicleId>> merged_;  // (vehicle taken out, vehicle it went into)
 };
 
 }  // namespace wimdesk
