@@ -426,13 +426,8 @@ void site_answer(const std::string& path, const Options& o, const ChunkSink& out
 {
     const std::string classes = catalogue_for("check", path, o.catalogue);
     const CheckSettings settings = load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
-    SiteHealthSums sums;
     StreamedFile file;
-    const auto work = [&](const WindowPart& part) -> std::function<void()> {
-        auto window = std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
-        return [&sums, window] { sums.append(std::move(*window)); };
-    };
-    if (!read_in_windows(path, classes, work, file)) sums = site_health_sums(*read_whole(path, classes), settings.site);
+    const SiteHealthSums sums = file_site_health_sums(path, classes, settings.site, file);
     out("");
     print_site_health(site_health(sums, settings.site), o.format, [&](const std::string& text) { out(text); });
 }

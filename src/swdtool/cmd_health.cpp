@@ -119,19 +119,8 @@ FileSums read_file(const std::string& path, const Options& o)
     }
     const CheckSettings settings = load_check_settings(o.checks.empty() ? check_settings_path(path) : o.checks);
     // Window by window; the file's sums join its site's only once the whole file has read.
-    SiteHealthSums sums;
     StreamedFile file;
-    const auto work = [&](const WindowPart& part) -> std::function<void()> {
-        auto window = std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings.site, nullptr, 1));
-        return [&sums, window] { sums.append(std::move(*window)); };
-    };
-    if (!read_in_windows(path, classes, work, file)) {
-        const std::unique_ptr<SWD> doc = read_whole(path, classes);
-        if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd")
-            file.site = find_text(doc->xml, "site/name");
-        file.vehicles = doc->vehicles.size();
-        sums = site_health_sums(*doc, settings.site);
-    }
+    SiteHealthSums sums = file_site_health_sums(path, classes, settings.site, file);
     return FileSums{path, file.site.value_or(""), settings.site, std::move(sums), file.vehicles};
 }
 

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include "input_files.h"
 #include "json.h"
 #include "number_text.h"
+#include "tag_path.h"
 #include "xml_text.h"
 
 namespace wimdesk {
@@ -88,6 +90,22 @@ void print_site_health(const SiteHealth& h, const std::string& format,
     out("\nsemis: five-axle tractor semi-trailers, classes " + (classes.empty() ? std::string("none") : classes) +
         "\nbands (* outside): steering " + band_text(h.steering, " t") + ", spacing " + band_text(h.spacing, " m") +
         ", unclassified " + band_text(h.unclassified, " %") + ", per hour " + band_text(h.per_hour, "") + "\n");
+}
+
+SiteHealthSums file_site_health_sums(const std::string& path, const std::string& classes,
+                                     const SiteHealthSettings& settings, StreamedFile& file)
+{
+    SiteHealthSums sums;
+    const auto work = [&](const WindowPart& part) -> std::function<void()> {
+        auto window = std::make_shared<SiteHealthSums>(site_health_sums(part.doc, settings, nullptr, 1));
+        return [&sums, window] { sums.append(std::move(*window)); };
+    };
+    if (read_in_windows(path, classes, work, file)) return sums;
+    const std::unique_ptr<SWD> doc = read_whole(path, classes);
+    if (std::string_view(reinterpret_cast<const char*>(doc->xml->name)) == "swd")
+        file.site = find_text(doc->xml, "site/name");
+    file.vehicles = doc->vehicles.size();
+    return site_health_sums(*doc, settings);
 }
 
 }  // namespace wimdesk
