@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "ModelTasks.h"
 #include "TableModel_checks.h"
@@ -140,6 +141,19 @@ wimdesk::DocumentChecks& TableModel::checks(bool settled) const
     s.error = error;
     s.checks = std::move(checked);
     s.waiting.reset();
+    s.start_wanted = false;
+    // Reads before this one were answered without findings (the document was still opening):
+    // they hear of the findings as after a check task, once this read has been answered.
+    if (std::exchange(s.asked, false))
+        QMetaObject::invokeMethod(
+            const_cast<TableModel*>(this),
+            [this] {
+                auto* self = const_cast<TableModel*>(this);
+                self->findings_changed();
+                if (datatable && datatable->length() > 0)
+                    row_marks->changed(0, static_cast<int>(datatable->length()) - 1, true);
+            },
+            Qt::QueuedConnection);
     return *s.checks;
 }
 

@@ -106,6 +106,7 @@ private slots:
     void marks_read_beside_a_task_run_no_check_and_follow_when_it_ends();
     void each_change_names_the_rows_it_concerns();
     void rows_follow_the_view_and_an_open_resets();
+    void findings_read_as_a_task_ends_are_announced_once_known();
 
 private:
     Workspace ws{{QStringLiteral("week.swd")}};
@@ -251,6 +252,37 @@ void TestMarks::rows_follow_the_view_and_an_open_resets()
     QCOMPARE(reset.count(), 2);
     QCOMPARE(marks.rowCount(), VEHICLES);
     QVERIFY(!marks.get(0).value("corrected").toBool());
+}
+
+// The window reads the marks of its rows while a task runs, and gets no findings then; a read
+// as the task ends checks a small document at once. The marks and the checks' counts hear of the
+// findings all the same, not only the read that made them.
+void TestMarks::findings_read_as_a_task_ends_are_announced_once_known()
+{
+    SampleCopy sample;
+    TableModel model;
+    QVERIFY(model.update(sample.path("sample.swd")));
+    TaskEnds finished(model);
+    QSignalSpy found(model.modelChecks(), &ModelChecks::findingsChanged);
+    Task* sorting = nullptr;
+    {
+        PointLatch held("sorting");
+        sorting = model.tasks()->sort(GVW);
+        QVERIFY(finished(sorting));
+        held.wait_held();
+        QVERIFY(model.marks()->get(0).value("findings").toStringList().isEmpty());
+        QObject::connect(sorting, &Task::finished, &model, [&] { model.modelChecks()->findings(0); });
+        held.release();
+        QVERIFY(finished.wait(WAIT_MS));
+    }
+    QCOMPARE(finished.takeFirst().ok, true);
+    found.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!found.isEmpty(), 60000);  // a bound, not a measure
+    QVERIFY(model.modelChecks()->findingsComplete());
+    int with_findings = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+        with_findings += !model.marks()->get(row).value("findings").toStringList().isEmpty();
+    QVERIFY(with_findings > 0);
 }
 
 QTEST_MAIN(TestMarks)
