@@ -253,6 +253,8 @@ Prepared prepare(const std::string& in, const ExportArgs& parsed)
             G, [](std::vector<VehicleRecord>&, size_t) { return 0; }, [](int&, size_t) {});
     } catch (const VehicleReadError& e) {
         throw Error(e.where() + ": " + e.what());
+    } catch (const Error& e) {
+        throw Error(p.input->named(e.what()));
     }
     if (!identity.positions.empty() && identity.positions.size() != p.vehicles->size())
         throw Error("The positions " + parsed.positions + " give " + std::to_string(identity.positions.size()) +

@@ -129,7 +129,7 @@ namespace {
 
 }  // namespace
 
-ReadableInput::ReadableInput(const std::string& given)
+ReadableInput::ReadableInput(const std::string& given) : given_(given)
 {
     if (!is_compressed(given)) {
         path_ = InputFile(given).path();
@@ -164,6 +164,15 @@ ReadableInput::ReadableInput(const std::string& given)
 ReadableInput::~ReadableInput()
 {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::string ReadableInput::named(const std::string& message) const
+{
+    if (path_ == given_ || path_.empty()) return message;
+    std::string out = message;
+    for (size_t at = out.find(path_); at != std::string::npos; at = out.find(path_, at + given_.size()))
+        out.replace(at, path_.size(), given_);
+    return out;
 }
 
 std::unique_ptr<SWD> read_whole(const std::string& path, const std::string& catalogue)

@@ -50,9 +50,11 @@ public:
     ReadableInput(const ReadableInput&) = delete;
     ReadableInput& operator=(const ReadableInput&) = delete;
     const std::string& path() const { return path_; }
+    // A message about path() as the user reads it: naming the file given, not its unpacked copy.
+    std::string named(const std::string& message) const;
 
 private:
-    std::string path_;
+    std::string given_, path_;
     int fd_ = -1;
 };
 

@@ -215,6 +215,16 @@ TEST_F(Streaming, BrokenFileAmongGoodOnes)
     }
     const ToolRun failing = run({"check", folder, "--fail-on", "unclassified"});
     EXPECT_EQ(failing.status, 2) << "a failure with --fail-on is 2";
+
+    // A compressed file that cannot be read is named as given, never as its unpacked copy.
+    std::ofstream(folder + "/4.swd", std::ios::binary) << text.substr(0, text.size() / 2);
+    ASSERT_EQ(std::system(("gzip -n " + folder + "/4.swd").c_str()), 0);
+    for (const char* command : {"info", "check", "export"}) {
+        const ToolRun r = run({command, folder + "/4.swd.gz"});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find(folder + "/4.swd.gz"), std::string::npos) << command << ": " << r.err;
+        EXPECT_EQ(r.err.find("/proc/self/fd"), std::string::npos) << command << ": " << r.err;
+    }
 }
 
 }  // namespace
