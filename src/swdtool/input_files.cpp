@@ -168,7 +168,7 @@ ReadableInput::~ReadableInput()
 
 std::string ReadableInput::named(const std::string& message) const
 {
-    if (path_ == given_ || path_.empty()) return message;
+    if (path_ == given_ || path_.empty() || given_ == "-") return message;  // /dev/stdin says more than "-"
     std::string out = message;
     for (size_t at = out.find(path_); at != std::string::npos; at = out.find(path_, at + given_.size()))
         out.replace(at, path_.size(), given_);
