@@ -239,7 +239,9 @@ void TestTasks::a_correction_that_cannot_be_written_at_the_end_is_refused()
     QVERIFY(ends.wait(WAIT_MS));
     QVERIFY(ends.takeFirst().ok);
     QCOMPARE(refused.size(), 1);
-    QCOMPARE(refused.first().at(0).toString(), message.arg(model.rowOfVehicle(vehicle) + 1));
+    // the row where the vehicle stays in view; a hidden one has none
+    const QString said = hides ? message : message.arg(model.rowOfVehicle(vehicle) + 1);
+    QCOMPARE(refused.first().at(0).toString(), said);
     QCOMPARE(model.tasks()->waitingCorrections(), 0);
     model.filter(no_limits(), false);
     QCOMPARE(cell(model, model.rowOfVehicle(vehicle), column), before);
