@@ -171,6 +171,14 @@
 <context>
     <name>ChecksPanel</name>
     <message>
+        <source>Back at the first finding</source>
+        <translation>Wieder beim ersten Befund</translation>
+    </message>
+    <message>
+        <source>Back at the last finding</source>
+        <translation>Wieder beim letzten Befund</translation>
+    </message>
+    <message>
         <source>The checks could not start.</source>
         <translation>Die Prüfungen konnten nicht starten.</translation>
     </message>
