@@ -1001,6 +1001,10 @@
 <context>
     <name>Workspace</name>
     <message>
+        <source>Quit  (Ctrl+Q)</source>
+        <translation>Beenden  (Strg+Q)</translation>
+    </message>
+    <message>
         <source>Review batch corrections…</source>
         <translation>Stapelkorrekturen prüfen…</translation>
     </message>
