@@ -30,6 +30,7 @@ ApplicationWindow {
         id: workspace
         objectName: "workspace"
         anchors.fill: parent
+        onQuitRequested: window.close()
     }
 
     onClosing: {

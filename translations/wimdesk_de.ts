@@ -171,6 +171,14 @@
 <context>
     <name>ChecksPanel</name>
     <message>
+        <source>Back at the first finding</source>
+        <translation>Wieder beim ersten Befund</translation>
+    </message>
+    <message>
+        <source>Back at the last finding</source>
+        <translation>Wieder beim letzten Befund</translation>
+    </message>
+    <message>
         <source>The checks could not start.</source>
         <translation>Die Prüfungen konnten nicht starten.</translation>
     </message>
@@ -992,6 +1000,10 @@
 </context>
 <context>
     <name>Workspace</name>
+    <message>
+        <source>Quit  (Ctrl+Q)</source>
+        <translation>Beenden  (Strg+Q)</translation>
+    </message>
     <message>
         <source>Review batch corrections…</source>
         <translation>Stapelkorrekturen prüfen…</translation>

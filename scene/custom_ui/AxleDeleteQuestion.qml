@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
-// Asks before the Delete key removes the chosen axle; Enter deletes, Escape keeps it.
+// Asks before the chosen axle is removed, by the Delete key or button; Enter deletes, Escape
+// keeps it.
 KeyedDialog {
     id: root
 

@@ -24,6 +24,8 @@ Pane {
     // a step selected this row
     signal stepped(int row)
     signal refused(string message, string detail)
+    // a passing word for the window's status line
+    signal told(string message)
 
     function runChecks() {
         status = ""
@@ -56,8 +58,12 @@ Pane {
             status = qsTr("No vehicle in the view has a ticked finding.")
             return false
         }
+        var from = TableModel.selectedRow
         TableModel.selectedRow = row
         status = ""
+        // round the end of the view: said, or the operator takes the first finding for a new one
+        if (from >= 0 && (backwards ? row >= from : row <= from))
+            told(backwards ? qsTr("Back at the last finding") : qsTr("Back at the first finding"))
         stepped(row)
         return true
     }

@@ -233,7 +233,7 @@ SchemaForm {
     axleChoice.onActivated: root.chosenAxle = index
 
     deleteAxleButton.enabled: valid && chosenAxle >= 0
-    deleteAxleButton.onClicked: root.deleteAxle()
+    deleteAxleButton.onClicked: root.askDelete()
     splitAxleButton.enabled: valid && chosenAxle >= 0
     splitAxleButton.onClicked: root.splitAxle()
     distanceField.enabled: valid

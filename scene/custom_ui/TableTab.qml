@@ -156,6 +156,7 @@ TableTabForm {
     }
 
     checksPanel.onNarrowingChanged: filterPanel.apply(true)
+    checksPanel.onTold: told(message)
     filterPanel.onlyFindings: checksPanel.onlyFindings
     metaInfo.findingsView.onRefused: refused(message, detail)
 

@@ -256,6 +256,9 @@ WorkspaceForm {
         })
     }
 
+    // Quit closes the window as its own close does: the window asks about unsaved corrections.
+    signal quitRequested()
+
     // Runs action when no correction would be lost, or after asking the user.
     function confirmDiscard(action) {
         if (saving) {
@@ -368,6 +371,13 @@ WorkspaceForm {
                 onObjectAdded: recentMenu.insertItem(index, object)
                 onObjectRemoved: recentMenu.removeItem(object)
             }
+        }
+        MenuSeparator {
+        }
+        MenuItem {
+            objectName: "quitItem"
+            text: qsTr("Quit  (Ctrl+Q)")
+            onTriggered: root.quitRequested()
         }
     }
 
@@ -497,6 +507,12 @@ WorkspaceForm {
         sequence: StandardKey.Save
         enabled: TableModel.desk.loaded && root.dirty && !root.keyboardOwned
         onActivated: root.save()
+    }
+    // given explicitly: the platform's Quit key is empty without a desktop environment
+    Shortcut {
+        sequence: "Ctrl+Q"
+        enabled: !root.keyboardOwned
+        onActivated: root.quitRequested()
     }
     // Save As is Ctrl+Shift+S in DeskKeys: a second shortcut on the platform's same key would
     // make both ambiguous

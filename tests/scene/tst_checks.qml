@@ -20,6 +20,12 @@ Item {
         signalName: "refused"
     }
 
+    SignalSpy {
+        id: toldSpy
+        target: tab
+        signalName: "told"
+    }
+
     // cancels each check of the whole document as it starts, as the operator's Cancel would
     Connections {
         id: canceller
@@ -128,6 +134,33 @@ Item {
             verify(TableModel.save_as(byKeys, false))
             verify(Fixtures.correctedByOperations(path, ["ghost-axle", "two-vehicles"], byOperations))
             compare(Fixtures.readText(byKeys), Fixtures.readText(byOperations))
+        }
+
+        // Round the end of the view the step says so in the status line; a step within it, or
+        // the first one with nothing selected, says nothing.
+        function test_a_step_round_the_end_says_so() {
+            tickOnly(["ghost-axle"])
+            var first = TableModel.checks.nextFinding(-1, false)
+            var last = TableModel.checks.nextFinding(-1, true)
+            verify(first >= 0 && last > first, first + ", " + last)
+            var cases = [
+                {from: last, modifiers: Qt.NoModifier, to: first, told: "Back at the first finding"},
+                {from: first, modifiers: Qt.ShiftModifier, to: last, told: "Back at the last finding"},
+                {from: -1, modifiers: Qt.NoModifier, to: first, told: ""},
+                {from: -1, modifiers: Qt.ShiftModifier, to: last, told: ""},
+                {from: first, modifiers: Qt.NoModifier, to: TableModel.checks.nextFinding(first, false), told: ""},
+                {from: last, modifiers: Qt.ShiftModifier, to: TableModel.checks.nextFinding(last, true), told: ""},
+            ]
+            for (var i = 0; i < cases.length; ++i) {
+                var c = cases[i]
+                TableModel.selectedRow = c.from
+                toldSpy.clear()
+                keyClick(Qt.Key_F3, c.modifiers)
+                compare(TableModel.selectedRow, c.to, "case " + i)
+                compare(toldSpy.count, c.told === "" ? 0 : 1, "case " + i)
+                if (c.told !== "")
+                    compare(toldSpy.signalArguments[0][0], c.told, "case " + i)
+            }
         }
 
         function test_enter_without_a_step_still_edits() {

@@ -20,6 +20,12 @@ Item {
         visible: false
     }
 
+    SignalSpy {
+        id: quitSpy
+        target: workspace
+        signalName: "quitRequested"
+    }
+
     TestCase {
         name: "Keys"
         when: windowShown
@@ -62,6 +68,18 @@ Item {
             compare(workspace.tabBar.currentIndex, last)
             keyClick(Qt.Key_PageDown, Qt.ControlModifier)
             compare(workspace.tabBar.currentIndex, 0)
+        }
+
+        // Ctrl+Q asks the window to close (which asks about unsaved corrections); not while a
+        // dialog owns the keyboard.
+        function test_ctrl_q_quits() {
+            quitSpy.clear()
+            keyClick(Qt.Key_Q, Qt.ControlModifier)
+            compare(quitSpy.count, 1)
+            workspace.saveChoice.open()
+            tryCompare(workspace.saveChoice, "opened", true)
+            keyClick(Qt.Key_Q, Qt.ControlModifier)
+            compare(quitSpy.count, 1)
         }
 
         function test_f6_visits_every_pane_and_comes_back() {

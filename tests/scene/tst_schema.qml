@@ -23,6 +23,10 @@ Item {
         name: "Schema"
         when: windowShown
 
+        function cleanup() {
+            schema.deleteQuestion.close()
+        }
+
         function init() {
             verify(TableModel.update(Fixtures.freshCopy()))
             TableModel.selectedRow = 1                    // H2S3, distances 3.6 6.0 1.3 1.3
@@ -32,6 +36,14 @@ Item {
 
         function marker(i) {
             return findChild(schema.drawing, "axle_" + i)
+        }
+
+        // the Delete button, and Enter to the question it asks
+        function deleteChosenAxle() {
+            mouseClick(schema.deleteAxleButton)
+            tryCompare(schema.deleteQuestion, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(schema.deleteQuestion, "visible", false)
         }
 
         function naxles() {
@@ -97,7 +109,14 @@ Item {
             compare(schema.axleChoice.currentIndex, 4)
             compare(schema.axleChoice.displayText, "Axle 5")
             verify(schema.deleteAxleButton.enabled)
-            mouseClick(schema.deleteAxleButton)
+            mouseClick(schema.deleteAxleButton)           // asks first: Escape keeps the axle
+            tryCompare(schema.deleteQuestion, "opened", true)
+            compare(naxles(), 5)
+            keyClick(Qt.Key_Escape)
+            tryCompare(schema.deleteQuestion, "visible", false)
+            compare(naxles(), 5)
+            compare(schema.chosenAxle, 4)
+            deleteChosenAxle()
             compare(refusedSpy.count, 0)
             compare(naxles(), 4)
             compare(schema.positions.length, 4)
@@ -112,7 +131,7 @@ Item {
         function test_refusals_say_what_the_model_said() {
             TableModel.selectedRow = 0                    // two axles cannot lose one
             mouseClick(marker(1))
-            mouseClick(schema.deleteAxleButton)
+            deleteChosenAxle()
             compare(refusedSpy.count, 1)
             compare(refusedSpy.signalArguments[0][0], "Cannot remove that axle")
             compare(naxles(), 2)

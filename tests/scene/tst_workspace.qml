@@ -412,6 +412,32 @@ Item {
             main.destroy()
         }
 
+        // Quit in the File menu closes the window as its close does: the question first, Cancel
+        // keeps the window open.
+        function test_quit_with_corrections_asks_first() {
+            var component = Qt.createComponent(Qt.resolvedUrl("../../scene/main.qml"))
+            var main = component.createObject(null)
+            var scene = findChild(main.contentItem, "workspace")
+            tryCompare(scene, "busy", false)
+            scene.notice.close()
+            scene.openFile(Fixtures.freshCopy())
+            tryCompare(scene, "busy", false)
+            verify(TableModel.setData(TableModel.index(0, 23), "changed", Qt.EditRole))
+            var quit = null
+            for (var answer = 0; answer < 2; ++answer) {
+                mouseClick(scene.fileButton)
+                tryVerify(function () { quit = findChild(scene, "quitItem"); return quit && quit.visible })
+                mouseClick(quit)
+                tryCompare(scene.saveQuestion, "opened", true)
+                verify(main.visible)
+                var button = scene.saveQuestion.standardButton(answer === 0 ? Dialog.Cancel : Dialog.Discard)
+                mouseClick(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 500)
+                tryCompare(scene.saveQuestion, "visible", false)
+            }
+            tryCompare(main, "visible", false)
+            main.destroy()
+        }
+
         // Equalisation alone is no correction: the window closes at once and the file keeps
         // the weights as they were measured.
         function test_closing_with_only_equalisation_asks_nothing() {
