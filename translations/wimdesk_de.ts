@@ -1021,6 +1021,10 @@
         <translation>Datei kann nicht geöffnet werden</translation>
     </message>
     <message>
+        <source>Opening cancelled</source>
+        <translation>Öffnen abgebrochen</translation>
+    </message>
+    <message>
         <source>The file %1 could not be opened:</source>
         <translation>Die Datei %1 konnte nicht geöffnet werden:</translation>
     </message>

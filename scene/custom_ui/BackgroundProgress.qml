@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
-// The model's running task: what it does, how far it is ("Sorting: 312,000 of 1,000,000
-// vehicles") and Cancel. Shown only while a task runs.
+// The model's running task: how far it is, Cancel, and what it does ("Sorting: 312,000 of
+// 1,000,000 vehicles"). Shown only while a task runs.
 RowLayout {
     id: root
 
@@ -29,12 +29,15 @@ RowLayout {
             color: root.task && root.task.total > 0 ? "#2563eb" : "#93c5fd"
         }
     }
-    Label {
-        text: root.task ? root.task.text : ""
-        textFormat: Text.PlainText
-    }
+    // Before the text, which grows as the count does: the button stays where the pointer is.
     Button {
+        objectName: "progressCancel"
         text: qsTr("Cancel")
         onClicked: TableModel.tasks.cancel()
+    }
+    Label {
+        objectName: "progressText"
+        text: root.task ? root.task.text : ""
+        textFormat: Text.PlainText
     }
 }

@@ -119,19 +119,22 @@ WorkspaceForm {
         var task = TableModel.tasks.open(path)
         var ran = task.running
         task.finished.connect(function (ok, cancelled, message) {
+            var detail = ok ? "" : TableModel.lastErrorDetail()
             if (ran)
-                root.loadPending(ok, cancelled, message)
+                root.loadPending(ok, cancelled, message, detail)
             else  // refused at once: said once the window has shown what it was asked
-                root.afterFrame(function () { root.loadPending(false, false, message) })
+                root.afterFrame(function () { root.loadPending(false, false, message, detail) })
         })
     }
 
-    function loadPending(opened, cancelled, message) {
+    function loadPending(opened, cancelled, message, detail) {
         var path = pendingPath
         busy = false
         if (!opened) {
-            if (!cancelled)
-                tell(qsTr("Cannot open file"), qsTr("The file %1 could not be opened:").arg(path) + "\n" + message)
+            if (cancelled)
+                flash(qsTr("Opening cancelled"))
+            else
+                tell(qsTr("Cannot open file"), qsTr("The file %1 could not be opened:").arg(path) + "\n" + message, detail)
             return false
         }
         openedPath = TableModel.getOpenedXmlName()

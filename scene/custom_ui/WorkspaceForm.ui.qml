@@ -211,9 +211,11 @@ Page {
                 font.pixelSize: 15
                 Layout.alignment: Qt.AlignHCenter
             }
+            // Wide enough for the count at its end, so that the centred row keeps Cancel still.
             BackgroundProgress {
                 objectName: "overlayProgress"
                 Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 480
             }
         }
     }

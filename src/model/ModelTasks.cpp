@@ -60,6 +60,7 @@ struct ModelTasks::Running {
     QTimer timer;
     std::function<void()> apply;  // on the GUI thread once the worker is done; throws on failure
     std::string failure;
+    std::string failure_detail;  // the rule or the words of the library below
     bool cancelled = false;
 
     ~Running()
@@ -181,6 +182,9 @@ Task* ModelTasks::launch(const char* kind, bool reads_tree,
             r->apply = std::move(apply);
         } catch (const wimdesk::Cancelled&) {
             r->cancelled = true;
+        } catch (const wimdesk::Error& e) {
+            r->failure = e.what();
+            r->failure_detail = e.detail();
         } catch (const std::exception& e) {
             r->failure = e.what();
         } catch (...) {
@@ -209,7 +213,7 @@ void ModelTasks::finish()
         message = task->verb() + QStringLiteral(" cancelled");
         model.note_silent_failure(message);
     } else if (!r->failure.empty()) {
-        model.report_failure(r->failure.c_str());
+        model.report_failure(r->failure.c_str(), r->failure_detail);
         message = model.last_error;
     } else {
         ending = task;

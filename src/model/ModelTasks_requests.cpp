@@ -73,6 +73,7 @@ Task* ModelTasks::open(const QString& path)
             [request = *request](wimdesk::TaskControl& control) {
                 wimdesk::LoadOptions options;
                 options.control = &control;
+                options.cut_off_in_words = true;
                 auto opened = std::make_shared<OpenedDocument>();
                 opened->doc = std::make_unique<wimdesk::SWD>(request.file, request.catalogue, options);
                 // The time filter asks for them as soon as the document is in place, and the

@@ -305,7 +305,9 @@ bool TableModel::update(const QString& swd_xml)
         refuse_while_busy();
         const auto request = open_request(swd_xml);
         if (!request) return false;
-        install_document(std::make_unique<wimdesk::SWD>(request->file, request->catalogue), request->path,
+        wimdesk::LoadOptions options;
+        options.cut_off_in_words = true;
+        install_document(std::make_unique<wimdesk::SWD>(request->file, request->catalogue, options), request->path,
                          request->stamp);
         return true;
     });

@@ -337,6 +337,65 @@ TEST(DocumentOpening, FailuresNameTheFileAndTheProblem)
     EXPECT_NE(error_of(DIR + "document.swd", classes).find(classes), std::string::npos);
 }
 
+// A file that ends inside a vehicle was cut off while it was written: the operator hears which
+// vehicle and where, and the parser's own words stay as the detail. Any other fault of the XML
+// keeps the parser's message.
+TEST(DocumentOpening, FileCutOffInsideAVehicleNamesTheVehicle)
+{
+    struct Failure {
+        std::string message, detail;
+    };
+    auto failure_of = [](const std::string& path, bool in_words = true) {
+        try {
+            LoadOptions options;
+            options.cut_off_in_words = in_words;
+            SWD doc(path, CLASSES, options);
+        } catch (const wimdesk::Error& e) {
+            return Failure{e.what(), e.detail()};
+        }
+        return Failure{"opened", ""};
+    };
+    const std::string fixture = DIR + "cut_off.swd";
+    const Failure cut = failure_of(fixture);
+    EXPECT_EQ(cut.message, fixture + ": The file ends in the middle of vehicle 3 (line 29): it may have been cut "
+                                     "off while it was written");
+    EXPECT_EQ(cut.detail.rfind("not well-formed XML: line 29: ", 0), 0u) << cut.detail;
+    // not asked for: the parser's message, as the batch tools print it
+    EXPECT_EQ(failure_of(fixture, false).message, fixture + ": " + cut.detail);
+
+    const std::string whole = read_text(DIR + "document.swd");
+    const auto after = [&](const std::string& mark, size_t count) {
+        size_t at = 0;
+        for (size_t k = 0; k < count; ++k) at = whole.find(mark, at) + mark.size();
+        return at;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;  // after the path; empty: the parser's
+    } cases[] = {
+        {"inside the first vehicle's text", whole.substr(0, after("<ts>2021", 1)),
+         "The file ends in the middle of vehicle 1 (line 8): it may have been cut off while it was written"},
+        {"inside the last vehicle's end tag", whole.substr(0, after("</vehicle", 6)),
+         "The file ends in the middle of vehicle 6 (line 32): it may have been cut off while it was written"},
+        {"between two vehicles", whole.substr(0, after("</vehicle>", 2)), ""},
+        {"a vehicle left open before the list's end",
+         whole.substr(0, after("</vehicle>", 5)) + "<vehicle><wim></wim>\n</vehicles></site></swd>\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = program_folder().file("cut.swd");
+        std::ofstream(path, std::ios::binary) << c.text;
+        const Failure f = failure_of(path);
+        if (*c.message) {
+            EXPECT_EQ(f.message, path + ": " + c.message) << c.what;
+            EXPECT_EQ(f.detail.rfind("not well-formed XML: line ", 0), 0u) << c.what << ": " << f.detail;
+        } else {
+            EXPECT_EQ(f.message.rfind(path + ": not well-formed XML: line ", 0), 0u) << c.what << ": " << f.message;
+            EXPECT_EQ(f.detail, "") << c.what;
+        }
+    }
+}
+
 // Records every load that libxml2 asks for while it is installed, and hands it to the loader
 // that was installed before it.
 struct Load {

@@ -15,6 +15,7 @@
 #include "ModelImageProvider.h"
 #include "TableModel.h"
 #include "checks.h"
+#include "point_latch.h"
 #include "replacing_file.h"
 #include "utilities.h"
 
@@ -106,6 +107,16 @@ public:
     }
     Q_INVOKABLE void releaseElsewhere() { elsewhere.reset(); }
 
+    // Holds the model's next task at its named point (hold_point.h) until released; waitHeld
+    // returns once it stands there.
+    Q_INVOKABLE void holdAt(const QString& point)
+    {
+        latch.reset();
+        latch = std::make_unique<PointLatch>(point.toStdString().c_str());
+    }
+    Q_INVOKABLE void waitHeld() { latch->wait_held(); }
+    Q_INVOKABLE void releaseHold() { latch.reset(); }
+
     // A pixel of an image file as [red, green, blue, alpha] (0 to 255); empty outside it. The
     // file is read once for all the pixels asked of it.
     Q_INVOKABLE QVariantList pixel(const QString& path, int x, int y)
@@ -125,6 +136,7 @@ private:
     QTemporaryDir dir;
     int copies = 0;
     std::unique_ptr<TableModel> elsewhere;
+    std::unique_ptr<PointLatch> latch;
 };
 
 class Setup : public QObject {

@@ -175,6 +175,58 @@ Item {
             compare(TableModel.rowCount(), 12)
         }
 
+        // Held while it reads, the open shows its bar; its Cancel stays where it is while the
+        // count grows, and a cancelled open says so and keeps the file open before it.
+        function test_cancelled_opening_says_so_and_keeps_the_file() {
+            var footer = findChild(workspace, "footerProgress")
+            var cancel = findChild(footer, "progressCancel")
+            var label = findChild(footer, "progressText")
+            Fixtures.holdAt("opening")
+            try {
+                workspace.openFile(Fixtures.sampleCopy())
+                Fixtures.waitHeld()
+                tryCompare(footer, "visible", true)
+                var xs = []
+                var texts = ["Opening: 9 of 120 vehicles", "Opening: 119,000 of 120,000 vehicles"]
+                for (var i = 0; i < texts.length; ++i) {
+                    label.text = texts[i]
+                    tryVerify(function () { return label.width >= label.implicitWidth })  // laid out
+                    xs.push(cancel.mapToItem(workspace, 0, 0).x)
+                }
+                label.text = Qt.binding(function () { return footer.task ? footer.task.text : "" })
+                compare(xs[1], xs[0], "Cancel moved with the text")
+                mouseClick(cancel)
+            } finally {
+                TableModel.tasks.cancel()  // also where the test stopped before its click
+                Fixtures.releaseHold()
+            }
+            tryCompare(workspace, "busy", false)
+            compare(workspace.pathLabel.text, "Opening cancelled")
+            verify(!workspace.notice.visible)
+            compare(workspace.openedPath, path)
+            compare(TableModel.getOpenedXmlName(), path)
+            compare(TableModel.rowCount(), 12)
+            workspace.flashText = ""
+        }
+
+        // A file cut off inside its fifth vehicle (on line 10) is told in the operator's words,
+        // with the parser's own below them.
+        function test_a_cut_off_file_names_its_vehicle() {
+            var cut = Fixtures.freshCopy()
+            var text = Fixtures.readText(cut)
+            var at = -1
+            for (var k = 0; k < 5; ++k)
+                at = text.indexOf("<vehicle>", at + 1)
+            verify(Fixtures.writeText(cut, text.substring(0, text.indexOf("<gvw>", at) + 3)))
+            open(cut)
+            verify(workspace.notice.visible)
+            compare(workspace.notice.text, "The file " + cut + " could not be opened:\n" + cut
+                    + ": The file ends in the middle of vehicle 5 (line 10): it may have been cut off while it was written")
+            verify(workspace.notice.detail.indexOf("not well-formed XML: line 10: ") === 0, workspace.notice.detail)
+            verify(findChild(workspace.notice, "noticeDetail").visible)
+            compare(workspace.openedPath, path)
+        }
+
         function test_marker_after_an_edit_goes_after_save() {
             editFirstWeight("10")
             verify(workspace.dirty)

@@ -64,6 +64,8 @@ struct LoadState {
     bool equalise = true;
     TaskControl* control = nullptr;
     std::optional<std::string> xml_error;  // the first fatal error of the parser
+    int xml_error_line = 0;                // its line, 0 for none
+    bool xml_error_at_end = false;         // nothing but blanks was left of the bytes read
     bool out_of_memory = false;            // libxml2 could not allocate (not one of its bounds)
     std::exception_ptr thrown;             // what our callbacks threw (memory), rethrown after the parse
 };
@@ -189,7 +191,14 @@ void note_error(LoadState* state, xmlErrorPtr error)
             line + "more than 64 KiB of distinct element and attribute names (thousands of attributes on one element?)";
         return;
     }
-    if (error->level == XML_ERR_FATAL) state->xml_error = line + message;
+    if (error->level == XML_ERR_FATAL) {
+        state->xml_error = line + message;
+        state->xml_error_line = error->line;
+        const auto* ctxt = static_cast<xmlParserCtxtPtr>(error->ctxt);
+        if (ctxt && ctxt->input && ctxt->input->cur && ctxt->input->end)
+            state->xml_error_at_end =
+                std::all_of(ctxt->input->cur, ctxt->input->end, [](xmlChar c) { return c <= ' '; });
+    }
 }
 
 // A parse under way on this thread: our callbacks find its state, and libxml2's messages that
@@ -255,6 +264,7 @@ struct Reading {
     TaskControl* control;
     const std::string* bytes = nullptr;  // read from memory instead of fd
     size_t at = 0;
+    bool ended = false;  // the parser took every byte there is
 };
 
 int read_counted(void* context, char* buffer, int len)
@@ -264,6 +274,7 @@ int read_counted(void* context, char* buffer, int len)
     if (r->bytes) {
         const size_t n = r->bytes->copy(buffer, size_t(len), r->at);
         r->at += n;
+        if (n == 0) r->ended = true;
         return int(n);
     }
     ssize_t n;
@@ -271,6 +282,7 @@ int read_counted(void* context, char* buffer, int len)
         n = ::read(r->fd, buffer, size_t(len));
     } while (n < 0 && errno == EINTR);
     if (n > 0) add_done(r->control, size_t(n));
+    if (n == 0) r->ended = true;
     return int(n);
 }
 
@@ -287,8 +299,10 @@ void throw_if_out_of_memory(LoadState& state, xmlDocPtr doc)
     throw std::bad_alloc();
 }
 
+std::optional<size_t> unclosed_vehicle(int fd);
+
 xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equalised, bool equalise,
-                         TaskControl* control, const std::string* bytes = nullptr)
+                         TaskControl* control, const std::string* bytes = nullptr, bool cut_off_in_words = false)
 {
     libxml2_refused_memory();  // what an earlier call on this thread left
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
@@ -323,7 +337,16 @@ xmlDocPtr parse_serially(int fd, const std::string& path, EqualisedElements* equ
     }
     if (!doc || !ctxt->wellFormed) {
         xmlFreeDoc(doc);
-        throw Error(path + ": not well-formed XML: " + state.xml_error.value_or("cannot parse"));
+        const std::string parser = "not well-formed XML: " + state.xml_error.value_or("cannot parse");
+        // A parse that failed at the end of the file inside a vehicle: the writer was cut off.
+        // The operator hears which vehicle; the parser's words stay as the detail.
+        if (cut_off_in_words && reading.ended && state.xml_error_at_end && state.xml_error_line > 0 && fd >= 0)
+            if (const std::optional<size_t> vehicle = unclosed_vehicle(fd))
+                throw Error(path + ": The file ends in the middle of vehicle " + std::to_string(*vehicle) + " (line " +
+                                std::to_string(state.xml_error_line) +
+                                "): it may have been cut off while it was written",
+                            parser);
+        throw Error(path + ": " + parser);
     }
     return doc;
 }
@@ -370,6 +393,19 @@ private:
     const char* data_ = nullptr;
     size_t size_;
 };
+
+// The number of the vehicle the file ends in (the count of vehicle start tags up to the end),
+// none when the file does not end inside its last vehicle or cannot be read again.
+std::optional<size_t> unclosed_vehicle(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const MappedFile file(fd, static_cast<size_t>(info.st_size));
+    if (file.bytes().empty()) return std::nullopt;
+    const VehicleBoundaries found = scan_vehicle_boundaries(file.bytes());
+    if (found.starts != found.vehicles.size() + 1 || found.document_closed) return std::nullopt;
+    return found.starts;
+}
 
 bool feed(xmlParserCtxtPtr ctxt, std::string_view bytes, bool last, TaskControl* control = nullptr)
 {
@@ -879,7 +915,8 @@ xmlDocPtr parse_swd_file(const std::string& path, const LoadOptions& options)
     check_cancel(options.control);
     if (options.control) options.control->done = 0;
     if (options.control) options.control->items = 0;
-    return parse_serially(file.get(), path, options.equalised, options.equalise, options.control);
+    return parse_serially(file.get(), path, options.equalised, options.equalise, options.control, nullptr,
+                          options.cut_off_in_words);
 }
 
 }  // namespace wimdesk

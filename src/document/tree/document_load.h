@@ -31,6 +31,10 @@ struct LoadOptions {
     TaskControl* control = nullptr;
     // When set, these bytes are parsed in one pass instead of the file; the path names them.
     const std::string* bytes = nullptr;
+    // A file that ends inside a vehicle is told as cut off while written, naming the vehicle,
+    // with the parser's words as the detail (the window's words; the batch tools keep the
+    // parser's message).
+    bool cut_off_in_words = false;
 };
 
 // Installs the refusing entity loader (process-wide), readies libxml2 for threads and filters
