@@ -178,6 +178,8 @@ Item {
         // Held while it reads, the open shows its bar; its Cancel stays where it is while the
         // count grows, and a cancelled open says so and keeps the file open before it.
         function test_cancelled_opening_says_so_and_keeps_the_file() {
+            var said = []
+            var record = function () { said.push(workspace.flashText) }
             var footer = findChild(workspace, "footerProgress")
             var cancel = findChild(footer, "progressCancel")
             var label = findChild(footer, "progressText")
@@ -195,13 +197,16 @@ Item {
                 }
                 label.text = Qt.binding(function () { return footer.task ? footer.task.text : "" })
                 compare(xs[1], xs[0], "Cancel moved with the text")
+                // what the status line was told, kept however long the wait below takes
+                workspace.flashTextChanged.connect(record)
                 mouseClick(cancel)
             } finally {
                 TableModel.tasks.cancel()  // also where the test stopped before its click
                 Fixtures.releaseHold()
             }
             tryCompare(workspace, "busy", false)
-            compare(workspace.pathLabel.text, "Opening cancelled")
+            workspace.flashTextChanged.disconnect(record)
+            verify(said.indexOf("Opening cancelled") >= 0, JSON.stringify(said))
             verify(!workspace.notice.visible)
             compare(workspace.openedPath, path)
             compare(TableModel.getOpenedXmlName(), path)
