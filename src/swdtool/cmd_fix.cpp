@@ -12,6 +12,7 @@
 
 #include "batch_fix.h"
 #include "catalogue_files.h"
+#include "check_ids.h"
 #include "check_settings.h"
 #include "checks.h"
 #include "command_line.h"
@@ -42,24 +43,6 @@ struct Options {
     bool in_place = false, dry_run = false, quiet = false;
     int progress = 0;
 };
-
-std::set<std::string> check_ids(const CommandLine& line, const std::string& list)
-{
-    std::set<std::string> ids;
-    std::stringstream in(list);
-    for (std::string id; std::getline(in, id, ',');) {
-        const auto& table = check_table();
-        if (std::none_of(table.begin(), table.end(), [&](const CheckInfo& c) { return id == c.id; })) {
-            std::string all;
-            for (const CheckInfo& c : table) all.append(all.empty() ? "" : ", ").append(c.id);
-            std::string problem = "no check has the id '";
-            problem.append(id).append("' (").append(all).append(")");
-            line.refuse(problem);
-        }
-        ids.insert(id);
-    }
-    return ids;
-}
 
 bool parse_options(const std::vector<std::string>& args, Options& o)
 {

@@ -7,6 +7,7 @@
 #include "batch_corrections.h"
 #include "corrections.h"
 #include "error.h"
+#include "files.h"
 #include "history_fixture.h"
 #include "replacing_file.h"
 #include "scratch_folder.h"
@@ -17,12 +18,6 @@ namespace {
 
 using namespace history_fixture;
 using editing_fixture::DIR;
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The fixture corrected in `row` as a batch does it, saved as `written`, and the log's line of it.
 struct Batch {
@@ -38,12 +33,12 @@ struct Batch {
         std::filesystem::copy_file(DIR + "vehicle_classes.conf", folder.file("vehicle_classes.conf"));
         auto swd = editing_fixture::open_fixture();
         read_as_saved = saved(*swd);
-        const std::string bytes = read_bytes(read);
+        const std::string bytes = read_text(read);
         const VehicleElement span = scan_vehicle_boundaries(bytes).vehicles.at(size_t(row));
         History history(*swd);
         correction(*swd, history, row);
         write_file_replacing(written, [&](const ChunkSink& sink) { swd->get_swd_generator(sink, false); });
-        written_bytes = read_bytes(written);
+        written_bytes = read_text(written);
         line.position = size_t(row) + 1;
         // Where the save wrote the vehicle and its division's rear part (in time order).
         const std::vector<size_t> order = swd->save_order(false);
